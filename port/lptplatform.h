@@ -1,0 +1,118 @@
+// The seam between the port connection and the operating system.
+//
+// TLptPortConnection holds every decision of the port layer; it reaches the
+// machine only through the primitive calls below, each one the counterpart of
+// a single Windows API call (or of one processor instruction on the direct
+// path). A backend implements them for one kind of system:
+//   - Windows:   the real calls (platform_win32.cpp);
+//   - Linux:     the device served in-process over ppdev (platform_linux.cpp);
+//   - simulated: ports kept in memory (simulator.h);
+//   - tests:     a recording fake that checks the exact sequence of calls.
+//
+// Every hook is called on the thread that uses the connection. The per-thread
+// last-error value is part of the contract: the connection sets it to 0 before
+// an open or a transfer and judges the outcome by reading it back afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define LPT_WINAPI __stdcall
+#else
+#define LPT_WINAPI
+#endif
+
+namespace lpt {
+
+// A device handle. INVALID_HANDLE (all bits set) stands for "not open",
+// exactly as INVALID_HANDLE_VALUE does on Windows.
+using THandle = std::intptr_t;
+inline constexpr THandle INVALID_HANDLE = -1;
+
+// A loaded library; 0 when nothing is loaded.
+using TModule = std::intptr_t;
+
+// Service control manager handles; nullptr is failure.
+using TScHandle = void*;
+
+// The six service-control entry points, resolved at run time from the
+// service library. Their argument lists are those of the Windows API
+// (DWORD as std::uint32_t, BOOL as std::int32_t).
+using TOpenSCManagerA = TScHandle(LPT_WINAPI*)(const char* machineName, const char* databaseName,
+                                               std::uint32_t desiredAccess);
+using TCloseServiceHandle = std::int32_t(LPT_WINAPI*)(TScHandle handle);
+using TCreateServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName,
+                                               const char* displayName, std::uint32_t desiredAccess,
+                                               std::uint32_t serviceType, std::uint32_t startType,
+                                               std::uint32_t errorControl, const char* binaryPathName,
+                                               const char* loadOrderGroup, std::uint32_t* tagId,
+                                               const char* dependencies, const char* serviceStartName,
+                                               const char* password);
+using TStartServiceA = std::int32_t(LPT_WINAPI*)(TScHandle service, std::uint32_t numServiceArgs,
+                                                 const char** serviceArgVectors);
+using TOpenServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName,
+                                             std::uint32_t desiredAccess);
+using TDeleteService = std::int32_t(LPT_WINAPI*)(TScHandle service);
+
+// Values of the platform-family query.
+inline constexpr std::uint32_t VER_PLATFORM_WIN32_WINDOWS = 1;  // 9x family: direct port I/O allowed
+inline constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;       // NT family: port I/O only through a driver
+
+class TLptPlatform {
+public:
+    virtual ~TLptPlatform() = default;
+
+    // GetVersionExA with an OSVERSIONINFOA whose size field is
+    // `versionInfoSize`; returns its dwPlatformId. Called once, first thing in
+    // construction. The connection compares the answer with
+    // VER_PLATFORM_WIN32_NT.
+    virtual std::uint32_t GetVersionPlatformId(std::uint32_t versionInfoSize) = 0;
+
+    // The calling thread's last-error value (SetLastError / GetLastError).
+    virtual void SetLastError(std::uint32_t error) = 0;
+    virtual std::uint32_t GetLastError() = 0;
+
+    // CreateFileA with no security attributes and no template file. Returns
+    // INVALID_HANDLE on failure and leaves the reason in the last-error value.
+    // Called once in construction, and once more on an NT-family system
+    // after the driver service registration.
+    virtual THandle CreateFileA(const char* fileName, std::uint32_t desiredAccess, std::uint32_t shareMode,
+                                std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) = 0;
+
+    // DeviceIoControl with no overlapped structure. The result is what the
+    // call returned; the connection does not look at it (nor at
+    // *bytesReturned) and judges the transfer by the last-error value alone.
+    virtual bool DeviceIoControl(THandle device, std::uint32_t ioControlCode, void* inBuffer,
+                                 std::uint32_t inBufferSize, void* outBuffer, std::uint32_t outBufferSize,
+                                 std::uint32_t* bytesReturned) = 0;
+
+    // CloseHandle; called once in destruction for a handle that opened.
+    virtual bool CloseHandle(THandle handle) = 0;
+
+    // The processor's byte input and output instructions (in al,dx / out
+    // dx,al). Called only on the direct path: a 9x-family system on which the
+    // device did not open.
+    virtual std::uint8_t PortIn(std::uint16_t address) = 0;
+    virtual void PortOut(std::uint16_t address, std::uint8_t value) = 0;
+
+    // Loads a library of the operating system from the system directory only,
+    // never through the default search order, where a file of the same name
+    // planted in the current or the program's folder would win (LoadLibraryExA
+    // with LOAD_LIBRARY_SEARCH_SYSTEM32 on Windows). GetProcAddress and
+    // FreeLibrary as on Windows. Used only by the driver service
+    // registration on an NT-family system. A backend without a service
+    // manager answers 0 here, which ends the registration at its first step.
+    virtual TModule LoadSystemLibrary(const char* fileName) = 0;
+    virtual void* GetProcAddress(TModule module, const char* procName) = 0;
+    virtual bool FreeLibrary(TModule module) = 0;
+
+    // Full path of the running executable, as the system reports it.
+    virtual std::string ExecutablePath() = 0;
+};
+
+// The backend of the system this program was built for: the Windows calls
+// on Windows, the ppdev agent on Linux. One instance for the whole process.
+TLptPlatform& NativePlatform();
+
+}  // namespace lpt

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the port layer, the simulator and
+# the window on Linux, then the Windows port layer and the stand-in driver,
+# cross-built and run under Wine.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh test
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+ctest --test-dir build --output-on-failure
+
+scripts/test-windows.sh
