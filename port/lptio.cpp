@@ -67,6 +67,9 @@ bool TLptPortConnection::Transfer(std::uint32_t ioControlCode, TLptTransfer* buf
     if (!IsOpen()) {
         return false;
     }
+    if (count == 0) {
+        return true;
+    }
     if (FHandle != INVALID_HANDLE) {
         // The byte count of one request is a 32-bit value: a longer batch
         // cannot be described to the driver.

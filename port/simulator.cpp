@@ -23,9 +23,9 @@ constexpr std::uint8_t UNDRIVEN_BUS = 0xFF;
 }  // namespace
 
 TLptSimulator::TLptSimulator()
-    : FPorts{{{LPT_BASE_3BC, true, 0x00, 0x00, CONTROL_AT_RESET},
-              {LPT_BASE_378, true, 0x00, 0x00, CONTROL_AT_RESET},
-              {LPT_BASE_278, true, 0x00, 0x00, CONTROL_AT_RESET}}} {}
+    : FPorts{{{LPT_BASE_3BC, true, true, 0x00, 0x00, CONTROL_AT_RESET},
+              {LPT_BASE_378, true, true, 0x00, 0x00, CONTROL_AT_RESET},
+              {LPT_BASE_278, true, true, 0x00, 0x00, CONTROL_AT_RESET}}} {}
 
 TLptSimulator::TPort* TLptSimulator::PortAt(std::uint16_t ioAddress) {
     for (auto& port : FPorts) {
@@ -51,6 +51,12 @@ bool TLptSimulator::PortPresent(std::uint16_t base) const {
     return port != nullptr && port->Present;
 }
 
+void TLptSimulator::SetDataReadBack(std::uint16_t base, bool readable) {
+    if (TPort* port = PortAt(base)) {
+        port->DataReadBack = readable;
+    }
+}
+
 void TLptSimulator::SetStatus(std::uint16_t base, std::uint8_t value) {
     if (TPort* port = PortAt(base)) {
         port->Status = value;
@@ -68,7 +74,7 @@ std::uint8_t TLptSimulator::Peek(std::uint16_t ioAddress) const {
     }
     switch (ioAddress - port->Base) {
         case LPT_DATA:
-            return port->Data;
+            return port->DataReadBack ? port->Data : UNDRIVEN_BUS;
         case LPT_STATE:
             return port->Status;
         case LPT_CONTROL:

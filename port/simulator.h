@@ -8,7 +8,7 @@
 // missing, it serves the direct path's port instructions instead.
 //
 // Each of the three legacy ports may be present or absent. A present port has
-//   - a data latch that reads back what was written,
+//   - a data latch that reads back what was written (unless set otherwise),
 //   - a status register set from outside (a test, or the plant behind the
 //     sensor lines); writes to it are ignored, as on the hardware,
 //   - a control register that reads back what was written, 0x0C at start
@@ -48,6 +48,11 @@ public:
     void SetPlatformId(std::uint32_t platformId) { FPlatformId = platformId; }
     void SetDeviceAvailable(bool available) { FDeviceAvailable = available; }
 
+    // Whether a present port's data latch can be read back. Not every port
+    // latches readably: on an output-only port the data register reads as the
+    // floating bus (0xFF).
+    void SetDataReadBack(std::uint16_t base, bool readable);
+
     // The status lines of a present port, as the status register reads them.
     void SetStatus(std::uint16_t base, std::uint8_t value);
 
@@ -83,6 +88,7 @@ private:
     struct TPort {
         std::uint16_t Base;
         bool Present;
+        bool DataReadBack;
         std::uint8_t Data;
         std::uint8_t Status;
         std::uint8_t Control;
