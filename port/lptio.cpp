@@ -31,7 +31,7 @@ void TLptPortConnection::Open() {
     FHandle = INVALID_HANDLE;
     FServiceStarted = false;
     FAdvapi = 0;
-    FIsNT = FPlatform.GetVersionPlatformId(LPT_OSVERSIONINFOA_SIZE) == VER_PLATFORM_WIN32_NT;
+    FIsNT = FPlatform.GetVersionPlatformId(LPT_OSVERSIONINFOA_SIZE) == LPT_VER_PLATFORM_WIN32_NT;
 
     const auto openDevice = [this] {
         FPlatform.SetLastError(0);

@@ -56,8 +56,8 @@ using TOpenServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* se
 using TDeleteService = std::int32_t(LPT_WINAPI*)(TScHandle service);
 
 // Values of the platform-family query.
-inline constexpr std::uint32_t VER_PLATFORM_WIN32_WINDOWS = 1;  // 9x family: direct port I/O allowed
-inline constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;       // NT family: port I/O only through a driver
+inline constexpr std::uint32_t LPT_VER_PLATFORM_WIN32_WINDOWS = 1;  // 9x family: direct port I/O allowed
+inline constexpr std::uint32_t LPT_VER_PLATFORM_WIN32_NT = 2;       // NT family: port I/O only through a driver
 
 class TLptPlatform {
 public:
@@ -66,7 +66,7 @@ public:
     // GetVersionExA with an OSVERSIONINFOA whose size field is
     // `versionInfoSize`; returns its dwPlatformId. Called once, first thing in
     // construction. The connection compares the answer with
-    // VER_PLATFORM_WIN32_NT.
+    // LPT_VER_PLATFORM_WIN32_NT.
     virtual std::uint32_t GetVersionPlatformId(std::uint32_t versionInfoSize) = 0;
 
     // The calling thread's last-error value (SetLastError / GetLastError).

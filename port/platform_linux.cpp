@@ -133,7 +133,7 @@ std::uint32_t TLinuxPlatform::GetLastError() { return tLastError; }
 
 std::uint32_t TLinuxPlatform::GetVersionPlatformId(std::uint32_t) {
     FDirectIo = GrantDirectIo();
-    return FDirectIo ? VER_PLATFORM_WIN32_WINDOWS : VER_PLATFORM_WIN32_NT;
+    return FDirectIo ? LPT_VER_PLATFORM_WIN32_WINDOWS : LPT_VER_PLATFORM_WIN32_NT;
 }
 
 // The grant belongs to the calling thread (and to threads it starts later):

@@ -43,8 +43,8 @@ public:
     void SetPortPresent(std::uint16_t base, bool present);
     bool PortPresent(std::uint16_t base) const;
 
-    // The family reported by the platform query (VER_PLATFORM_WIN32_NT or
-    // VER_PLATFORM_WIN32_WINDOWS) and whether the device opens.
+    // The family reported by the platform query (LPT_VER_PLATFORM_WIN32_NT or
+    // LPT_VER_PLATFORM_WIN32_WINDOWS) and whether the device opens.
     void SetPlatformId(std::uint32_t platformId) { FPlatformId = platformId; }
     void SetDeviceAvailable(bool available) { FDeviceAvailable = available; }
 
@@ -98,7 +98,7 @@ private:
     const TPort* PortAt(std::uint16_t ioAddress) const;
 
     std::array<TPort, 3> FPorts;
-    std::uint32_t FPlatformId = VER_PLATFORM_WIN32_NT;
+    std::uint32_t FPlatformId = LPT_VER_PLATFORM_WIN32_NT;
     bool FDeviceAvailable = true;
     std::uint32_t FLastError = 0;
     int FOpenHandles = 0;

@@ -18,7 +18,7 @@ public:
     ~TFakePlatform() override;
 
     // Scripted answers.
-    std::uint32_t PlatformId = lpt::VER_PLATFORM_WIN32_NT;
+    std::uint32_t PlatformId = lpt::LPT_VER_PLATFORM_WIN32_NT;
     // One entry for each CreateFileA call, in order: the handle returned and
     // the last-error value left behind. Calls past the list fail with 2.
     struct TOpenResult {

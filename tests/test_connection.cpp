@@ -107,7 +107,7 @@ TEST(ConnectionConstruction, NtFailureLeavesTheSecondOpensErrorAndProbesNothing)
 
 TEST(ConnectionConstruction, NineXFamilyNeverRetriesAndUsesTheDirectPath) {
     TFakePlatform fake;
-    fake.PlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    fake.PlatformId = LPT_VER_PLATFORM_WIN32_WINDOWS;
     fake.Opens = {{INVALID_HANDLE, 2}};
     fake.ReadValue = 0x00;
     TLptPortConnection lpt(fake);
@@ -133,7 +133,7 @@ TEST(ConnectionConstruction, NineXFamilyNeverRetriesAndUsesTheDirectPath) {
 
 TEST(ConnectionConstruction, NineXFamilyWithTheDeviceUsesTheDriver) {
     TFakePlatform fake;
-    fake.PlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    fake.PlatformId = LPT_VER_PLATFORM_WIN32_WINDOWS;
     fake.Opens = {{DEVICE, 0}};
     TLptPortConnection lpt(fake);
     EXPECT_TRUE(lpt.IsOpen());
@@ -232,7 +232,7 @@ TEST(ConnectionDestruction, LeavesADriverItDidNotStartAlone) {
 
 TEST(ConnectionDestruction, NineXFamilyClosesNothing) {
     TFakePlatform fake;
-    fake.PlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    fake.PlatformId = LPT_VER_PLATFORM_WIN32_WINDOWS;
     {
         TLptPortConnection lpt(fake);
         fake.Calls.clear();
@@ -316,7 +316,7 @@ TEST_F(DriverTransfer, ABatchTooLongForOneRequestFailsWithoutReachingTheDriver) 
 
 TEST(DirectTransfer, ZeroCountDoesNothingAndSucceeds) {
     TFakePlatform fake;
-    fake.PlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    fake.PlatformId = LPT_VER_PLATFORM_WIN32_WINDOWS;
     TLptPortConnection lpt(fake);
     fake.Calls.clear();
     TLptTransfer record{LPT2, 0x42};

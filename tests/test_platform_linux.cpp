@@ -578,12 +578,12 @@ TEST_F(LinuxPlatform, AnswersThe9xFamilyOnlyWhenAllThreePortRangesAreGranted) {
     const TFamilyCase cases[] = {
         {"all granted",
          {},
-         lpt::VER_PLATFORM_WIN32_WINDOWS,
+         lpt::LPT_VER_PLATFORM_WIN32_WINDOWS,
          {"ioperm 0x3bc 4 on", "ioperm 0x378 8 on", "ioperm 0x278 8 on"}},
-        {"first refused", {0x3BC}, lpt::VER_PLATFORM_WIN32_NT, {"ioperm 0x3bc 4 on"}},
+        {"first refused", {0x3BC}, lpt::LPT_VER_PLATFORM_WIN32_NT, {"ioperm 0x3bc 4 on"}},
         {"last refused: the others are given back",
          {0x278},
-         lpt::VER_PLATFORM_WIN32_NT,
+         lpt::LPT_VER_PLATFORM_WIN32_NT,
          {"ioperm 0x3bc 4 on", "ioperm 0x378 8 on", "ioperm 0x278 8 on", "ioperm 0x378 8 off",
           "ioperm 0x3bc 4 off"}},
     };
@@ -598,7 +598,7 @@ TEST_F(LinuxPlatform, AnswersThe9xFamilyOnlyWhenAllThreePortRangesAreGranted) {
 }
 
 TEST_F(LinuxPlatform, TheDirectPathReachesOnlyTheGrantedRanges) {
-    ASSERT_EQ(Platform.GetVersionPlatformId(lpt::LPT_OSVERSIONINFOA_SIZE), lpt::VER_PLATFORM_WIN32_WINDOWS);
+    ASSERT_EQ(Platform.GetVersionPlatformId(lpt::LPT_OSVERSIONINFOA_SIZE), lpt::LPT_VER_PLATFORM_WIN32_WINDOWS);
     Kernel.Calls.clear();
     Kernel.IoSpace[0x379] = 0x7F;
     EXPECT_EQ(Platform.PortIn(0x379), 0x7F);
@@ -614,7 +614,7 @@ TEST_F(LinuxPlatform, TheDirectPathReachesOnlyTheGrantedRanges) {
 
 TEST_F(LinuxPlatform, WithoutTheGrantTheDirectPathDoesNothing) {
     Kernel.IopermRefused = {0x3BC, 0x378, 0x278};
-    ASSERT_EQ(Platform.GetVersionPlatformId(lpt::LPT_OSVERSIONINFOA_SIZE), lpt::VER_PLATFORM_WIN32_NT);
+    ASSERT_EQ(Platform.GetVersionPlatformId(lpt::LPT_OSVERSIONINFOA_SIZE), lpt::LPT_VER_PLATFORM_WIN32_NT);
     Kernel.Calls.clear();
     EXPECT_EQ(Platform.PortIn(0x378), 0xFF);
     Platform.PortOut(0x378, 0x55);

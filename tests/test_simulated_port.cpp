@@ -20,7 +20,7 @@ enum class TPath { Driver, Direct };
 // or the port instructions on a 9x-family system without the device.
 void UsePath(TLptSimulator& sim, TPath path) {
     if (path == TPath::Direct) {
-        sim.SetPlatformId(VER_PLATFORM_WIN32_WINDOWS);
+        sim.SetPlatformId(LPT_VER_PLATFORM_WIN32_WINDOWS);
         sim.SetDeviceAvailable(false);
     }
 }

@@ -1,0 +1,84 @@
+#include "spinedit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+
+#include "strtoint.h"
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+    lineEdit()->setText(QString::number(FMinValue));
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Change);
+}
+
+int TSpinEdit::Value() const { return StrToIntDef(Text(), FMinValue); }
+
+int TSpinEdit::Clamped(int value) const {
+    if (value < FMinValue) return FMinValue;
+    if (value > FMaxValue) return FMaxValue;
+    return value;
+}
+
+void TSpinEdit::SetValue(int value) {
+    const QString text = QString::number(Clamped(value));
+    if (Text() != text) lineEdit()->setText(text);
+}
+
+QString TSpinEdit::Text() const { return lineEdit()->text(); }
+
+void TSpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
+
+void TSpinEdit::stepBy(int steps) {
+    // Widened so that a step beyond the int range still clamps instead of
+    // wrapping round.
+    const qint64 next = qint64(Value()) + qint64(steps) * FIncrement;
+    SetValue(next < FMinValue ? FMinValue : next > FMaxValue ? FMaxValue : int(next));
+}
+
+QValidator::State TSpinEdit::validate(QString&, int&) const {
+    // Never Invalid, so that a paste is taken unfiltered; never Acceptable,
+    // so that the base class, which holds no value of its own here, never
+    // tries to interpret the text.
+    return QValidator::Intermediate;
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+    // Both arrows always work: a step at a limit clamps back to the same
+    // text and so changes nothing.
+    return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
+}
+
+bool TSpinEdit::IsTypingAccepted(const QString& typed) const {
+    const QString separator = locale().decimalPoint();
+    for (const QChar c : typed) {
+        // Editing and navigation keys carry control characters or no text.
+        if (!c.isPrint()) continue;
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digit && c != QLatin1Char('+') && c != QLatin1Char('-') && !separator.startsWith(c)) return false;
+    }
+    return true;
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+    // The page keys would step by ten in QAbstractSpinBox; in this edit only
+    // the arrows step.
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        event->ignore();
+        return;
+    }
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!shortcut && !IsTypingAccepted(event->text())) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+    QAbstractSpinBox::focusOutEvent(event);
+    const int value = Value();
+    if (Clamped(value) != value) SetValue(value);
+}

@@ -1,0 +1,373 @@
+#include "unit1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QToolTip>
+#include <algorithm>
+
+#include "ui_unit1.h"
+
+namespace {
+
+// The window's place on first show and its client size.
+constexpr int FORM_LEFT = 202;
+constexpr int FORM_TOP = 99;
+constexpr int FORM_CLIENT_WIDTH = 291;
+constexpr int FORM_CLIENT_HEIGHT = 238;
+
+// Timer periods at start, in milliseconds: the line monitor and the drift
+// display ask for the fastest rate there is, tracking ticks once a second.
+constexpr int MONITOR_INTERVAL_MS = 1;
+constexpr int TRACKING_INTERVAL_MS = 1000;
+constexpr int DRIFT_INTERVAL_MS = 1;
+
+// The output code is one byte on the data lines.
+constexpr int CODE_MIN = 0;
+constexpr int CODE_MAX = 255;
+
+// The hint colour (clLime).
+const QColor HINT_COLOUR(0, 255, 0);
+
+// The design names this face, which Linux does not have; the fallbacks have
+// Cyrillic and similar widths.
+const QString DESIGN_FONT_FAMILY = QStringLiteral("MS Sans Serif");
+const QStringList DESIGN_FONT_FAMILIES = {DESIGN_FONT_FAMILY, QStringLiteral("Microsoft Sans Serif"),
+                                          QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+// Font sizes are designed in points at 96 pixels per inch (8 points for an
+// 11-pixel font) and must keep their pixel size on any screen.
+constexpr double DESIGN_PIXELS_PER_INCH = 96.0;
+constexpr double POINTS_PER_INCH = 72.0;
+
+// Errors of the port open that the user can do something about.
+constexpr std::uint32_t LINUX_ENOENT = 2;   // no /dev/parport* device
+constexpr std::uint32_t LINUX_EACCES = 13;  // no rights on the device
+constexpr std::uint32_t LINUX_EBUSY = 16;   // port claimed by someone else
+constexpr std::uint32_t WINDOWS_ERROR_FILE_NOT_FOUND = 2;
+constexpr std::uint32_t WINDOWS_ERROR_ACCESS_DENIED = 5;
+
+const QString LOG_CODE = QStringLiteral("  код  ");
+const QString LOG_DRIFT = QStringLiteral("дрейф");
+
+// The keys on which a trackbar reports the end of an action at their release.
+bool IsSliderKey(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+QString LptOpenErrorText(std::uint32_t error) {
+    return QStringLiteral("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = ") + QString::number(error);
+}
+
+QString LptOpenErrorHint(std::uint32_t error, TPortSystem system) {
+    // Short lines: the box wraps long ones, and a path or a command cut in
+    // two is hard to read.
+    QString hint = QStringLiteral(
+        "Доступ к параллельному порту не открылся.\n"
+        "Проверьте, что порт есть в системе\n"
+        "и доступен программе.");
+    if (system == TPortSystem::Linux) {
+        switch (error) {
+            case LINUX_ENOENT:
+                hint = QStringLiteral(
+                    "Параллельный порт не найден: нет /dev/parport*.\n"
+                    "Загрузите модуль ядра: sudo modprobe ppdev\n"
+                    "и проверьте, что порт включён в BIOS.");
+                break;
+            case LINUX_EACCES:
+                hint = QStringLiteral(
+                    "Нет прав на /dev/parport*.\n"
+                    "Добавьте себя в группу устройства (обычно lp):\n"
+                    "sudo usermod -aG lp $USER\n"
+                    "и войдите в систему заново.");
+                break;
+            case LINUX_EBUSY:
+                hint = QStringLiteral(
+                    "Порт занят другой программой\n"
+                    "или модулем принтера lp.\n"
+                    "Закройте программу или выгрузите модуль:\n"
+                    "sudo rmmod lp");
+                break;
+            default:
+                break;
+        }
+    } else {
+        switch (error) {
+            case WINDOWS_ERROR_FILE_NOT_FOUND:
+                hint = QStringLiteral(
+                    "Не найден драйвер ZEVIZAVE.SYS:\n"
+                    "он должен лежать в одной папке с программой.");
+                break;
+            case WINDOWS_ERROR_ACCESS_DENIED:
+                hint = QStringLiteral(
+                    "Для установки драйвера нужны права\n"
+                    "администратора: запустите программу\n"
+                    "от имени администратора.");
+                break;
+            default:
+                break;
+        }
+    }
+    return hint + QStringLiteral("\n\nБез порта программу можно опробовать\nс ключом --simulate.");
+}
+
+TForm1::TForm1(QWidget* parent) : TForm1(lpt::NativePlatform(), parent) {}
+
+TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), FPlatform(platform) {
+    ui->setupUi(this);
+    UseDesignFonts();
+    UseDesignColours();
+    setFixedSize(FORM_CLIENT_WIDTH, FORM_CLIENT_HEIGHT);
+    move(FORM_LEFT, FORM_TOP);
+
+    Timer1 = CreateTimer("Timer1", MONITOR_INTERVAL_MS, true);
+    Timer2 = CreateTimer("Timer2", TRACKING_INTERVAL_MS, true);
+    Timer3 = CreateTimer("Timer3", TRACKING_INTERVAL_MS, false);
+    Timer4 = CreateTimer("Timer4", DRIFT_INTERVAL_MS, true);
+
+    // Every control and timer carries a Tag, 0 at start; Qt's inner parts
+    // of composite widgets are not controls of the window.
+    for (QObject* control : findChildren<QObject*>()) {
+        if (!control->objectName().isEmpty() && !control->objectName().startsWith(QLatin1String("qt_"))) {
+            SetTag(control, 0);
+        }
+    }
+
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(ui->SpinEdit1, &TSpinEdit::Change, this, &TForm1::SpinEdit1Change);
+    connect(ui->TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+    connect(ui->TrackBar1, &QSlider::actionTriggered, this, &TForm1::TrackBar1Scroll);
+    connect(ui->TrackBar1, &QSlider::sliderReleased, this, &TForm1::TrackBar1Change);
+    ui->TrackBar1->installEventFilter(this);
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+    connect(ui->SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+    // The controls outlive this part of the object: hiding the window or
+    // moving the focus while they are torn down must not reach a handler.
+    ui->TrackBar1->removeEventFilter(this);
+    for (QObject* control : findChildren<QObject*>()) {
+        control->disconnect(this);
+    }
+}
+
+int TForm1::Tag(const QObject* control) { return control->property("Tag").toInt(); }
+
+void TForm1::SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
+
+QTimer* TForm1::CreateTimer(const char* name, int interval, bool enabled) {
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(interval);
+    if (enabled) timer->start();
+    return timer;
+}
+
+void TForm1::UseDesignFonts() {
+    QList<QWidget*> widgets = findChildren<QWidget*>();
+    widgets.prepend(this);
+    for (QWidget* widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_SetFont)) continue;
+        QFont font = widget->font();
+        if (font.pointSizeF() <= 0) continue;
+        if (font.families().value(0) == DESIGN_FONT_FAMILY) {
+            font.setFamilies(DESIGN_FONT_FAMILIES);
+            font.setStyleHint(QFont::SansSerif);
+        }
+        font.setPixelSize(qRound(font.pointSizeF() * DESIGN_PIXELS_PER_INCH / POINTS_PER_INCH));
+        widget->setFont(font);
+    }
+}
+
+void TForm1::UseDesignColours() {
+    // The design names system colours; they are taken from the palette of
+    // the running system, not fixed at design time.
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        const QString name = widget->property("Color").toString();
+        QColor colour;
+        if (name == QLatin1String("clBtnFace")) {
+            colour = palette().color(QPalette::Button);
+        } else if (name == QLatin1String("clBtnHighlight")) {
+            colour = palette().color(QPalette::Light);
+        }
+        if (!colour.isValid()) continue;
+        QPalette own = widget->palette();
+        own.setColor(QPalette::Base, colour);
+        own.setColor(QPalette::Window, colour);
+        widget->setPalette(own);
+    }
+}
+
+void TForm1::FormCreate() {
+    Lpt = std::make_unique<lpt::TLptPortConnection>(FPlatform);
+    if (!Lpt->IsOpen()) {
+        const std::uint32_t error = FPlatform.GetLastError();
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), LptOpenErrorText(error), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setInformativeText(LptOpenErrorHint(error, NATIVE_PORT_SYSTEM));
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+        // quit() does nothing before the main loop runs: queue it, so that
+        // the program ends as soon as that loop starts.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+
+    ui->ComboBox1->clear();
+    ui->ComboBox1->setEditText(QString());
+    const struct {
+        std::uint8_t Selector;
+        const char* Text;
+    } ports[] = {{lpt::LPT1, "$3BC"}, {lpt::LPT2, "$378"}, {lpt::LPT3, "$278"}};
+    for (const auto& port : ports) {
+        if (Lpt->ProbePort(port.Selector)) ui->ComboBox1->addItem(QString::fromLatin1(port.Text));
+    }
+    if (ui->ComboBox1->count() > 0) ui->ComboBox1->setCurrentIndex(0);
+}
+
+void TForm1::FormActivate() {
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase, HINT_COLOUR);
+    QToolTip::setPalette(hints);
+}
+
+void TForm1::FormDestroy() {
+    Lpt.reset();
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::SpeedButton5Click() {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
+                    QStringLiteral("Это учебный пример системы автоматического слежения.\n\nProject1, версия ") +
+                        QStringLiteral(PROJECT1_VERSION),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+std::uint8_t TForm1::SelectedPort() const {
+    const QString text = ui->ComboBox1->currentText();
+    if (text == QLatin1String("$3BC")) return lpt::LPT1;
+    if (text == QLatin1String("$378")) return lpt::LPT2;
+    return lpt::LPT3;
+}
+
+int TForm1::OutputCode() const {
+    // A typed value outside the byte range is on its way to being clamped by
+    // the slider or the focus loss: the port and the reference get the
+    // clamped code now, never its low byte.
+    return std::clamp(ui->SpinEdit1->Value(), CODE_MIN, CODE_MAX);
+}
+
+void TForm1::SpinEdit1Change() {
+    ui->TrackBar1->setValue(ui->SpinEdit1->Value());
+    Lpt->WritePort(SelectedPort(), lpt::LPT_DATA, static_cast<std::uint8_t>(OutputCode()));
+    if (Tag(ui->SpinEdit1) == 0) {
+        ui->Edit1->setText(QString::number(OutputCode()));
+        SetTag(ui->SpinEdit1, 1);
+    }
+}
+
+void TForm1::TrackBar1Scroll() {
+    // QAbstractSlider announces an action before it moves the value to the
+    // new slider position. Move it here, silently, so that the handler runs
+    // once for this notification and reads the new position; the slider's
+    // own move then finds nothing left to change.
+    {
+        const QSignalBlocker silent(ui->TrackBar1);
+        ui->TrackBar1->setValue(ui->TrackBar1->sliderPosition());
+    }
+    TrackBar1Change();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // A trackbar reports the end of every keyboard action at the key's
+    // release, and of a click on its channel at the button's release, even
+    // though the position does not change then.
+    if (watched == ui->TrackBar1) {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat() && IsSliderKey(key->key())) TrackBar1Change();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // A press that is not a drag of the thumb was a click on the
+            // channel; a drag ends with sliderReleased instead.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int channelButtons = ui->TrackBar1->style()->styleHint(QStyle::SH_Slider_PageSetButtons);
+            if (!ui->TrackBar1->isSliderDown() && (mouse->button() & channelButtons) &&
+                mouse->buttons() == Qt::NoButton) {
+                TrackBar1Change();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::TrackBar1Change() {
+    ui->SpinEdit1->SetValue(ui->TrackBar1->value());
+    if (ui->CheckBox2->isChecked()) {
+        // The log is bounded (its oldest lines go first), so appending never
+        // fails and never keeps a code from the port.
+        ui->RichEdit1->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + LOG_CODE +
+                                       QString::number(ui->SpinEdit1->Value()) + QStringLiteral("  ") + LOG_DRIFT +
+                                       ui->Edit2->text());
+    }
+}
+
+void TForm1::CheckBox1Click() {
+    if (ui->CheckBox1->isChecked()) SetTag(ui->SpinEdit1, 0);
+}
+
+bool TForm1::IsPin10High() {
+    // "Pin10" is the window's own name for status bit 7, which reads 0 while
+    // the line is high.
+    return (Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE) & lpt::LPT_BIT7) != lpt::LPT_BIT7;
+}
+
+bool TForm1::IsPin11High() {
+    // "Pin11" is status bit 6, read as it stands.
+    return (Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE) & lpt::LPT_BIT6) == lpt::LPT_BIT6;
+}
+
+void TForm1::Timer1Timer() {
+    const std::uint8_t readBack = Lpt->ReadPort(SelectedPort(), lpt::LPT_DATA);
+    ui->Label2->setText(QStringLiteral("Контр. кода  :  ") + QString::number(readBack));
+    // The label fits its width to its text, as the designed label sizes
+    // itself: "255" must not be cut off in a font wider than the design's.
+    ui->Label2->resize(ui->Label2->sizeHint().width(), ui->Label2->height());
+    ui->SpeedButton1->setEnabled(!IsPin11High());
+    ui->SpeedButton2->setEnabled(!IsPin10High());
+}

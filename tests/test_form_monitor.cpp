@@ -1,0 +1,101 @@
+// The line monitor: the data register read back and the two line lamps.
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <functional>
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "lampbutton.h"
+#include "simulator.h"
+#include "unit1.h"
+
+namespace {
+
+class LineMonitor : public ::testing::Test {
+protected:
+    LineMonitor() {
+        Simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
+        Form = std::make_unique<TForm1>(Simulator);
+        ReadBack = Form->findChild<QLabel*>("Label2");
+        Pin11Lamp = Form->findChild<TLampButton*>("SpeedButton1");
+        Pin10Lamp = Form->findChild<TLampButton*>("SpeedButton2");
+    }
+
+    lpt::TLptSimulator Simulator;
+    std::unique_ptr<TForm1> Form;
+    QLabel* ReadBack = nullptr;
+    TLampButton* Pin11Lamp = nullptr;
+    TLampButton* Pin10Lamp = nullptr;
+};
+
+struct Status {
+    std::uint8_t Byte;
+    bool Pin11LampLit;
+    bool Pin10LampLit;
+};
+
+void PrintTo(const Status& c, std::ostream* out) { *out << "status 0x" << std::hex << int(c.Byte); }
+
+class StatusLamps : public LineMonitor, public ::testing::WithParamInterface<Status> {};
+
+// "Pin10" is status bit 7, high while the bit reads 0; "Pin11" is bit 6,
+// high while it reads 1. Each lamp is lit while its line is low.
+TEST_P(StatusLamps, LightForTheLowLines) {
+    Simulator.SetStatus(lpt::LPT_BASE_378, GetParam().Byte);
+    Form->Timer1Timer();
+    EXPECT_EQ(Pin11Lamp->isEnabled(), GetParam().Pin11LampLit);
+    EXPECT_EQ(Pin10Lamp->isEnabled(), GetParam().Pin10LampLit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, StatusLamps,
+                         ::testing::Values(Status{0x00, true, false}, Status{0xC0, false, true},
+                                           Status{0x40, false, false}, Status{0x80, true, true},
+                                           Status{0x3F, true, false}, Status{0xFF, false, true}));
+
+TEST_F(LineMonitor, ShowsTheDataRegisterReadBack) {
+    EXPECT_EQ(ReadBack->text(), "Контр. кода  : 000");
+    Simulator.PortOut(lpt::LPT_BASE_378, 7);
+    Form->Timer1Timer();
+    EXPECT_EQ(ReadBack->text(), "Контр. кода  :  7");
+    Simulator.PortOut(lpt::LPT_BASE_378, 255);
+    Form->Timer1Timer();
+    EXPECT_EQ(ReadBack->text(), "Контр. кода  :  255");
+    EXPECT_GE(ReadBack->width(), ReadBack->fontMetrics().horizontalAdvance(ReadBack->text()));
+}
+
+TEST_F(LineMonitor, AnotherPortChosenTakesEffectAtTheNextTick) {
+    Simulator.PortOut(lpt::LPT_BASE_378, 11);
+    Simulator.SetStatus(lpt::LPT_BASE_378, 0x00);
+    Simulator.PortOut(lpt::LPT_BASE_278, 22);
+    Simulator.SetStatus(lpt::LPT_BASE_278, 0xC0);
+    Form->Timer1Timer();
+    EXPECT_EQ(ReadBack->text(), "Контр. кода  :  11");
+    EXPECT_TRUE(Pin11Lamp->isEnabled());
+    EXPECT_FALSE(Pin10Lamp->isEnabled());
+
+    Form->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
+    EXPECT_EQ(ReadBack->text(), "Контр. кода  :  11");
+
+    Form->Timer1Timer();
+    EXPECT_EQ(ReadBack->text(), "Контр. кода  :  22");
+    EXPECT_FALSE(Pin11Lamp->isEnabled());
+    EXPECT_TRUE(Pin10Lamp->isEnabled());
+}
+
+TEST_F(LineMonitor, RunsByItselfOnItsTimer) {
+    Simulator.PortOut(lpt::LPT_BASE_378, 42);
+    Simulator.SetStatus(lpt::LPT_BASE_378, 0x80);
+    const QString expected = QStringLiteral("Контр. кода  :  42");
+    QElapsedTimer waited;
+    waited.start();
+    while (ReadBack->text() != expected && waited.elapsed() < 2000) QTest::qWait(5);
+    EXPECT_EQ(ReadBack->text(), expected);
+    EXPECT_TRUE(Pin11Lamp->isEnabled());
+    EXPECT_TRUE(Pin10Lamp->isEnabled());
+}
+
+}  // namespace

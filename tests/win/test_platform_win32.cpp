@@ -1,0 +1,91 @@
+// The Windows backend of the port layer, call by call, against the real
+// system (Wine's): the answers the connection builds on.
+#include "lptio.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "test_files.h"
+
+namespace {
+
+lpt::TLptPlatform& Native() { return lpt::NativePlatform(); }
+
+TEST(Win32Platform, ReportsTheNtFamily) {
+    // The system's own constant: windows.h defines the port layer's name of it as a macro.
+    EXPECT_EQ(Native().GetVersionPlatformId(lpt::LPT_OSVERSIONINFOA_SIZE), static_cast<std::uint32_t>(VER_PLATFORM_WIN32_NT));
+}
+
+TEST(Win32Platform, LastErrorRoundTrips) {
+    for (const std::uint32_t error : {0u, 2u, 87u, 1055u, 0xE0000001u}) {
+        Native().SetLastError(error);
+        EXPECT_EQ(Native().GetLastError(), error);
+        EXPECT_EQ(::GetLastError(), error) << "the backend must use the thread's own value";
+    }
+}
+
+TEST(Win32Platform, OpeningAnAbsentDeviceFailsWithFileNotFound) {
+    Native().SetLastError(0);
+    const lpt::THandle handle =
+        Native().CreateFileA("\\\\.\\LptNoSuchAgent", lpt::LPT_GENERIC_READ_WRITE, lpt::LPT_FILE_SHARE_READ_WRITE,
+                             lpt::LPT_OPEN_EXISTING, lpt::LPT_FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(handle, lpt::INVALID_HANDLE);
+    EXPECT_EQ(Native().GetLastError(), static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(Win32Platform, OpensAndClosesAnOrdinaryFile) {
+    const std::string folder = MakeScenarioFolder("lpt-platform-file", {});
+    const std::string path = folder + "plain.bin";
+    HANDLE made = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    ::CloseHandle(made);
+
+    const lpt::THandle handle = Native().CreateFileA(path.c_str(), lpt::LPT_GENERIC_READ_WRITE,
+                                                     lpt::LPT_FILE_SHARE_READ_WRITE, lpt::LPT_OPEN_EXISTING,
+                                                     lpt::LPT_FILE_ATTRIBUTE_NORMAL);
+    ASSERT_NE(handle, lpt::INVALID_HANDLE);
+    EXPECT_EQ(::GetFileType(reinterpret_cast<HANDLE>(handle)), static_cast<DWORD>(FILE_TYPE_DISK));
+    EXPECT_TRUE(Native().CloseHandle(handle));
+    EXPECT_FALSE(Native().CloseHandle(handle)) << "a closed handle must not close twice";
+}
+
+TEST(Win32Platform, LoadsTheServiceLibraryFromTheSystemFolder) {
+    const lpt::TModule module = Native().LoadSystemLibrary(lpt::LPT_SERVICE_LIBRARY);
+    ASSERT_NE(module, 0);
+    char path[MAX_PATH * 4] = {};
+    ::GetModuleFileNameA(reinterpret_cast<HMODULE>(module), path, sizeof path - 1);
+    EXPECT_TRUE(SameFileName(path, SystemFolder() + "\\" + lpt::LPT_SERVICE_LIBRARY)) << path;
+    for (const char* entry :
+         {"OpenSCManagerA", "CloseServiceHandle", "CreateServiceA", "StartServiceA", "OpenServiceA", "DeleteService"}) {
+        EXPECT_NE(Native().GetProcAddress(module, entry), nullptr) << entry;
+    }
+    EXPECT_EQ(Native().GetProcAddress(module, "LptNoSuchEntry"), nullptr);
+    EXPECT_TRUE(Native().FreeLibrary(module));
+}
+
+TEST(Win32Platform, RefusesLibraryNamesThatCarryAFolder) {
+    const std::string inSystem = SystemFolder() + "\\ADVAPI32.DLL";
+    for (const char* name : {inSystem.c_str(), ".\\ADVAPI32.DLL", "planted/ADVAPI32.DLL", "C:ADVAPI32.DLL", ""}) {
+        Native().SetLastError(0);
+        EXPECT_EQ(Native().LoadSystemLibrary(name), 0) << name;
+        EXPECT_EQ(Native().GetLastError(), static_cast<std::uint32_t>(ERROR_INVALID_PARAMETER)) << name;
+    }
+}
+
+TEST(Win32Platform, MissingSystemLibraryLoadsNothing) {
+    EXPECT_EQ(Native().LoadSystemLibrary("LPTNOSUCHLIBRARY.DLL"), 0);
+    EXPECT_NE(Native().GetLastError(), 0u);
+}
+
+TEST(Win32Platform, ExecutablePathIsTheRunningProgram) {
+    const std::string path = Native().ExecutablePath();
+    char expected[MAX_PATH * 4] = {};
+    ::GetModuleFileNameA(nullptr, expected, sizeof expected - 1);
+    EXPECT_EQ(path, expected);
+    EXPECT_EQ(lpt::ExtractFilePath(path), TestProgramFolder());
+    EXPECT_TRUE(SameFileName(path.substr(path.size() - std::string("lpt_win_tests.exe").size()), "lpt_win_tests.exe"))
+        << path;
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Runs the Windows tests under Wine in a throw-away prefix of their own.
+#
+#   wine-session.sh PREFIX LOADER WINESERVER boot
+#   wine-session.sh PREFIX LOADER WINESERVER run PROGRAM FILTER...
+#   wine-session.sh PREFIX LOADER WINESERVER remove
+#
+# boot makes a new prefix at PREFIX; remove ends its session and deletes it.
+# run runs PROGRAM once for each GoogleTest FILTER, each time in a session of
+# its own: Wine's service manager stops the drivers and completes pending
+# service deletions only when a session ends, after its last program, so a
+# run waits for that end before the next one begins.
+set -eu
+
+prefix=$1 loader=$2 wineserver=$3 action=$4
+shift 4
+
+case $prefix in
+  */wineprefix) ;;
+  *) echo "refusing to use '$prefix' as a throw-away prefix" >&2; exit 2 ;;
+esac
+
+export WINEPREFIX="$prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installer: the tests need neither. A test may add its
+# own overrides; Wine reads them only from the environment a session's
+# programs start with.
+export WINEDLLOVERRIDES="mscoree,mshtml=${LPT_WINE_DLL_OVERRIDES:+;$LPT_WINE_DLL_OVERRIDES}"
+unset DISPLAY WAYLAND_DISPLAY
+
+end_session() {
+  "$wineserver" -w 2>/dev/null || true
+}
+
+case $action in
+  boot)
+    [ -d "$prefix" ] && { "$wineserver" -k 2>/dev/null || true; rm -rf "$prefix"; }
+    "$loader" wineboot -i >/dev/null 2>&1
+    end_session
+    test -f "$prefix/system.reg"
+    ;;
+  remove)
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$prefix"
+    ;;
+  run)
+    program=$1
+    shift
+    test -f "$prefix/system.reg" || { echo "no prefix at $prefix: run the boot step first" >&2; exit 2; }
+    log=$(mktemp)
+    trap 'rm -f "$log"' EXIT
+    for filter in "$@"; do
+      echo "=== session: $filter"
+      status=0
+      "$loader" "$program" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
+      cat "$log"
+      end_session
+      [ "$status" -eq 0 ] || exit "$status"
+      # A filter that matched nothing passes in GoogleTest: not here.
+      grep -q '^\[  PASSED  \] [1-9]' "$log" || { echo "no test matched $filter" >&2; exit 1; }
+    done
+    ;;
+  *)
+    echo "unknown action '$action'" >&2
+    exit 2
+    ;;
+esac
