@@ -27,7 +27,7 @@ _Static_assert(LPT_IOCTL_WRITE == 0x220060, "the write code is fixed by the port
 #define LPT_RECORD_SIZE 2
 #define LPT_PORT_COUNT 3
 #define LPT_UNDRIVEN_BUS 0xFF
-#define LPT_STATUS_AT_REST 0x40  /* busy released, acknowledge high, sensors low */
+#define LPT_STATUS_AT_REST 0x40  /* bit 6 set, bit 7 clear: both sensor lines read high, at rest */
 #define LPT_CONTROL_AT_REST 0x0C /* initialise released, select-in asserted */
 
 enum LPT_REGISTER { LPT_REG_DATA = 0, LPT_REG_STATUS = 1, LPT_REG_CONTROL = 2 };
