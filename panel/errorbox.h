@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 // The title for an executable path: the file name without folder and
@@ -24,3 +25,11 @@ QString ErrorBoxText(const QString& message);
 // all the program's windows are disabled, and its own event loop keeps
 // delivering timer events.
 void ShowApplicationError(QWidget* parent, const QString& message);
+
+// The same box for an error that persists while the user corrects its
+// cause: it opens and returns at once, leaves every window usable, does not
+// take the keyboard focus from the field being corrected, and opens beside
+// the parent's window rather than over it where the screen has room. It
+// belongs to the parent and deletes itself when closed; the caller may
+// change its text (through ErrorBoxText()) or close it.
+QMessageBox* OpenApplicationError(QWidget* parent, const QString& message);

@@ -15,7 +15,12 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <limits>
 
+#include "errorbox.h"
+#include "gauge.h"
+#include "spinedit.h"
+#include "strtoint.h"
 #include "ui_unit1.h"
 
 namespace {
@@ -58,6 +63,22 @@ constexpr std::uint32_t WINDOWS_ERROR_ACCESS_DENIED = 5;
 
 const QString LOG_CODE = QStringLiteral("  код  ");
 const QString LOG_DRIFT = QStringLiteral("дрейф");
+
+// The drift text is one of these four-character prefixes and the magnitude.
+const QString DRIFT_BELOW = QStringLiteral("  - ");
+const QString DRIFT_NONE = QStringLiteral("    ");
+const QString DRIFT_ABOVE = QStringLiteral("  + ");
+
+// The integer conversion's error for a reference text that does not convert.
+QString InvalidIntegerText(const QString& text) {
+    return QStringLiteral("'") + text + QStringLiteral("' is not a valid integer value");
+}
+
+// A timer's count restarts only when its interval changes; QTimer would
+// restart a running timer at every set.
+void SetTimerInterval(QTimer* timer, int interval) {
+    if (timer->interval() != interval) timer->setInterval(interval);
+}
 
 // The keys on which a trackbar reports the end of an action at their release.
 bool IsSliderKey(int key) {
@@ -158,6 +179,10 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     }
 
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+    connect(ui->SpinEdit2, &TSpinEdit::Change, this, &TForm1::SpinEdit2Change);
     connect(ui->SpinEdit1, &TSpinEdit::Change, this, &TForm1::SpinEdit1Change);
     connect(ui->TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
     connect(ui->TrackBar1, &QSlider::actionTriggered, this, &TForm1::TrackBar1Scroll);
@@ -370,4 +395,119 @@ void TForm1::Timer1Timer() {
     ui->Label2->resize(ui->Label2->sizeHint().width(), ui->Label2->height());
     ui->SpeedButton1->setEnabled(!IsPin11High());
     ui->SpeedButton2->setEnabled(!IsPin10High());
+}
+
+void TForm1::SpinEdit2Change() {
+    // While the user types, the field may hold 0, a negative number or no
+    // number at all until it loses the focus. The timers get the period
+    // brought into the field's range: 0 would make them fire at every turn of
+    // the event loop, and a negative period is no period.
+    const int interval = ui->SpinEdit2->Clamped(ui->SpinEdit2->Value());
+    SetTimerInterval(Timer2, interval);
+    SetTimerInterval(Timer3, interval);
+}
+
+void TForm1::StepCode(int step) {
+    // The code is changed only through the spin edit, which clamps it and
+    // runs the write and the log. Widened, because a text typed at the edge
+    // of the int range is still waiting for its clamp at the focus loss.
+    const qint64 next = qint64(ui->SpinEdit1->Value()) + step;
+    ui->SpinEdit1->SetValue(
+        int(std::clamp<qint64>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+}
+
+void TForm1::StepTowardsAgreement() {
+    if (!IsPin10High()) {
+        StepCode(+1);
+    } else if (!IsPin11High()) {
+        StepCode(-1);
+    }
+}
+
+// Every line test below reads the status register anew, and the lines may
+// move between two reads: the tests are made one by one, in this order, and
+// stop as soon as the answer is known.
+void TForm1::Timer2Timer() {
+    if (!ui->CheckBox1->isChecked()) return;
+
+    if ((IsPin10High() && IsPin11High()) || (!IsPin10High() && !IsPin11High())) {
+        ui->SpeedButton3->setEnabled(true);
+    } else if (ui->RadioButton2->isChecked()) {
+        ui->SpeedButton3->setEnabled(false);
+        StepTowardsAgreement();
+    }
+
+    if (ui->RadioButton1->isChecked()) {
+        if (IsPin10High() && IsPin11High()) {
+            SetTag(Timer3, 0);
+        } else if (!Timer3->isActive()) {
+            // A departure that lasts over several ticks must not push the
+            // pulse step further away: start() would restart the count.
+            Timer3->start();
+        }
+    }
+
+    ui->SpeedButton4->setVisible(!IsPin10High() && !IsPin11High());
+}
+
+void TForm1::Timer3Timer() {
+    // Tag 0: the latch is armed. The direction is the one the lines show
+    // now, one period after the departure was seen.
+    if (Tag(Timer3) == 0) {
+        ui->SpeedButton3->setEnabled(false);
+        StepTowardsAgreement();
+        SetTag(Timer3, 1);
+    }
+    Timer3->stop();
+}
+
+void TForm1::Timer4Timer() {
+    if (!ui->CheckBox1->isChecked()) return;
+
+    const QString referenceText = ui->Edit1->text();
+    int reference = 0;
+    if (!TryStrToInt(referenceText, reference)) {
+        ReportReferenceError(InvalidIntegerText(referenceText));
+        return;
+    }
+    if (!ui->Gauge1->SetMaxValue(reference)) {
+        ReportReferenceError(TGauge::RangeErrorText());
+        return;
+    }
+    ClearReferenceError();
+
+    // 64 bits: a typed reference near the int range's end less a code still
+    // waiting for its clamp may not fit in an int.
+    const qint64 code = ui->SpinEdit1->Value();
+    qint64 drift = 0;
+    if (reference > code) {
+        drift = reference - code;
+        ui->Edit2->setText(DRIFT_BELOW + QString::number(drift));
+    } else if (reference == code) {
+        ui->Edit2->setText(DRIFT_NONE + QString::number(drift));
+    } else {
+        drift = code - reference;
+        ui->Edit2->setText(DRIFT_ABOVE + QString::number(drift));
+    }
+    // The gauge clamps to its upper limit, the reference, an int.
+    ui->Gauge1->SetProgress(int(std::min<qint64>(drift, std::numeric_limits<int>::max())));
+}
+
+void TForm1::ReportReferenceError(const QString& message) {
+    // Timer4 raises the same error every millisecond while the reference
+    // stays wrong: it is reported once, in a box that leaves the window
+    // usable. A box the user has closed stays closed until the error
+    // changes.
+    if (message == FReferenceError) return;
+    FReferenceError = message;
+    if (FReferenceErrorBox && FReferenceErrorBox->isVisible()) {
+        FReferenceErrorBox->setText(ErrorBoxText(message));
+    } else {
+        FReferenceErrorBox = OpenApplicationError(this, message);
+    }
+}
+
+void TForm1::ClearReferenceError() {
+    FReferenceError = QString();
+    if (FReferenceErrorBox && FReferenceErrorBox->isVisible()) FReferenceErrorBox->close();
 }

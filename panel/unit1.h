@@ -9,6 +9,7 @@
 // own event loop, which keeps the timers firing.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "lptplatform.h"
 
 class QEvent;
+class QMessageBox;
 class QTimer;
 
 namespace Ui {
@@ -63,6 +65,10 @@ public slots:
     void TrackBar1Change();
     void CheckBox1Click();
     void Timer1Timer();
+    void SpinEdit2Change();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -75,6 +81,10 @@ private:
 
     void TrackBar1Scroll();
     int OutputCode() const;
+    void StepCode(int step);
+    void StepTowardsAgreement();
+    void ReportReferenceError(const QString& message);
+    void ClearReferenceError();
     QTimer* CreateTimer(const char* name, int interval, bool enabled);
     void UseDesignFonts();
     void UseDesignColours();
@@ -86,4 +96,8 @@ private:
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
     QTimer* Timer4 = nullptr;
+    // The drift display's persisting error: its message while it lasts
+    // (null when there is none), and the box reporting it while that is open.
+    QString FReferenceError;
+    QPointer<QMessageBox> FReferenceErrorBox;
 };

@@ -4,4 +4,6 @@ lpt_add_qt_test(test_panel_form
   test_form_window.cpp
   test_form_code.cpp
   test_form_monitor.cpp
-  test_form_spinedit.cpp)
+  test_form_spinedit.cpp
+  test_form_tracking.cpp
+  test_form_drift.cpp)

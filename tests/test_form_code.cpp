@@ -174,6 +174,9 @@ TEST_F(OutputCode, ASliderStepAtTheEndLogsTheUnchangedCodeAndWritesNothing) {
 }
 
 TEST_F(OutputCode, AClickOnTheChannelStepsByTwoAndItsReleaseLogsAgain) {
+    // While the window is shown the event loop runs, and with tracking on
+    // the drift display would replace the "000" that the log lines quote.
+    Auto->setChecked(false);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     SettleAt(128);
