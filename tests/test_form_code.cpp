@@ -1,64 +1,23 @@
 // The output code: the spin edit and the slider in step, the write to the
 // data register, the reference capture and the log.
 #include <QApplication>
-#include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "simulator.h"
-#include "spinedit.h"
-#include "unit1.h"
+#include "form_fixture.h"
 
 namespace {
 
-using Writes = std::vector<lpt::TLptSimulator::TRegisterWrite>;
+using form_test::DATA_378;
+using form_test::Writes;
 
-// The data register of the port the window selects at start.
-constexpr std::uint16_t DATA_378 = lpt::LPT_BASE_378;
-
-class OutputCode : public ::testing::Test {
+class OutputCode : public form_test::FormFixture<> {
 protected:
-    OutputCode() {
-        Simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
-        Form = std::make_unique<TForm1>(Simulator);
-        Code = Form->findChild<TSpinEdit*>("SpinEdit1");
-        Slider = Form->findChild<QSlider*>("TrackBar1");
-        Log = Form->findChild<QPlainTextEdit*>("RichEdit1");
-        Reference = Form->findChild<QLineEdit*>("Edit1");
-        LogOn = Form->findChild<QCheckBox*>("CheckBox2");
-        Auto = Form->findChild<QCheckBox*>("CheckBox1");
-        Simulator.ClearWrites();
-    }
-
-    // Starts a case from a settled code with a clean record.
-    void SettleAt(int code) {
-        Code->SetValue(code);
-        Simulator.ClearWrites();
-        Log->clear();
-    }
-
-    QStringList LogLines() const {
-        const QString text = Log->toPlainText();
-        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-    }
-
-    // The log line for a code, whatever the time.
-    static QRegularExpression LineFor(int code, const QString& drift = QStringLiteral("000")) {
-        return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  код  %1  дрейф%2$")
-                                      .arg(code)
-                                      .arg(QRegularExpression::escape(drift)));
-    }
-
     void ExpectLogLines(std::initializer_list<int> codes) {
         const QStringList lines = LogLines();
         ASSERT_EQ(lines.size(), int(codes.size())) << Log->toPlainText().toStdString();
@@ -73,15 +32,6 @@ protected:
         QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(control, &focusOut);
     }
-
-    lpt::TLptSimulator Simulator;
-    std::unique_ptr<TForm1> Form;
-    TSpinEdit* Code = nullptr;
-    QSlider* Slider = nullptr;
-    QPlainTextEdit* Log = nullptr;
-    QLineEdit* Reference = nullptr;
-    QCheckBox* LogOn = nullptr;
-    QCheckBox* Auto = nullptr;
 };
 
 TEST_F(OutputCode, UpArrowOnTheSpinEditMovesSliderWritesLogsAndCaptures) {
@@ -103,7 +53,7 @@ TEST_F(OutputCode, ACaptureHappensOnlyWhileArmed) {
 }
 
 TEST_F(OutputCode, TheLogLineQuotesTheDriftTextAsShown) {
-    Form->findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("  + 3"));
+    DriftText->setText(QStringLiteral("  + 3"));
     QTest::keyClick(Code, Qt::Key_Down);
     const QStringList lines = LogLines();
     ASSERT_EQ(lines.size(), 1);

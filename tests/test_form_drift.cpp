@@ -4,44 +4,26 @@
 // The handler is called directly, as its timer would call it.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QMetaObject>
-#include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <memory>
 
 #include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "errorbox.h"
-#include "gauge.h"
-#include "simulator.h"
-#include "spinedit.h"
-#include "unit1.h"
+#include "form_fixture.h"
 
 namespace {
 
 const QString NOT_AN_INTEGER = QStringLiteral("'' is not a valid integer value.");
 const QString OUT_OF_RANGE = QStringLiteral("Value must be between 1 and 2147483647.");
 
-class Drift : public ::testing::Test {
+class Drift : public form_test::FormFixture<> {
 protected:
-    Drift() {
-        Simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
-        Form = std::make_unique<TForm1>(Simulator);
-        Code = Form->findChild<TSpinEdit*>("SpinEdit1");
-        Reference = Form->findChild<QLineEdit*>("Edit1");
-        DriftText = Form->findChild<QLineEdit*>("Edit2");
-        Gauge = Form->findChild<TGauge*>("Gauge1");
-        Auto = Form->findChild<QCheckBox*>("CheckBox1");
-        Log = Form->findChild<QPlainTextEdit*>("RichEdit1");
-        // The reference is set by each test, not captured by its first
-        // change of the code.
-        TForm1::SetTag(Code, 1);
-    }
+    // The reference is set by each test, not captured by its first change of
+    // the code. Not in the constructor: SetUp runs only once every control
+    // has been found.
+    void SetUp() override { TForm1::SetTag(Code, 1); }
 
     void Show(const char* reference, int code) {
         Code->SetValue(code);
@@ -49,7 +31,7 @@ protected:
         Tick();
     }
 
-    void Tick() { ASSERT_TRUE(QMetaObject::invokeMethod(Form.get(), "Timer4Timer")); }
+    void Tick() { Invoke("Timer4Timer"); }
 
     // The error boxes on screen.
     static QList<QMessageBox*> OpenBoxes() {
@@ -67,15 +49,6 @@ protected:
         EXPECT_EQ(Gauge->MaxValue(), 128);
         EXPECT_EQ(Gauge->Progress(), 3);
     }
-
-    lpt::TLptSimulator Simulator;
-    std::unique_ptr<TForm1> Form;
-    TSpinEdit* Code = nullptr;
-    QLineEdit* Reference = nullptr;
-    QLineEdit* DriftText = nullptr;
-    TGauge* Gauge = nullptr;
-    QCheckBox* Auto = nullptr;
-    QPlainTextEdit* Log = nullptr;
 };
 
 struct DriftCase {
@@ -127,11 +100,9 @@ TEST_F(Drift, WithAutoOffTheDisplayKeepsItsLastState) {
 TEST_F(Drift, TheLogQuotesTheDriftShownBeforeTheStep) {
     Show("128", 128);
     Log->clear();
-    Simulator.SetStatus(lpt::LPT_BASE_378, 0xC0);  // "Pin10" low: a step up
-    ASSERT_TRUE(QMetaObject::invokeMethod(Form.get(), "Timer2Timer"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  код  129  дрейф    0$"))
-                    .match(Log->toPlainText())
-                    .hasMatch())
+    SetLines(0xC0);  // "Pin10" low: a step up
+    ASSERT_NO_FATAL_FAILURE(Invoke("Timer2Timer"));
+    EXPECT_TRUE(LineFor(129, QStringLiteral("    0")).match(Log->toPlainText()).hasMatch())
         << Log->toPlainText().toStdString();
     Tick();
     EXPECT_EQ(DriftText->text(), "  + 1");

@@ -1,36 +1,17 @@
 // The line monitor: the data register read back and the two line lamps.
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QTest>
-#include <functional>
 
 #include <ostream>
 
 #include <gtest/gtest.h>
 
-#include "lampbutton.h"
-#include "simulator.h"
-#include "unit1.h"
+#include "form_fixture.h"
 
 namespace {
 
-class LineMonitor : public ::testing::Test {
-protected:
-    LineMonitor() {
-        Simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
-        Form = std::make_unique<TForm1>(Simulator);
-        ReadBack = Form->findChild<QLabel*>("Label2");
-        Pin11Lamp = Form->findChild<TLampButton*>("SpeedButton1");
-        Pin10Lamp = Form->findChild<TLampButton*>("SpeedButton2");
-    }
-
-    lpt::TLptSimulator Simulator;
-    std::unique_ptr<TForm1> Form;
-    QLabel* ReadBack = nullptr;
-    TLampButton* Pin11Lamp = nullptr;
-    TLampButton* Pin10Lamp = nullptr;
-};
+class LineMonitor : public form_test::FormFixture<> {};
 
 struct Status {
     std::uint8_t Byte;
@@ -45,7 +26,7 @@ class StatusLamps : public LineMonitor, public ::testing::WithParamInterface<Sta
 // "Pin10" is status bit 7, high while the bit reads 0; "Pin11" is bit 6,
 // high while it reads 1. Each lamp is lit while its line is low.
 TEST_P(StatusLamps, LightForTheLowLines) {
-    Simulator.SetStatus(lpt::LPT_BASE_378, GetParam().Byte);
+    SetLines(GetParam().Byte);
     Form->Timer1Timer();
     EXPECT_EQ(Pin11Lamp->isEnabled(), GetParam().Pin11LampLit);
     EXPECT_EQ(Pin10Lamp->isEnabled(), GetParam().Pin10LampLit);
@@ -88,7 +69,7 @@ TEST_F(LineMonitor, AnotherPortChosenTakesEffectAtTheNextTick) {
 
 TEST_F(LineMonitor, RunsByItselfOnItsTimer) {
     Simulator.PortOut(lpt::LPT_BASE_378, 42);
-    Simulator.SetStatus(lpt::LPT_BASE_378, 0x80);
+    SetLines(0x80);
     const QString expected = QStringLiteral("Контр. кода  :  42");
     QElapsedTimer waited;
     waited.start();

@@ -4,33 +4,23 @@
 // The handlers are called directly, as their timers would call them; no
 // test waits for a timer to fire.
 #include <QApplication>
-#include <QCheckBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMetaObject>
-#include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QThread>
-#include <QTimer>
 #include <deque>
-#include <memory>
-#include <vector>
 
 #include <ostream>
 
 #include <gtest/gtest.h>
 
-#include "lampbutton.h"
+#include "form_fixture.h"
 #include "plant.h"
-#include "simulator.h"
-#include "spinedit.h"
-#include "unit1.h"
 
 namespace {
 
-using Writes = std::vector<lpt::TLptSimulator::TRegisterWrite>;
+using form_test::DATA_378;
+using form_test::Writes;
 
-constexpr std::uint16_t DATA_378 = lpt::LPT_BASE_378 + lpt::LPT_DATA;
 constexpr std::uint16_t STATUS_378 = lpt::LPT_BASE_378 + lpt::LPT_STATE;
 
 // Status bytes of the port the window selects, as the two line tests read
@@ -59,50 +49,14 @@ public:
     std::deque<std::uint8_t> Script;
 };
 
-class Tracking : public ::testing::Test {
+class Tracking : public form_test::FormFixture<TCountingSimulator> {
 protected:
-    Tracking() {
-        Simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
-        Form = std::make_unique<TForm1>(Simulator);
-        Code = Form->findChild<TSpinEdit*>("SpinEdit1");
-        Speed = Form->findChild<TSpinEdit*>("SpinEdit2");
-        Auto = Form->findChild<QCheckBox*>("CheckBox1");
-        SinglePulse = Form->findChild<QRadioButton*>("RadioButton1");
-        Continuous = Form->findChild<QRadioButton*>("RadioButton2");
-        Green = Form->findChild<TLampButton*>("SpeedButton3");
-        Red = Form->findChild<TLampButton*>("SpeedButton4");
-        Log = Form->findChild<QPlainTextEdit*>("RichEdit1");
-        Timer2 = Form->findChild<QTimer*>("Timer2");
-        Timer3 = Form->findChild<QTimer*>("Timer3");
-        Simulator.ClearWrites();
-        Simulator.StatusReads = 0;
-    }
+    Tracking() { Simulator.StatusReads = 0; }
 
-    void SetLines(std::uint8_t status) { Simulator.SetStatus(lpt::LPT_BASE_378, status); }
-
-    void SettleAt(int code) {
-        Code->SetValue(code);
-        Simulator.ClearWrites();
-        Log->clear();
-    }
-
-    void Timer2Tick() { ASSERT_TRUE(QMetaObject::invokeMethod(Form.get(), "Timer2Timer")); }
-    void Timer3Fires() { ASSERT_TRUE(QMetaObject::invokeMethod(Form.get(), "Timer3Timer")); }
+    void Timer2Tick() { Invoke("Timer2Timer"); }
+    void Timer3Fires() { Invoke("Timer3Timer"); }
 
     int Latch() const { return TForm1::Tag(Timer3); }
-
-    TCountingSimulator Simulator;
-    std::unique_ptr<TForm1> Form;
-    TSpinEdit* Code = nullptr;
-    TSpinEdit* Speed = nullptr;
-    QCheckBox* Auto = nullptr;
-    QRadioButton* SinglePulse = nullptr;
-    QRadioButton* Continuous = nullptr;
-    TLampButton* Green = nullptr;
-    TLampButton* Red = nullptr;
-    QPlainTextEdit* Log = nullptr;
-    QTimer* Timer2 = nullptr;
-    QTimer* Timer3 = nullptr;
 };
 
 struct ContinuousCase {
