@@ -5,10 +5,40 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProxyStyle>
 
 #include "strtoint.h"
 
+namespace {
+
+// An arrow button held down steps once, again after 400 ms, then every
+// 100 ms: the classic spin edit's rhythm, where Qt's styles use their own.
+constexpr int REPEAT_DELAY_MS = 400;
+constexpr int REPEAT_INTERVAL_MS = 100;
+
+class TSpinEditStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        switch (hint) {
+            case SH_SpinBox_ClickAutoRepeatThreshold:
+                return REPEAT_DELAY_MS;
+            case SH_SpinBox_ClickAutoRepeatRate:
+                return REPEAT_INTERVAL_MS;
+            default:
+                return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    }
+};
+
+}  // namespace
+
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+    // The proxy follows the application's style for everything else; as a
+    // child it lives exactly as long as the spin edit.
+    auto* repeatStyle = new TSpinEditStyle;
+    repeatStyle->setParent(this);
+    setStyle(repeatStyle);
     lineEdit()->setText(QString::number(FMinValue));
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Change);
 }

@@ -9,6 +9,7 @@
 //     text; nothing at all happens when the text already reads so.
 //   - Change(): emitted at every change of the text, whatever its cause:
 //     typing, pasting, the arrow buttons and keys, or SetValue().
+//   - An arrow button held down steps again after 400 ms, then every 100 ms.
 //   - Typed characters other than digits, '+', '-' and the locale's decimal
 //     separator are refused with a beep; pasted text is taken as it is.
 //   - Losing the focus with a value outside the range sets it again, which

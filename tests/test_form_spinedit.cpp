@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include <ostream>
@@ -116,6 +117,17 @@ TEST_F(SpinEditTest, AStepFromAnUnconvertibleTextStartsAtTheLowerLimit) {
     Edit.SetText("x");
     QTest::keyClick(&Edit, Qt::Key_Up);
     EXPECT_EQ(Edit.Text(), QString::number(LOW + 1));
+}
+
+TEST_F(SpinEditTest, AHeldArrowButtonRepeatsAfter400MsThenEvery100Ms) {
+    // QAbstractSpinBox times a held button by these two hints of the style
+    // it is drawn with; the application's own style is the same for every
+    // other hint.
+    const QStyle* style = Edit.style();
+    EXPECT_EQ(style->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, &Edit), 400);
+    EXPECT_EQ(style->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, &Edit), 100);
+    EXPECT_EQ(style->styleHint(QStyle::SH_SpinBox_KeyPressAutoRepeatRate, nullptr, &Edit),
+              QApplication::style()->styleHint(QStyle::SH_SpinBox_KeyPressAutoRepeatRate, nullptr, &Edit));
 }
 
 TEST_F(SpinEditTest, PageKeysDoNotStep) {
