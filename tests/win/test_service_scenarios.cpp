@@ -222,6 +222,10 @@ TEST_F(ServiceScenario, PlantedServiceLibraryBesideTheProgramIsNotLoaded) {
 TEST(ServiceAfterExit, ServiceIsGone) {
     TServiceControl scm;
     ASSERT_TRUE(scm.IsOpen());
+    // A new session's service manager completes the deletion its
+    // predecessor left pending while it starts up, not before its first
+    // answer: give it that time, then require the entry gone.
+    EXPECT_TRUE(scm.WaitGone(LPT_SERVICE_TIMEOUT_MS));
     EXPECT_EQ(scm.Open(), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
     ::SetLastError(0);
     HANDLE device = ::CreateFileA(lpt::LPT_DEVICE_PATH, GENERIC_READ | GENERIC_WRITE,
