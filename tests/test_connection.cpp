@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fake_platform.h"
 #include "lptio.h"
 
@@ -146,6 +148,7 @@ struct TRegistrationCase {
     void (*Arrange)(TFakePlatform&);
     std::vector<std::string> Expected;  // between the two opens
     bool ServiceStarted;
+    friend void PrintTo(const TRegistrationCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class RegistrationStops : public ::testing::TestWithParam<TRegistrationCase> {};
@@ -275,6 +278,9 @@ struct TOutcomeCase {
     bool CallResult;
     std::uint32_t Error;
     bool Expected;
+    friend void PrintTo(const TOutcomeCase& c, std::ostream* os) {
+        *os << "call " << (c.CallResult ? "succeeds" : "fails") << ", last error " << c.Error;
+    }
 };
 
 class TransferOutcome : public DriverTransfer, public ::testing::WithParamInterface<TOutcomeCase> {};

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "lptio.h"
 #include "plant.h"
 #include "simulator.h"
@@ -26,6 +28,8 @@ void UsePath(TLptSimulator& sim, TPath path) {
 }
 
 const char* PathName(TPath path) { return path == TPath::Driver ? "Driver" : "Direct"; }
+
+void PrintTo(TPath path, std::ostream* os) { *os << PathName(path); }
 
 }  // namespace
 
@@ -116,6 +120,7 @@ struct TProbeCase {
     void (*Arrange)(TLptSimulator&);
     bool Present;
     bool DataReadsBack = false;  // only then can the earlier value be saved
+    friend void PrintTo(const TProbeCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class Probe : public ::testing::TestWithParam<std::tuple<TProbeCase, TPath>> {};
