@@ -37,10 +37,6 @@ constexpr int MONITOR_INTERVAL_MS = 1;
 constexpr int TRACKING_INTERVAL_MS = 1000;
 constexpr int DRIFT_INTERVAL_MS = 1;
 
-// The output code is one byte on the data lines.
-constexpr int CODE_MIN = 0;
-constexpr int CODE_MAX = 255;
-
 // The hint colour (clLime).
 const QColor HINT_COLOUR(0, 255, 0);
 
@@ -315,7 +311,7 @@ int TForm1::OutputCode() const {
     // A typed value outside the byte range is on its way to being clamped by
     // the slider or the focus loss: the port and the reference get the
     // clamped code now, never its low byte.
-    return std::clamp(ui->SpinEdit1->Value(), CODE_MIN, CODE_MAX);
+    return ui->SpinEdit1->Clamped(ui->SpinEdit1->Value());
 }
 
 void TForm1::SpinEdit1Change() {
@@ -408,12 +404,10 @@ void TForm1::SpinEdit2Change() {
 }
 
 void TForm1::StepCode(int step) {
-    // The code is changed only through the spin edit, which clamps it and
-    // runs the write and the log. Widened, because a text typed at the edge
-    // of the int range is still waiting for its clamp at the focus loss.
-    const qint64 next = qint64(ui->SpinEdit1->Value()) + step;
-    ui->SpinEdit1->SetValue(
-        int(std::clamp<qint64>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    // The code is changed only through the spin edit, whose step clamps it
+    // (also from a typed text at the edge of the int range) and runs the
+    // write and the log.
+    ui->SpinEdit1->stepBy(step);
 }
 
 void TForm1::StepTowardsAgreement() {
