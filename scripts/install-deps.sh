@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core)
 if [ "${1:-test}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-             g++-mingw-w64-x86-64 wine64 xvfb xauth)
+             g++-mingw-w64-x86-64 wine64 xvfb xauth
+             desktop-file-utils man-db librsvg2-bin dpkg-dev lintian file)
 else
   packages+=(xvfb xauth)
 fi
