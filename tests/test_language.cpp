@@ -1,0 +1,257 @@
+// The English translation: asked for on the command line, loaded from the
+// program's resources, and complete: with it installed, no text that the
+// window or its boxes show is left in Russian, while without it the window
+// shows its Russian texts as before.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "language.h"
+#include "simulator.h"
+#include "spinedit.h"
+#include "unit1.h"
+
+namespace {
+
+struct TShownText {
+    QString Where;
+    QString Text;
+};
+
+bool HasCyrillic(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) return true;
+    }
+    return false;
+}
+
+// Every text that a widget and its children show or offer as a hint.
+std::vector<TShownText> ShownTexts(QWidget* root) {
+    std::vector<TShownText> texts;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                            : widget->objectName();
+        auto add = [&](const char* property, const QString& text) {
+            if (!text.isEmpty()) texts.push_back({name + u'.' + QLatin1String(property), text});
+        };
+        if (widget->isWindow()) add("windowTitle", widget->windowTitle());
+        add("toolTip", widget->toolTip());
+        add("statusTip", widget->statusTip());
+        add("whatsThis", widget->whatsThis());
+        if (auto* label = qobject_cast<QLabel*>(widget)) add("text", label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) add("text", button->text());
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) add("title", group->title());
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            add("text", edit->text());
+            add("placeholderText", edit->placeholderText());
+        }
+        if (auto* log = qobject_cast<QPlainTextEdit*>(widget)) add("plainText", log->toPlainText());
+        if (auto* box = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < box->count(); ++i) add("item", box->itemText(i));
+        }
+    }
+    return texts;
+}
+
+std::vector<TShownText> RussianTexts(const std::vector<TShownText>& texts) {
+    std::vector<TShownText> russian;
+    for (const TShownText& text : texts) {
+        if (HasCyrillic(text.Text)) russian.push_back(text);
+    }
+    return russian;
+}
+
+// The window over the simulated port at 0x378, with a code change logged
+// and every display filled by its timer's handler.
+std::unique_ptr<TForm1> BusyWindow(lpt::TLptSimulator& simulator) {
+    simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
+    auto form = std::make_unique<TForm1>(simulator);
+    form->findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->SetValue(130);
+    for (const char* handler : {"Timer1Timer", "Timer2Timer", "Timer4Timer"}) {
+        EXPECT_TRUE(QMetaObject::invokeMethod(form.get(), handler)) << handler;
+    }
+    return form;
+}
+
+// The texts of the first application-modal message box that opens while
+// `open` runs; the box is closed at once.
+std::vector<TShownText> TextsOfBoxOpenedBy(const std::function<void()>& open) {
+    std::vector<TShownText> texts;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible()) continue;
+            texts = ShownTexts(box);
+            seen = true;
+            box->done(QMessageBox::Ok);
+            poll.stop();
+            return;
+        }
+    });
+    poll.start();
+    open();
+    EXPECT_TRUE(seen) << "no message box opened";
+    return texts;
+}
+
+std::string Describe(const std::vector<TShownText>& texts) {
+    std::string described;
+    for (const TShownText& text : texts) {
+        described += "\n  " + text.Where.toStdString() + ": \"" + text.Text.toStdString() + "\"";
+    }
+    return described;
+}
+
+}  // namespace
+
+TEST(RequestedLanguage, IsTheLastLanguageOptionBeforeTheEndOfOptions) {
+    const struct {
+        QStringList Arguments;
+        QString Language;
+    } cases[] = {
+        {{"Project1"}, ""},
+        {{"Project1", "--simulate"}, ""},
+        {{"Project1", "--lang", "en"}, "en"},
+        {{"Project1", "--lang=en", "--simulate"}, "en"},
+        {{"Project1", "--simulate", "--lang", "ru"}, "ru"},
+        {{"Project1", "--lang", "en", "--lang=ru"}, "ru"},
+        {{"Project1", "--lang"}, ""},
+        {{"Project1", "--lang", "xx"}, "xx"},
+        {{"Project1", "--", "--lang", "en"}, ""},
+        {{"--lang=en"}, ""},
+        {{"Project1", "-lang", "en"}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RequestedLanguage(c.Arguments), c.Language) << c.Arguments.join(u' ').toStdString();
+    }
+}
+
+TEST(LoadTranslator, EnglishComesFromTheResourcesTheSourceLanguageNeedsNone) {
+    EXPECT_EQ(AvailableLanguages(), (QStringList{"ru", "en"}));
+    const auto english = LoadTranslator(QStringLiteral("en"));
+    ASSERT_NE(english, nullptr);
+    EXPECT_FALSE(english->isEmpty());
+    EXPECT_EQ(english->language(), QStringLiteral("en"));
+    EXPECT_EQ(LoadTranslator(QStringLiteral("ru")), nullptr);
+    for (const char* unknown : {"", "de", "EN", "en_US", "../en"}) {
+        EXPECT_EQ(LoadTranslator(QString::fromLatin1(unknown)), nullptr) << unknown;
+    }
+}
+
+// Every message of the translation file has a finished translation: lupdate
+// marks a new or changed text unfinished until someone translates it.
+TEST(TranslationFile, EveryTextIsTranslated) {
+    QFile file(QStringLiteral(PROJECT1_TS_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << PROJECT1_TS_FILE;
+    QXmlStreamReader xml(&file);
+    int messages = 0;
+    QString source;
+    QStringList untranslated;
+    while (xml.readNext() != QXmlStreamReader::EndDocument && !xml.hasError()) {
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            ++messages;
+            const QString type = xml.attributes().value(QLatin1String("type")).toString();
+            const QString translation = xml.readElementText();
+            if (!type.isEmpty() || translation.isEmpty() || HasCyrillic(translation)) untranslated << source;
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(messages, 0);
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(QStringLiteral("\n")).toStdString();
+}
+
+class EnglishTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Translator = LoadTranslator(QStringLiteral("en"));
+        ASSERT_NE(Translator, nullptr);
+        ASSERT_TRUE(QCoreApplication::installTranslator(Translator.get()));
+    }
+    void TearDown() override {
+        if (Translator) QCoreApplication::removeTranslator(Translator.get());
+    }
+
+    std::unique_ptr<QTranslator> Translator;
+};
+
+TEST_F(EnglishTexts, TheWindowShowsNoRussianTextAndEveryRussianOneChanged) {
+    // The Russian window first, without the translator: what must change.
+    QCoreApplication::removeTranslator(Translator.get());
+    std::vector<TShownText> russian;
+    {
+        lpt::TLptSimulator simulator;
+        const auto form = BusyWindow(simulator);
+        russian = RussianTexts(ShownTexts(form.get()));
+    }
+    ASSERT_TRUE(QCoreApplication::installTranslator(Translator.get()));
+    // A walk that finds no Russian text would prove nothing.
+    ASSERT_GE(russian.size(), 20u) << Describe(russian);
+
+    lpt::TLptSimulator simulator;
+    const auto form = BusyWindow(simulator);
+    const std::vector<TShownText> english = ShownTexts(form.get());
+    EXPECT_TRUE(RussianTexts(english).empty()) << "left in Russian:" << Describe(RussianTexts(english));
+    for (const TShownText& before : russian) {
+        bool found = false;
+        for (const TShownText& after : english) {
+            if (after.Where != before.Where) continue;
+            found = true;
+            EXPECT_NE(after.Text.toStdString(), before.Text.toStdString()) << before.Where.toStdString();
+        }
+        EXPECT_TRUE(found) << "no English text at " << before.Where.toStdString();
+    }
+}
+
+TEST_F(EnglishTexts, TheStartUpBoxExplainsEveryErrorInEnglish) {
+    for (const TPortSystem system : {TPortSystem::Linux, TPortSystem::Windows}) {
+        for (const std::uint32_t error : {0u, 2u, 5u, 13u, 16u, 1234u}) {
+            const QString text = LptOpenErrorText(error) + u'\n' + LptOpenErrorHint(error, system);
+            EXPECT_FALSE(HasCyrillic(text)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::number(error))) << text.toStdString();
+        }
+    }
+}
+
+TEST_F(EnglishTexts, TheAboutBoxIsInEnglish) {
+    lpt::TLptSimulator simulator;
+    TForm1 form(simulator);
+    const std::vector<TShownText> texts = TextsOfBoxOpenedBy([&] { form.SpeedButton5Click(); });
+    EXPECT_FALSE(texts.empty());
+    EXPECT_TRUE(RussianTexts(texts).empty()) << Describe(RussianTexts(texts));
+}
+
+TEST(RussianTexts, StayTheDefaultWithoutATranslator) {
+    lpt::TLptSimulator simulator;
+    TForm1 form(simulator);
+    EXPECT_EQ(form.findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->title(), QStringLiteral("Вых код"));
+    const std::vector<TShownText> texts = TextsOfBoxOpenedBy([&] { form.SpeedButton5Click(); });
+    bool aboutFound = false;
+    for (const TShownText& text : texts) {
+        if (text.Text.startsWith(QStringLiteral("Это учебный пример системы автоматического слежения."))) aboutFound = true;
+    }
+    EXPECT_TRUE(aboutFound) << Describe(texts);
+    EXPECT_EQ(LptOpenErrorText(2), QStringLiteral("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = 2"));
+}
