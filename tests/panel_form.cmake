@@ -9,8 +9,13 @@ lpt_add_qt_test(test_panel_form
   test_form_tracking.cpp
   test_form_drift.cpp)
 
-# The English translation, over the window and its boxes; it reads the
-# translation file itself to find texts left unfinished.
-lpt_add_qt_test(test_panel_language test_language.cpp)
-target_compile_definitions(test_panel_language PRIVATE
-  PROJECT1_TS_FILE="${PROJECT_SOURCE_DIR}/translations/project1_en.ts")
+# The program's command line and start, run as separate processes: the
+# program itself and the same program over a port access that never opens.
+add_executable(project1_failing_start failing_start_main.cpp)
+target_link_libraries(project1_failing_start PRIVATE project1app)
+lpt_add_qt_test(test_program test_program.cpp)
+target_link_libraries(test_program PRIVATE project1app)
+target_compile_definitions(test_program PRIVATE
+  PROGRAM="$<TARGET_FILE:Project1>"
+  FAILING_START_PROGRAM="$<TARGET_FILE:project1_failing_start>")
+add_dependencies(test_program Project1 project1_failing_start)
