@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "language.h"
 #include "plant.h"
 #include "simulator.h"
 #include "unit1.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr std::uint8_t SIMULATED_TARGET = 150;
 
 const QString OPTION_SIMULATE = QStringLiteral("simulate");
+const QString OPTION_LANGUAGE = QString::fromLatin1(LANGUAGE_OPTION);
 
 // Qt's own options, which QApplication takes from the command line itself:
 // the parser knows them only so as not to refuse them.
@@ -75,6 +77,11 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     parser.addOption(QCommandLineOption(
         OPTION_SIMULATE,
         QStringLiteral("Run on a simulated parallel port at $378 with a plant behind it, without any hardware.")));
+    parser.addOption(QCommandLineOption(
+        OPTION_LANGUAGE,
+        QStringLiteral("Language of the window's texts: %1 (the default) or %2.")
+            .arg(AvailableLanguages().first(), AvailableLanguages().mid(1).join(QStringLiteral(", "))),
+        QStringLiteral("language"), QString::fromLatin1(SOURCE_LANGUAGE)));
     if (hooks.AddPortOptions) hooks.AddPortOptions(parser);
     AddQtOptions(parser);
 
@@ -95,6 +102,10 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     }
     if (!parser.positionalArguments().isEmpty()) {
         return usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    }
+    const QString language = parser.value(OPTION_LANGUAGE);
+    if (!AvailableLanguages().contains(language)) {
+        return usageError(QStringLiteral("Unknown language '%1'.").arg(language));
     }
 
     // Declared before the application and the window, so that they outlive
@@ -118,6 +129,9 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     // named.
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
+    // Before the window: its texts are translated as it is built.
+    const std::unique_ptr<QTranslator> translator = LoadTranslator(language);
+    if (translator) QCoreApplication::installTranslator(translator.get());
     TForm1 form(*platform);
     form.show();
     return app.exec();

@@ -17,12 +17,6 @@ inline constexpr char SOURCE_LANGUAGE[] = "ru";
 // The languages the program can show, the source language first.
 QStringList AvailableLanguages();
 
-// The language asked for on a command line (program name first), found
-// before the command line is parsed, so that the help text can already be
-// shown in it: the value of the last --lang (as "--lang en" or
-// "--lang=en") before a "--"; empty when there is none.
-QString RequestedLanguage(const QStringList& arguments);
-
 // The translator that shows the texts in a language of
 // AvailableLanguages(); null for the source language, whose texts need
 // none, and for a language the program does not have.

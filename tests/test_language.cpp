@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "language.h"
+#include "program.h"
 #include "simulator.h"
 #include "spinedit.h"
 #include "unit1.h"
@@ -123,28 +126,6 @@ std::string Describe(const std::vector<TShownText>& texts) {
 }
 
 }  // namespace
-
-TEST(RequestedLanguage, IsTheLastLanguageOptionBeforeTheEndOfOptions) {
-    const struct {
-        QStringList Arguments;
-        QString Language;
-    } cases[] = {
-        {{"Project1"}, ""},
-        {{"Project1", "--simulate"}, ""},
-        {{"Project1", "--lang", "en"}, "en"},
-        {{"Project1", "--lang=en", "--simulate"}, "en"},
-        {{"Project1", "--simulate", "--lang", "ru"}, "ru"},
-        {{"Project1", "--lang", "en", "--lang=ru"}, "ru"},
-        {{"Project1", "--lang"}, ""},
-        {{"Project1", "--lang", "xx"}, "xx"},
-        {{"Project1", "--", "--lang", "en"}, ""},
-        {{"--lang=en"}, ""},
-        {{"Project1", "-lang", "en"}, ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(RequestedLanguage(c.Arguments), c.Language) << c.Arguments.join(u' ').toStdString();
-    }
-}
 
 TEST(LoadTranslator, EnglishComesFromTheResourcesTheSourceLanguageNeedsNone) {
     EXPECT_EQ(AvailableLanguages(), (QStringList{"ru", "en"}));
@@ -254,4 +235,41 @@ TEST(RussianTexts, StayTheDefaultWithoutATranslator) {
     }
     EXPECT_TRUE(aboutFound) << Describe(texts);
     EXPECT_EQ(LptOpenErrorText(2), QStringLiteral("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = 2"));
+}
+
+// The program itself, over a port access that never opens: --lang chooses
+// the start-up box's language, a language the program does not have is a
+// command-line error.
+TEST(LanguageOption, ChoosesTheStartUpBoxTextsOrIsRefused) {
+    const struct {
+        QStringList Arguments;
+        int ExitStatus;
+        QString Out;
+        QString ErrHas;
+    } cases[] = {
+        {{}, EXIT_START_FAILED, QStringLiteral("box: ") + LptOpenErrorText(2) + u'\n', {}},
+        {{"--lang", "ru"}, EXIT_START_FAILED, QStringLiteral("box: ") + LptOpenErrorText(2) + u'\n', {}},
+        {{"--lang", "en"}, EXIT_START_FAILED, QStringLiteral("box: Error creating the Lpt object,  driver ERROR,  code = 2\n"), {}},
+        {{"--lang=xx"}, EXIT_USAGE, {}, QStringLiteral("Unknown language 'xx'")},
+        {{"--lang"}, EXIT_USAGE, {}, QStringLiteral("Missing value after '--lang'")},
+        {{"--help"}, EXIT_NORMAL, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.Arguments.join(u' ').toStdString();
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(FAILING_START_PROGRAM), c.Arguments);
+        ASSERT_TRUE(process.waitForFinished(30000)) << name;
+        EXPECT_EQ(process.exitCode(), c.ExitStatus) << name;
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (c.ExitStatus == EXIT_NORMAL) {
+            EXPECT_TRUE(out.contains(QStringLiteral("--lang <language>"))) << out.toStdString();
+        } else {
+            EXPECT_EQ(out.toStdString(), c.Out.toStdString()) << name;
+        }
+        EXPECT_TRUE(err.contains(c.ErrHas)) << name << ": " << err.toStdString();
+    }
 }
