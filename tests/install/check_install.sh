@@ -30,6 +30,8 @@ exe="$prefix/bin/Project1"
 if [ -x "$exe" ] && file -b "$exe" | grep -q '^ELF .* executable'; then
   ! readelf -d "$exe" | grep -Eq '\((RUNPATH|RPATH)\)' || fail "the installed program keeps a run path"
   ! ldd "$exe" | grep -q 'not found' || fail "the installed program misses libraries: $(ldd "$exe" | grep 'not found')"
+  version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$exe" --version 2>&1)
+  [[ "$version" == "Project1 "[0-9]* ]] || fail "the installed program does not answer --version: $version"
 else
   fail "no executable program at bin/Project1"
 fi
