@@ -5,6 +5,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core)
+# lupdate and lrelease: the English translation is built into the program.
+packages+=(qt6-tools-dev qt6-l10n-tools)
 if [ "${1:-test}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              g++-mingw-w64-x86-64 wine64 xvfb xauth
