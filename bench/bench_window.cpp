@@ -138,8 +138,9 @@ void RunSetting(const TSetting& setting, int seconds) {
     form.show();
     setting.Apply(simulator, form);
 
-    // The simulator records every register write it serves; cleared here so
-    // that the record's growth is not counted against the window.
+    // The simulator keeps every register write it serves, without bound for
+    // now (a thousand writes a second here); cleared so that the record's
+    // growth does not pollute the window's memory and CPU figures.
     QTimer clearWrites;
     QObject::connect(&clearWrites, &QTimer::timeout, [&simulator] { simulator.ClearWrites(); });
     clearWrites.start(CLEAR_WRITES_INTERVAL_MS);
