@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -17,7 +21,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "codehistory.h"
+#include "codelog.h"
+#include "csvfile.h"
 #include "errorbox.h"
+#include "framelimiter.h"
 #include "gauge.h"
 #include "spinedit.h"
 #include "strtoint.h"
@@ -70,6 +78,9 @@ constexpr int DRIFT_MAX_LENGTH = 32;
 constexpr int QUOTED_TEXT_MAX_LENGTH = 40;
 
 const QString LOG_CODE = QStringLiteral("  код  ");
+
+const QString SAVE_CSV_CAPTION = QStringLiteral("Сохранить CSV…");
+const QString CSV_FILTER = QStringLiteral("CSV (*.csv)");
 const QString LOG_DRIFT = QStringLiteral("дрейф");
 
 // The drift text is one of these four-character prefixes and the magnitude.
@@ -178,8 +189,18 @@ QString LptOpenErrorHint(std::uint32_t error, TPortSystem system) {
 TForm1::TForm1(QWidget* parent) : TForm1(lpt::NativePlatform(), parent) {}
 
 TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), FPlatform(platform) {
+    : QWidget(parent),
+      ui(std::make_unique<Ui::TForm1>()),
+      FPlatform(platform),
+      FHistory(std::make_unique<TCodeHistory>()) {
+    FReadBackWidths.fill(-1);
     ui->setupUi(this);
+    // The timers may change the controls a thousand times a second; the
+    // screen gets them at the display's rate.
+    new TFrameLimiter(this);
+    FLog = new TCodeLog(ui->RichEdit1);
+    ui->RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->RichEdit1, &QPlainTextEdit::customContextMenuRequested, this, &TForm1::ShowLogMenu);
     UseDesignFonts();
     UseDesignColours();
     setFixedSize(FORM_CLIENT_WIDTH, FORM_CLIENT_HEIGHT);
@@ -409,10 +430,36 @@ void TForm1::TrackBar1Change() {
     if (ui->CheckBox2->isChecked()) {
         // The log is bounded (its oldest lines go first), so appending never
         // fails and never keeps a code from the port.
-        ui->RichEdit1->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + LOG_CODE +
-                                       QString::number(ui->SpinEdit1->Value()) + QStringLiteral("  ") + LOG_DRIFT +
-                                       ui->Edit2->text());
+        const QDateTime now = QDateTime::currentDateTime();
+        const int code = ui->SpinEdit1->Value();
+        const QString drift = ui->Edit2->text();
+        FLog->Append(now.time().toString(QStringLiteral("hh:mm:ss")) + LOG_CODE + QString::number(code) +
+                     QStringLiteral("  ") + LOG_DRIFT + drift);
+        FHistory->Add(now, code, drift, ui->Edit1->text());
     }
+}
+
+void TForm1::FlushLog() { FLog->Flush(); }
+
+const TCodeHistory& TForm1::History() const { return *FHistory; }
+
+void TForm1::ShowLogMenu(const QPoint& position) {
+    std::unique_ptr<QMenu> menu(ui->RichEdit1->createStandardContextMenu(position));
+    menu->addSeparator();
+    QAction* save = menu->addAction(SAVE_CSV_CAPTION);
+    save->setEnabled(FHistory->Size() > 0);
+    connect(save, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, SAVE_CSV_CAPTION, QString(), CSV_FILTER);
+        if (!path.isEmpty()) SaveHistory(path);
+    });
+    menu->exec(ui->RichEdit1->mapToGlobal(position));
+}
+
+bool TForm1::SaveHistory(const QString& path) {
+    QString error;
+    if (WriteCsvFile(path, FHistory->Csv(), error)) return true;
+    ShowApplicationError(this, QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral(": ") + error);
+    return false;
 }
 
 void TForm1::CheckBox1Click() {
@@ -432,10 +479,19 @@ bool TForm1::IsPin11High() {
 
 void TForm1::Timer1Timer() {
     const std::uint8_t readBack = Lpt->ReadPort(SelectedPort(), lpt::LPT_DATA);
-    ui->Label2->setText(QStringLiteral("Контр. кода  :  ") + QString::number(readBack));
-    // The label fits its width to its text, as the designed label sizes
-    // itself: "255" must not be cut off in a font wider than the design's.
-    ui->Label2->resize(ui->Label2->sizeHint().width(), ui->Label2->height());
+    const QString readBackText = QStringLiteral("Контр. кода  :  ") + QString::number(readBack);
+    // The same text again would cost a layout of the text for nothing, a
+    // thousand times a second.
+    if (ui->Label2->text() != readBackText) {
+        ui->Label2->setText(readBackText);
+        // The label fits its width to its text, as the designed label sizes
+        // itself: "255" must not be cut off in a font wider than the
+        // design's. Working out a text's width is the dearest part of a
+        // tick, and there are only 256 texts: each is measured once.
+        int& width = FReadBackWidths[readBack];
+        if (width < 0) width = ui->Label2->sizeHint().width();
+        if (ui->Label2->width() != width) ui->Label2->resize(width, ui->Label2->height());
+    }
     ui->SpeedButton1->setEnabled(!IsPin11High());
     ui->SpeedButton2->setEnabled(!IsPin10High());
 }
@@ -523,15 +579,18 @@ void TForm1::Timer4Timer() {
     // waiting for its clamp may not fit in an int.
     const qint64 code = ui->SpinEdit1->Value();
     qint64 drift = 0;
+    QString driftText;
     if (reference > code) {
         drift = reference - code;
-        ui->Edit2->setText(DRIFT_BELOW + QString::number(drift));
+        driftText = DRIFT_BELOW + QString::number(drift);
     } else if (reference == code) {
-        ui->Edit2->setText(DRIFT_NONE + QString::number(drift));
+        driftText = DRIFT_NONE + QString::number(drift);
     } else {
         drift = code - reference;
-        ui->Edit2->setText(DRIFT_ABOVE + QString::number(drift));
+        driftText = DRIFT_ABOVE + QString::number(drift);
     }
+    // Set again, an unchanged text would still be laid out and repainted.
+    if (ui->Edit2->text() != driftText) ui->Edit2->setText(driftText);
     // The gauge clamps to its upper limit, the reference, an int.
     ui->Gauge1->SetProgress(int(std::min<qint64>(drift, std::numeric_limits<int>::max())));
 }

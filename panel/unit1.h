@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +21,10 @@
 
 class QEvent;
 class QMessageBox;
+class QPoint;
 class QTimer;
+class TCodeHistory;
+class TCodeLog;
 
 namespace Ui {
 class TForm1;
@@ -64,6 +68,15 @@ public:
     static int Tag(const QObject* control);
     static void SetTag(QObject* control, int tag);
 
+    // The log box gets its lines at the display's rate; this shows the ones
+    // still on their way at once.
+    void FlushLog();
+    // Every logged code change, kept for export beside the log box.
+    const TCodeHistory& History() const;
+    // Writes the history as CSV; a failure is reported in a box and loses
+    // nothing of the history.
+    bool SaveHistory(const QString& path);
+
 public slots:
     void FormCreate();
     void FormActivate();
@@ -89,6 +102,7 @@ private:
     bool IsPin11High();
 
     void TrackBar1Scroll();
+    void ShowLogMenu(const QPoint& position);
     int OutputCode() const;
     void StepCode(int step);
     void StepTowardsAgreement();
@@ -102,6 +116,11 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     lpt::TLptPlatform& FPlatform;
     std::unique_ptr<lpt::TLptPortConnection> Lpt;
+    std::unique_ptr<TCodeHistory> FHistory;
+    TCodeLog* FLog = nullptr;
+    // The read-back label's width for each value it shows, -1 until
+    // measured.
+    std::array<int, 256> FReadBackWidths;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;

@@ -351,6 +351,7 @@ TEST(FormStart, WritesNothingToThePortBeyondTheProbes) {
     ASSERT_NE(last, writes.rend());
     EXPECT_EQ(last->Value, 0x5A);
     EXPECT_EQ(TForm1::Tag(Find<TSpinEdit>(form, "SpinEdit1")), 0);
+    form.FlushLog();
     EXPECT_TRUE(Find<QPlainTextEdit>(form, "RichEdit1")->toPlainText().isEmpty());
 }
 
