@@ -4,7 +4,11 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QIcon>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QFont>
 #include <QKeyEvent>
@@ -78,6 +82,13 @@ constexpr int DRIFT_MAX_LENGTH = 32;
 constexpr int QUOTED_TEXT_MAX_LENGTH = 40;
 
 const QString LOG_CODE = QStringLiteral("  код  ");
+
+// The mark of a simulated port.
+const QString SIMULATED_BADGE = QStringLiteral("ИМИТАЦИЯ ПОРТА");
+const QString SIMULATED_NOTE = QStringLiteral("Порт имитируется: программа работает без оборудования.");
+const QColor SIMULATED_COLOUR(230, 110, 0);
+const QRect SIMULATED_BADGE_RECT(4, 225, 92, 12);
+constexpr int SIMULATED_BADGE_FONT_PIXELS = 9;
 
 const QString SAVE_CSV_CAPTION = QStringLiteral("Сохранить CSV…");
 const QString CSV_FILTER = QStringLiteral("CSV (*.csv)");
@@ -337,6 +348,34 @@ void TForm1::FormCreate() {
     if (ui->ComboBox1->count() > 0) ui->ComboBox1->setCurrentIndex(0);
 }
 
+void TForm1::ShowSimulatedMark() {
+    if (FSimulatedMark != nullptr) return;
+    // A badge in the free strip along the window's bottom edge, clear of
+    // every control, and the same colour on the window's icon: the captions
+    // and texts stay those of the real program.
+    FSimulatedMark = new QLabel(SIMULATED_BADGE, ui->Panel1);
+    FSimulatedMark->setObjectName(QStringLiteral("SimulatedMark"));
+    FSimulatedMark->setToolTip(SIMULATED_NOTE);
+    FSimulatedMark->setAlignment(Qt::AlignCenter);
+    FSimulatedMark->setAutoFillBackground(true);
+    QPalette badge = FSimulatedMark->palette();
+    badge.setColor(QPalette::Window, SIMULATED_COLOUR);
+    badge.setColor(QPalette::WindowText, Qt::white);
+    FSimulatedMark->setPalette(badge);
+    QFont font = FSimulatedMark->font();
+    font.setPixelSize(SIMULATED_BADGE_FONT_PIXELS);
+    font.setBold(true);
+    FSimulatedMark->setFont(font);
+    FSimulatedMark->setGeometry(SIMULATED_BADGE_RECT);
+    FSimulatedMark->show();
+
+    QPixmap icon = windowIcon().pixmap(QSize(32, 32));
+    QPainter painter(&icon);
+    painter.fillRect(QRect(QPoint(icon.width() / 2, icon.height() / 2), icon.size() / 2), SIMULATED_COLOUR);
+    painter.end();
+    setWindowIcon(QIcon(icon));
+}
+
 void TForm1::FormActivate() {
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, HINT_COLOUR);
@@ -356,10 +395,10 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::SpeedButton5Click() {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
-                    QStringLiteral("Это учебный пример системы автоматического слежения.\n\nProject1, версия ") +
-                        QStringLiteral(PROJECT1_VERSION),
-                    QMessageBox::Ok, this);
+    QString text = QStringLiteral("Это учебный пример системы автоматического слежения.\n\nProject1, версия ") +
+                   QStringLiteral(PROJECT1_VERSION);
+    if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + SIMULATED_NOTE;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"), text, QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -20,6 +20,7 @@
 #include "lptplatform.h"
 
 class QEvent;
+class QLabel;
 class QMessageBox;
 class QPoint;
 class QTimer;
@@ -77,6 +78,10 @@ public:
     // nothing of the history.
     bool SaveHistory(const QString& path);
 
+    // Marks the window as running on a simulated port, so that nobody takes
+    // it for hardware.
+    void ShowSimulatedMark();
+
 public slots:
     void FormCreate();
     void FormActivate();
@@ -118,6 +123,7 @@ private:
     std::unique_ptr<lpt::TLptPortConnection> Lpt;
     std::unique_ptr<TCodeHistory> FHistory;
     TCodeLog* FLog = nullptr;
+    QLabel* FSimulatedMark = nullptr;
     // The read-back label's width for each value it shows, -1 until
     // measured.
     std::array<int, 256> FReadBackWidths;

@@ -433,6 +433,46 @@ TEST(FormAbout, ShowsTheTeachingNoteAndTheProgramVersion) {
     EXPECT_TRUE(watch.Seen());
 }
 
+TEST(FormSimulatedMark, ShowsABadgeClearOfEveryControlAndSaysSoInTheAboutBox) {
+    lpt::TLptSimulator simulator;
+    TForm1 form(simulator);
+    const QImage plainIcon = form.windowIcon().pixmap(32, 32).toImage();
+    const QString caption = form.windowTitle();
+    EXPECT_EQ(form.findChild<QLabel*>("SimulatedMark"), nullptr);
+
+    form.ShowSimulatedMark();
+    form.show();
+    const auto* badge = form.findChild<QLabel*>("SimulatedMark");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), "ИМИТАЦИЯ ПОРТА");
+    const auto onForm = [&form](const QWidget* widget) {
+        return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+    };
+    EXPECT_TRUE(form.rect().contains(onForm(badge)));
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (control == badge || control->isAncestorOf(badge) || !control->isVisible()) continue;
+        EXPECT_FALSE(onForm(control).intersects(onForm(badge))) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_NE(form.windowIcon().pixmap(32, 32).toImage(), plainIcon);
+
+    ModalBoxWatch watch([](QMessageBox& box) {
+        EXPECT_TRUE(box.text().startsWith("Это учебный пример системы автоматического слежения."));
+        EXPECT_TRUE(box.text().contains("Порт имитируется")) << box.text().toStdString();
+    });
+    Find<QAbstractButton>(form, "SpeedButton5")->click();
+    EXPECT_TRUE(watch.Seen());
+}
+
+TEST(FormSimulatedMark, IsNotInTheAboutBoxOfTheRealPort) {
+    lpt::TLptSimulator simulator;
+    TForm1 form(simulator);
+    ModalBoxWatch watch([](QMessageBox& box) { EXPECT_FALSE(box.text().contains("Порт имитируется")); });
+    Find<QAbstractButton>(form, "SpeedButton5")->click();
+    EXPECT_TRUE(watch.Seen());
+}
+
 TEST(FormActivate, MakesHintsLime) {
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, Qt::white);

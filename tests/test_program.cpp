@@ -1,5 +1,6 @@
 // The program's command line, run as a user runs it: a separate process,
 // its exit status and what it prints.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -108,6 +109,27 @@ TEST(ProgramStart, TheProgramItselfAnswersItsVersion) {
     const TRun run = RunProgramProcess(PROGRAM, {QStringLiteral("--version")});
     EXPECT_EQ(run.ExitStatus, EXIT_NORMAL);
     EXPECT_EQ(run.Out, QStringLiteral("Project1 " PROJECT1_VERSION "\n"));
+}
+
+TEST(ProgramStart, OnTheSimulatedPortSaysSoOnStandardError) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(PROGRAM), {QStringLiteral("--simulate")});
+    process.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(process.waitForStarted(RUN_TIMEOUT_MS));
+    const QString line = QStringLiteral("Project1: simulated parallel port at $378, no hardware is used.\n");
+    QString err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains(line) && waited.elapsed() < RUN_TIMEOUT_MS && process.waitForReadyRead(1000)) {
+        err += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    process.kill();
+    process.waitForFinished();
+    // Qt may warn about the environment first; the program says it once.
+    EXPECT_EQ(err.count(line), 1) << err.toStdString();
 }
 
 }  // namespace
