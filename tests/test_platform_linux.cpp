@@ -23,6 +23,8 @@
 #include "linux_sys.h"
 #include "lptio.h"
 #include "platform_linux.h"
+#include "portmap.h"
+#include "simulator.h"
 
 using lpt::TLptTransfer;
 using ::testing::ElementsAre;
@@ -79,7 +81,11 @@ public:
     // Lists a port in /proc with the given base-addr contents and gives it
     // a device node.
     TDevice& AddParport(int number, const std::string& baseAddr) {
-        const std::string name = "parport" + std::to_string(number);
+        return AddParportNamed("parport" + std::to_string(number), baseAddr);
+    }
+
+    // The same under any /proc entry name.
+    TDevice& AddParportNamed(const std::string& name, const std::string& baseAddr) {
         Directories[lpt::TLinuxPlatform::PARPORT_PROC_DIR].push_back(name);
         Files[std::string(lpt::TLinuxPlatform::PARPORT_PROC_DIR) + "/" + name + "/base-addr"] = baseAddr;
         return Devices["/dev/" + name];
@@ -311,6 +317,35 @@ TEST_F(LinuxPlatform, ClaimsEachLegacyPortExclusivelyInPortNumberOrder) {
     EXPECT_TRUE(Kernel.Device(1).Claimed && Kernel.Device(1).Exclusive);
     EXPECT_TRUE(Kernel.Device(3).Claimed && Kernel.Device(3).Exclusive);
     EXPECT_EQ(Platform.GetLastError(), 0u);
+}
+
+TEST_F(LinuxPlatform, TakesOnlyEntriesNamedParportAndDecimalDigits) {
+    const struct {
+        const char* Name;
+        bool Served;
+    } cases[] = {
+        {"parport8", true},  {"parport12", true}, {"parport-8", false}, {"parport+8", false},
+        {"parportX", false}, {"parport1a", false}, {"parport 1", false}, {"parport0x1", false},
+        {"Parport1", false}, {"lp1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeKernel kernel;
+        kernel.AddParportNamed(c.Name, BASE_378);
+        lpt::TLinuxPlatform platform(kernel);
+        platform.SetLastError(0);
+        const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
+        EXPECT_EQ(handle != lpt::INVALID_HANDLE, c.Served);
+        if (c.Served) {
+            EXPECT_THAT(kernel.Calls, ::testing::Contains("open /dev/" + std::string(c.Name) + " rw"));
+            EXPECT_THAT(lpt::KnownParallelPorts(kernel),
+                        ElementsAre(lpt::TParallelPort{std::stoi(c.Name + 7), "/dev/" + std::string(c.Name), 0x378}));
+        } else {
+            EXPECT_THAT(kernel.Calls, IsEmpty());
+            EXPECT_EQ(platform.GetLastError(), static_cast<std::uint32_t>(ENOENT));
+            EXPECT_THAT(lpt::KnownParallelPorts(kernel), IsEmpty());
+        }
+    }
 }
 
 TEST_F(LinuxPlatform, AnyOtherPathDoesNotExist) {
@@ -712,6 +747,205 @@ TEST_F(LinuxConnection, FallsBackToTheDirectPathWhenIopermIsGranted) {
     EXPECT_TRUE(connection.WritePort(lpt::LPT2, lpt::LPT_DATA, 0x5A));
     EXPECT_EQ(connection.ReadPort(lpt::LPT1, lpt::LPT_STATE), 0xC0);
     EXPECT_THAT(Kernel.Calls, ElementsAre("outb 0x378 0x5a", "inb 0x3bd"));
+}
+
+// ---- Port maps: serving a selector from a port at any base ----------------
+
+// A lab machine: two plug-in cards and one legacy port.
+//   parport0  0xD010   card
+//   parport1  0xE000   card
+//   parport2  0x278    legacy
+void AddLabPorts(TFakeKernel& kernel) {
+    kernel.AddParport(0, "53264\t53256\n");
+    kernel.AddParport(1, "57344\t0\n");
+    kernel.AddParport(2, BASE_278);
+}
+
+// Which device each selector's data register reaches, as
+// "3BC:<device or -> 378:... 278:...", found by writing to each selector.
+std::string ServedPorts(TFakeKernel& kernel, lpt::TLinuxPlatform& platform) {
+    const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
+    if (handle == lpt::INVALID_HANDLE) {
+        return "not open";
+    }
+    std::string served;
+    for (const lpt::TLptLegacyPort& legacy : lpt::LPT_LEGACY_PORTS) {
+        kernel.Calls.clear();
+        std::vector<TLptTransfer> records{{legacy.Selector, 0x5A}};
+        const auto size = static_cast<std::uint32_t>(records.size() * sizeof(TLptTransfer));
+        const bool written =
+            platform.DeviceIoControl(handle, lpt::IOCTL_LPT_WRITE, records.data(), size, nullptr, 0, nullptr);
+        std::string device = "-";
+        if (written && kernel.Calls.size() == 1 && kernel.Calls[0].starts_with("ioctl /dev/")) {
+            device = kernel.Calls[0].substr(6, kernel.Calls[0].find(' ', 6) - 6);
+        }
+        served += std::string(served.empty() ? "" : " ") + (legacy.Text + 1) + ":" + device;
+    }
+    platform.CloseHandle(handle);
+    return served;
+}
+
+struct TMapCase {
+    std::vector<std::string> Texts;
+    const char* Served;  // ServedPorts() of a platform built over the map; nullptr for an error
+    const char* Error;   // a part of the error message
+};
+
+void PrintTo(const TMapCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.Texts); }
+
+class LinuxPortMap : public ::testing::TestWithParam<TMapCase> {};
+
+TEST_P(LinuxPortMap, ServesTheMappedPortsOrNamesTheFault) {
+    const TMapCase& c = GetParam();
+    TFakeKernel kernel;
+    AddLabPorts(kernel);
+    const lpt::TPortMapResult result = lpt::ParsePortMap(c.Texts, lpt::KnownParallelPorts(kernel));
+    EXPECT_THAT(kernel.Calls, IsEmpty()) << "reading a map opens no port";
+    if (c.Served == nullptr) {
+        EXPECT_THAT(result.Error, ::testing::HasSubstr(c.Error));
+        EXPECT_THAT(result.Map, IsEmpty());
+        return;
+    }
+    ASSERT_EQ(result.Error, "");
+    lpt::TLinuxPlatform platform(kernel, result.Map);
+    EXPECT_EQ(ServedPorts(kernel, platform), c.Served);
+}
+
+const char* const MALFORMED = "expected SELECTOR=DEVICE or SELECTOR=BASE, for example 378=/dev/parport1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LinuxPortMap,
+    ::testing::Values(
+        // No map: the legacy port only, as before.
+        TMapCase{{}, "3BC:- 378:- 278:/dev/parport2", ""},
+        // A device node, or a base in hex, with or without 0x, in any case.
+        TMapCase{{"378=/dev/parport0"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"378=0xd010"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"378=0XD010"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"378=d010"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"378=D010"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"$378=0xe000"}, "3BC:- 378:/dev/parport1 278:/dev/parport2", ""},
+        TMapCase{{"0x378=E000"}, "3BC:- 378:/dev/parport1 278:/dev/parport2", ""},
+        // Every selector; a mapped selector no longer takes its legacy port.
+        TMapCase{{"3bc=e000", "278=/dev/parport0"}, "3BC:/dev/parport1 378:- 278:/dev/parport0", ""},
+        TMapCase{{"3BC=d010", "378=e000", "278=278"}, "3BC:/dev/parport0 378:/dev/parport1 278:/dev/parport2", ""},
+        // The legacy port moved to another selector serves that one only.
+        TMapCase{{"3BC=0x278"}, "3BC:/dev/parport2 378:- 278:-", ""},
+        // Malformed texts.
+        TMapCase{{"378"}, nullptr, MALFORMED}, TMapCase{{""}, nullptr, MALFORMED},
+        TMapCase{{"=d010"}, nullptr, MALFORMED}, TMapCase{{"378="}, nullptr, MALFORMED},
+        TMapCase{{"378=0x"}, nullptr, MALFORMED}, TMapCase{{"378=xyz"}, nullptr, MALFORMED},
+        TMapCase{{"378=-d010"}, nullptr, MALFORMED}, TMapCase{{"378= d010"}, nullptr, MALFORMED},
+        TMapCase{{"378=d010 "}, nullptr, MALFORMED}, TMapCase{{"378=$d010"}, nullptr, MALFORMED},
+        TMapCase{{"378=1d010"}, nullptr, MALFORMED}, TMapCase{{"378=parport0"}, nullptr, MALFORMED},
+        TMapCase{{"378=d010=e000"}, nullptr, MALFORMED},
+        // Selectors the window does not have.
+        TMapCase{{"37=d010"}, nullptr, "no port selector \"37\"; the selectors are 3BC, 378 and 278"},
+        TMapCase{{"lpt1=d010"}, nullptr, "no port selector \"lpt1\""},
+        TMapCase{{"$$378=d010"}, nullptr, "no port selector"},
+        TMapCase{{"888=d010"}, nullptr, "no port selector"},
+        // Devices and bases the kernel does not know.
+        TMapCase{{"378=/dev/parport5"}, nullptr,
+                 "no parallel port /dev/parport5; the system knows /dev/parport0 at 0xD010, /dev/parport1 at "
+                 "0xE000 and /dev/parport2 at 0x0278"},
+        TMapCase{{"378=/dev/lp0"}, nullptr, "no parallel port /dev/lp0"},
+        TMapCase{{"378=0xcc00"}, nullptr, "no parallel port at base 0xCC00"},
+        TMapCase{{"378=d011"}, nullptr, "no parallel port at base 0xD011"},
+        // A selector named twice; two selectors on one port.
+        TMapCase{{"378=d010", "$378=e000"}, nullptr, "\"$378=e000\": selector 378 is mapped twice, also by \"378=d010\""},
+        TMapCase{{"378=/dev/parport0", "278=0xD010"}, nullptr,
+                 "\"278=0xD010\": /dev/parport0 already serves selector 378 (\"378=/dev/parport0\")"},
+        // The first fault is reported, whatever follows.
+        TMapCase{{"378=d010", "3BC=nowhere", "378=e000"}, nullptr, "\"3BC=nowhere\": expected"}));
+
+TEST(LinuxPortMapErrors, NameTheTextAndSayWhenTheKernelKnowsNoPort) {
+    TFakeKernel kernel;
+    const lpt::TPortMapResult result = lpt::ParsePortMap({"378=d010"}, lpt::KnownParallelPorts(kernel));
+    EXPECT_EQ(result.Error, "port mapping \"378=d010\": no parallel port at base 0xD010; the system knows no parallel port");
+}
+
+TEST_F(LinuxConnection, ACardMappedToTheSecondSelectorIsReadAndWrittenThroughItsOwnDevice) {
+    // Granted raw I/O, as root: the map still takes ppdev only, since the
+    // direct path would reach the legacy bases, not the card.
+    Kernel.IopermRefused.clear();
+    Kernel.AddParport(0, BASE_278);
+    Kernel.AddParport(1, "53264\t53256\n").Status = 0x78;  // the card at 0xD010
+    const lpt::TPortMapResult map = lpt::ParsePortMap({"378=0xd010"}, lpt::KnownParallelPorts(Kernel));
+    ASSERT_EQ(map.Error, "");
+    lpt::TLinuxPlatform platform(Kernel, map.Map);
+    {
+        lpt::TLptPortConnection connection(platform);
+        EXPECT_TRUE(connection.IsOpen());
+        EXPECT_TRUE(connection.IsNT());
+        EXPECT_FALSE(connection.PortPresent(0));
+        EXPECT_TRUE(connection.PortPresent(1));
+        EXPECT_TRUE(connection.PortPresent(2)) << "the unmapped legacy port is still found";
+
+        Kernel.Calls.clear();
+        EXPECT_TRUE(connection.WritePort(lpt::LPT2, lpt::LPT_DATA, 0x5A));
+        EXPECT_EQ(connection.ReadPort(lpt::LPT2, lpt::LPT_DATA), 0x5A);
+        EXPECT_EQ(connection.ReadPort(lpt::LPT2, lpt::LPT_STATE), 0x78);
+        EXPECT_TRUE(connection.WritePort(lpt::LPT3, lpt::LPT_DATA, 0x11));
+        EXPECT_THAT(Kernel.Calls,
+                    ElementsAre("ioctl /dev/parport1 PPWDATA 0x5a", "ioctl /dev/parport1 PPRDATA",
+                                "ioctl /dev/parport1 PPRSTATUS", "ioctl /dev/parport0 PPWDATA 0x11"));
+        EXPECT_EQ(Kernel.Device(1).Data, 0x5A);
+        EXPECT_EQ(Kernel.Device(0).Data, 0x11);
+        EXPECT_FALSE(connection.WritePort(lpt::LPT1, lpt::LPT_DATA, 0x01));
+        EXPECT_EQ(platform.GetLastError(), static_cast<std::uint32_t>(ENODEV));
+        Kernel.Calls.clear();
+    }
+    EXPECT_THAT(Kernel.Calls, ::testing::Not(::testing::Contains(::testing::StartsWith("ioperm"))));
+    EXPECT_THAT(Kernel.OpenFds, IsEmpty());
+}
+
+TEST_F(LinuxConnection, AMappedPortThatDoesNotOpenLeavesItsErrno) {
+    Kernel.AddParport(0, "53264\t53256\n").OpenError = EACCES;
+    const lpt::TPortMapResult map = lpt::ParsePortMap({"378=/dev/parport0"}, lpt::KnownParallelPorts(Kernel));
+    ASSERT_EQ(map.Error, "");
+    lpt::TLinuxPlatform platform(Kernel, map.Map);
+    lpt::TLptPortConnection connection(platform);
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_EQ(platform.GetLastError(), static_cast<std::uint32_t>(EACCES));
+}
+
+struct TUnservedCase {
+    const char* Name;
+    std::vector<std::string> Texts;
+    std::vector<std::string> Unserved;
+};
+
+TEST(LinuxUnservedPorts, AreTheKnownPortsNoSelectorReaches) {
+    const TUnservedCase cases[] = {
+        {"no map: the cards", {}, {"/dev/parport0", "/dev/parport1"}},
+        {"one card mapped", {"378=d010"}, {"/dev/parport1"}},
+        {"the legacy port moved away from its selector", {"3BC=278"}, {"/dev/parport0", "/dev/parport1"}},
+        {"its selector taken by a card", {"278=d010", "378=e000"}, {"/dev/parport2"}},
+    };
+    for (const TUnservedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeKernel kernel;
+        AddLabPorts(kernel);
+        const lpt::TPortMapResult map = lpt::ParsePortMap(c.Texts, lpt::KnownParallelPorts(kernel));
+        ASSERT_EQ(map.Error, "");
+        lpt::TLinuxPlatform platform(kernel, map.Map);
+        std::vector<std::string> unserved;
+        for (const lpt::TParallelPort& port : lpt::UnservedParallelPorts(platform)) unserved.push_back(port.Device);
+        EXPECT_EQ(unserved, c.Unserved);
+        EXPECT_THAT(kernel.Calls, IsEmpty()) << "listing opens no port";
+    }
+}
+
+TEST(LinuxUnservedPorts, GiveBaseAndDeviceAndAreNoneForOtherBackends) {
+    TFakeKernel kernel;
+    kernel.AddParport(4, "53264\t53256\n");
+    lpt::TLinuxPlatform platform(kernel);
+    EXPECT_THAT(lpt::UnservedParallelPorts(platform), ElementsAre(lpt::TParallelPort{4, "/dev/parport4", 0xD010}));
+    lpt::TLptSimulator simulator;
+    simulator.SetPortPresent(lpt::LPT_BASE_378, false);
+    EXPECT_THAT(lpt::UnservedParallelPorts(simulator), IsEmpty());
+    EXPECT_EQ(lpt::BaseAddressText(0xD010), "0xD010");
+    EXPECT_EQ(lpt::BaseAddressText(0x378), "0x0378");
 }
 
 // ---- The real kernel layer, on ordinary files only -------------------------
