@@ -14,9 +14,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "lptio.h"
 #include "lptplatform.h"
+#include "portmap.h"
 
 class QEvent;
 class QMessageBox;
@@ -39,8 +41,16 @@ inline constexpr TPortSystem NATIVE_PORT_SYSTEM = TPortSystem::Linux;
 QString LptOpenErrorText(std::uint32_t error);
 
 // What the user can do about that value on the given system; shown under
-// the text.
-QString LptOpenErrorHint(std::uint32_t error, TPortSystem system);
+// the text. `otherPorts` are the parallel ports the system knows away from
+// the legacy bases (lpt::UnservedParallelPorts()): when none was found at a
+// legacy base, the hint names each with the option that would use it.
+QString LptOpenErrorHint(std::uint32_t error, TPortSystem system,
+                         const std::vector<lpt::TParallelPort>& otherPorts = {});
+
+// One paragraph per port: its device node, its base address and the
+// command-line option that serves the window's "$378" from it. Empty for no
+// ports.
+QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports);
 
 class TForm1 : public QWidget {
     Q_OBJECT
