@@ -275,9 +275,9 @@ void TForm1::FormCreate() {
         box.setInformativeText(LptOpenErrorHint(error, NATIVE_PORT_SYSTEM, lpt::UnservedParallelPorts(FPlatform)));
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
-        // quit() does nothing before the main loop runs: queue it, so that
+        // exit() does nothing before the main loop runs: queue it, so that
         // the program ends as soon as that loop starts.
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(EXIT_START_FAILED); }, Qt::QueuedConnection);
     }
 
     ui->ComboBox1->clear();

@@ -28,6 +28,10 @@ namespace Ui {
 class TForm1;
 }
 
+// The program's exit status after the start-up box for a port access that
+// did not open.
+inline constexpr int EXIT_START_FAILED = 1;
+
 // The systems whose port-open errors the start-up box explains.
 enum class TPortSystem { Linux, Windows };
 
