@@ -534,11 +534,12 @@ TEST(FormStart, OnLinuxNamesTheCardTheKernelKnowsAndTheOptionToUseIt) {
         << "the card is named, not opened";
 
     // The box queued the program's end: let it run out here.
+    constexpr int HUNG_EXIT_STATUS = 99;
     QTimer hang;
     hang.setSingleShot(true);
-    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(HUNG_EXIT_STATUS); });
     hang.start(5000);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(QCoreApplication::exec(), EXIT_START_FAILED);
 }
 #endif
 
