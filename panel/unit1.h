@@ -41,6 +41,10 @@ inline constexpr TPortSystem NATIVE_PORT_SYSTEM = TPortSystem::Windows;
 inline constexpr TPortSystem NATIVE_PORT_SYSTEM = TPortSystem::Linux;
 #endif
 
+// The text as a message quotes it: beyond maxLength characters, its middle
+// is replaced by an ellipsis.
+QString ShortenedForMessage(const QString& text, int maxLength);
+
 // The start-up error box's text for the last-error value of the failed open.
 QString LptOpenErrorText(std::uint32_t error);
 
@@ -83,6 +87,7 @@ public slots:
     void Timer2Timer();
     void Timer3Timer();
     void Timer4Timer();
+    void Edit1Change();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -102,6 +107,7 @@ private:
     QTimer* CreateTimer(const char* name, int interval, bool enabled);
     void UseDesignFonts();
     void UseDesignColours();
+    void UsePortBoxRules();
 
     std::unique_ptr<Ui::TForm1> ui;
     lpt::TLptPlatform& FPlatform;
