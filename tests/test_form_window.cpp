@@ -541,6 +541,27 @@ TEST(FormStart, OnLinuxNamesTheCardTheKernelKnowsAndTheOptionToUseIt) {
     hang.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), EXIT_START_FAILED);
 }
+
+// A legacy port that opens but answers nothing (its lines all read high),
+// beside a card at 0xD010: the notice names the card and the option.
+TEST(FormStart, OnLinuxTheNoPortNoticeNamesTheCardTheKernelKnows) {
+    TFakeKernel kernel;
+    kernel.IopermRefused = {lpt::LPT_BASE_3BC, lpt::LPT_BASE_378, lpt::LPT_BASE_278};
+    kernel.AddParport(0, "53264\t53256\n");
+    TFakeKernel::TDevice& silent = kernel.AddParport(1, "888\t1912\n");
+    silent.DataLatched = false;
+    silent.Control = 0xFF;
+    silent.Status = 0xFF;
+    lpt::TLinuxPlatform platform(kernel);
+
+    TForm1 form(platform);
+    ASSERT_EQ(Find<QComboBox>(form, "ComboBox1")->count(), 0);
+    const QList<QMessageBox*> boxes = form.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->isVisible());
+    EXPECT_EQ(boxes[0]->informativeText(), CARD_0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
 #endif
 
 QList<QMessageBox*> VisibleBoxes(const QWidget& form) {
