@@ -1,7 +1,8 @@
 // The Linux backend over a faked kernel: port discovery through /proc, the
 // ppdev claim, the register-to-ioctl mapping, the errno values left for the
-// caller, the platform family with and without ioperm, and a whole
-// connection running over it. Nothing here touches a real port.
+// caller, the platform family with and without ioperm, port maps that serve a
+// selector from a port at any base, and a whole connection running over it.
+// Nothing here touches a real port.
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
@@ -136,10 +137,11 @@ TEST_F(LinuxPlatform, TakesOnlyEntriesNamedParportAndDecimalDigits) {
     const struct {
         const char* Name;
         bool Served;
+        int Number;
     } cases[] = {
-        {"parport8", true},  {"parport12", true}, {"parport-8", false}, {"parport+8", false},
-        {"parportX", false}, {"parport1a", false}, {"parport 1", false}, {"parport0x1", false},
-        {"Parport1", false}, {"lp1", false},
+        {"parport8", true, 8},    {"parport12", true, 12},  {"parport-8", false, 0}, {"parport+8", false, 0},
+        {"parportX", false, 0},   {"parport1a", false, 0},  {"parport 1", false, 0}, {"parport0x1", false, 0},
+        {"Parport1", false, 0},   {"lp1", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -152,7 +154,7 @@ TEST_F(LinuxPlatform, TakesOnlyEntriesNamedParportAndDecimalDigits) {
         if (c.Served) {
             EXPECT_THAT(kernel.Calls, ::testing::Contains("open /dev/" + std::string(c.Name) + " rw"));
             EXPECT_THAT(lpt::KnownParallelPorts(kernel),
-                        ElementsAre(lpt::TParallelPort{std::stoi(c.Name + 7), "/dev/" + std::string(c.Name), 0x378}));
+                        ElementsAre(lpt::TParallelPort{c.Number, "/dev/" + std::string(c.Name), 0x378}));
         } else {
             EXPECT_THAT(kernel.Calls, IsEmpty());
             EXPECT_EQ(platform.GetLastError(), static_cast<std::uint32_t>(ENOENT));
