@@ -145,7 +145,17 @@ QString LptOpenErrorText(std::uint32_t error) {
     return QStringLiteral("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = ") + QString::number(error);
 }
 
-QString LptOpenErrorHint(std::uint32_t error, TPortSystem system) {
+QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports) {
+    QStringList paragraphs;
+    for (const lpt::TParallelPort& port : ports) {
+        const QString device = QString::fromStdString(port.Device);
+        paragraphs << QStringLiteral("Найден порт %1 по адресу %2:\nзапустите программу с ключом\n--port 378=%1")
+                          .arg(device, QString::fromStdString(lpt::BaseAddressText(port.Base)));
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+QString LptOpenErrorHint(std::uint32_t error, TPortSystem system, const std::vector<lpt::TParallelPort>& otherPorts) {
     // Short lines: the box wraps long ones, and a path or a command cut in
     // two is hard to read.
     QString hint = QStringLiteral(
@@ -155,10 +165,18 @@ QString LptOpenErrorHint(std::uint32_t error, TPortSystem system) {
     if (system == TPortSystem::Linux) {
         switch (error) {
             case LINUX_ENOENT:
-                hint = QStringLiteral(
-                    "Параллельный порт не найден: нет /dev/parport*.\n"
-                    "Загрузите модуль ядра: sudo modprobe ppdev\n"
-                    "и проверьте, что порт включён в BIOS.");
+                // Plug-in cards sit away from the legacy bases, where the
+                // program looks by itself: the option serves a selector
+                // from one of them.
+                if (otherPorts.empty()) {
+                    hint = QStringLiteral(
+                        "Параллельный порт не найден: нет /dev/parport*.\n"
+                        "Загрузите модуль ядра: sudo modprobe ppdev\n"
+                        "и проверьте, что порт включён в BIOS.");
+                } else {
+                    hint = QStringLiteral("По адресам $3BC, $378, $278 порта нет.\n\n") +
+                           LptOtherPortsHint(otherPorts);
+                }
                 break;
             case LINUX_EACCES:
                 hint = QStringLiteral(
@@ -328,7 +346,7 @@ void TForm1::FormCreate() {
         const std::uint32_t error = FPlatform.GetLastError();
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), LptOpenErrorText(error), QMessageBox::Ok,
                         QApplication::activeWindow());
-        box.setInformativeText(LptOpenErrorHint(error, NATIVE_PORT_SYSTEM));
+        box.setInformativeText(LptOpenErrorHint(error, NATIVE_PORT_SYSTEM, lpt::UnservedParallelPorts(FPlatform)));
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         // exit() does nothing before the main loop runs: queue it, so that
@@ -345,7 +363,16 @@ void TForm1::FormCreate() {
     for (const auto& port : ports) {
         if (Lpt->ProbePort(port.Selector)) ui->ComboBox1->addItem(QString::fromLatin1(port.Text));
     }
-    if (ui->ComboBox1->count() > 0) ui->ComboBox1->setCurrentIndex(0);
+    if (ui->ComboBox1->count() > 0) {
+        ui->ComboBox1->setCurrentIndex(0);
+    } else if (Lpt->IsOpen()) {
+        // Every access now goes to the port at 0x278, where nothing answers:
+        // say so once, in a box that leaves the window usable.
+        QMessageBox* notice = OpenApplicationError(
+            this, QStringLiteral("Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: "
+                                 "выходной код никуда не выводится"));
+        notice->setInformativeText(LptOtherPortsHint(lpt::UnservedParallelPorts(FPlatform)));
+    }
 }
 
 void TForm1::ShowSimulatedMark() {

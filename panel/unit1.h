@@ -15,9 +15,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "lptio.h"
 #include "lptplatform.h"
+#include "portmap.h"
 
 class QEvent;
 class QLabel;
@@ -52,8 +54,16 @@ QString ShortenedForMessage(const QString& text, int maxLength);
 QString LptOpenErrorText(std::uint32_t error);
 
 // What the user can do about that value on the given system; shown under
-// the text.
-QString LptOpenErrorHint(std::uint32_t error, TPortSystem system);
+// the text. `otherPorts` are the parallel ports the system knows away from
+// the legacy bases (lpt::UnservedParallelPorts()): when none was found at a
+// legacy base, the hint names each with the option that would use it.
+QString LptOpenErrorHint(std::uint32_t error, TPortSystem system,
+                         const std::vector<lpt::TParallelPort>& otherPorts = {});
+
+// One paragraph per port: its device node, its base address and the
+// command-line option that serves the window's "$378" from it. Empty for no
+// ports.
+QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports);
 
 class TForm1 : public QWidget {
     Q_OBJECT
