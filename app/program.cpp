@@ -133,6 +133,10 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     const std::unique_ptr<QTranslator> translator = LoadTranslator(language);
     if (translator) QCoreApplication::installTranslator(translator.get());
     TForm1 form(*platform);
+    if (simulator) {
+        Print(stderr, ProgramName() + QStringLiteral(": simulated parallel port at $378, no hardware is used.\n"));
+        form.ShowSimulatedMark();
+    }
     form.show();
     return app.exec();
 }

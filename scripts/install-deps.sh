@@ -11,6 +11,14 @@ if [ "${1:-test}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              g++-mingw-w64-x86-64 wine64 xvfb xauth
              desktop-file-utils man-db librsvg2-bin dpkg-dev lintian file)
+  # The 32-bit Windows tests need Wine's 32-bit loader, a package of the
+  # i386 architecture. Adding an architecture changes what the machine
+  # installs from then on: this script leaves that to the user.
+  if dpkg --print-foreign-architectures | grep -qx i386; then
+    packages+=(g++-mingw-w64-i686 wine32:i386)
+  else
+    echo "For the 32-bit Windows tests, run: sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install --no-install-recommends g++-mingw-w64-i686 wine32:i386"
+  fi
 else
   packages+=(xvfb xauth)
 fi
