@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "language.h"
+#include "portmap.h"
 #include "program.h"
 #include "simulator.h"
 #include "spinedit.h"
@@ -81,11 +82,12 @@ std::vector<TShownText> RussianTexts(const std::vector<TShownText>& texts) {
     return russian;
 }
 
-// The window over the simulated port at 0x378, with a code change logged
-// and every display filled by its timer's handler.
+// The window over the simulated port at 0x378, marked as simulated, with a
+// code change logged and every display filled by its timer's handler.
 std::unique_ptr<TForm1> BusyWindow(lpt::TLptSimulator& simulator) {
     simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
     auto form = std::make_unique<TForm1>(simulator);
+    form->ShowSimulatedMark();
     form->findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->SetValue(130);
     for (const char* handler : {"Timer1Timer", "Timer2Timer", "Timer4Timer"}) {
         EXPECT_TRUE(QMetaObject::invokeMethod(form.get(), handler)) << handler;
@@ -207,20 +209,53 @@ TEST_F(EnglishTexts, TheWindowShowsNoRussianTextAndEveryRussianOneChanged) {
 }
 
 TEST_F(EnglishTexts, TheStartUpBoxExplainsEveryErrorInEnglish) {
+    // A plug-in card away from the legacy bases, which the hint names.
+    const std::vector<lpt::TParallelPort> card = {{1, "/dev/parport1", 0xD010}};
     for (const TPortSystem system : {TPortSystem::Linux, TPortSystem::Windows}) {
         for (const std::uint32_t error : {0u, 2u, 5u, 13u, 16u, 1234u}) {
-            const QString text = LptOpenErrorText(error) + u'\n' + LptOpenErrorHint(error, system);
-            EXPECT_FALSE(HasCyrillic(text)) << text.toStdString();
-            EXPECT_TRUE(text.contains(QString::number(error))) << text.toStdString();
+            for (const auto& otherPorts : {std::vector<lpt::TParallelPort>{}, card}) {
+                const QString text = LptOpenErrorText(error) + u'\n' + LptOpenErrorHint(error, system, otherPorts);
+                EXPECT_FALSE(HasCyrillic(text)) << text.toStdString();
+                EXPECT_TRUE(text.contains(QString::number(error))) << text.toStdString();
+            }
         }
+    }
+    const QString cardHint = LptOtherPortsHint(card);
+    EXPECT_FALSE(HasCyrillic(cardHint)) << cardHint.toStdString();
+    EXPECT_TRUE(cardHint.contains(QStringLiteral("--port 378=/dev/parport1"))) << cardHint.toStdString();
+}
+
+TEST_F(EnglishTexts, TheBoxesOfTheRunningWindowAreInEnglish) {
+    lpt::TLptSimulator simulator;
+    const auto form = BusyWindow(simulator);
+    const struct {
+        const char* Box;
+        std::function<void()> Open;
+    } boxes[] = {
+        {"about", [&] { form->SpeedButton5Click(); }},
+        {"failed save", [&] { EXPECT_FALSE(form->SaveHistory(QStringLiteral("/nonexistent-folder/codes.csv"))); }},
+    };
+    for (const auto& box : boxes) {
+        const std::vector<TShownText> texts = TextsOfBoxOpenedBy(box.Open);
+        EXPECT_FALSE(texts.empty()) << box.Box;
+        EXPECT_TRUE(RussianTexts(texts).empty()) << box.Box << Describe(RussianTexts(texts));
     }
 }
 
-TEST_F(EnglishTexts, TheAboutBoxIsInEnglish) {
+TEST_F(EnglishTexts, TheNoPortNoticeIsInEnglish) {
     lpt::TLptSimulator simulator;
+    for (const std::uint16_t base : {lpt::LPT_BASE_3BC, lpt::LPT_BASE_378, lpt::LPT_BASE_278}) {
+        simulator.SetPortPresent(base, false);
+    }
     TForm1 form(simulator);
-    const std::vector<TShownText> texts = TextsOfBoxOpenedBy([&] { form.SpeedButton5Click(); });
-    EXPECT_FALSE(texts.empty());
+    std::vector<TShownText> texts;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box == nullptr || !box->isVisible()) continue;
+        texts = ShownTexts(box);
+        box->close();
+    }
+    EXPECT_FALSE(texts.empty()) << "no notice box";
     EXPECT_TRUE(RussianTexts(texts).empty()) << Describe(RussianTexts(texts));
 }
 
