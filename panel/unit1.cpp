@@ -356,11 +356,7 @@ void TForm1::FormCreate() {
 
     ui->ComboBox1->clear();
     ui->ComboBox1->setEditText(QString());
-    const struct {
-        std::uint8_t Selector;
-        const char* Text;
-    } ports[] = {{lpt::LPT1, "$3BC"}, {lpt::LPT2, "$378"}, {lpt::LPT3, "$278"}};
-    for (const auto& port : ports) {
+    for (const lpt::TLptLegacyPort& port : lpt::LPT_LEGACY_PORTS) {
         if (Lpt->ProbePort(port.Selector)) ui->ComboBox1->addItem(QString::fromLatin1(port.Text));
     }
     if (ui->ComboBox1->count() > 0) {
@@ -430,9 +426,12 @@ void TForm1::SpeedButton5Click() {
 }
 
 std::uint8_t TForm1::SelectedPort() const {
+    // The exact text, case and all; any other text, an empty one included,
+    // selects the port at 0x278.
     const QString text = ui->ComboBox1->currentText();
-    if (text == QLatin1String("$3BC")) return lpt::LPT1;
-    if (text == QLatin1String("$378")) return lpt::LPT2;
+    for (const lpt::TLptLegacyPort& port : lpt::LPT_LEGACY_PORTS) {
+        if (text == QLatin1String(port.Text)) return port.Selector;
+    }
     return lpt::LPT3;
 }
 
