@@ -10,6 +10,7 @@
 
 #include "language.h"
 #include "plant.h"
+#include "precisewakeups.h"
 #include "simulator.h"
 #include "unit1.h"
 
@@ -125,6 +126,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         if (platform == nullptr) return usageError(error);
     }
 
+    RequestPreciseWakeups();
     // The panel library is static: its resources are linked in only when
     // named.
     Q_INIT_RESOURCE(resources);

@@ -31,6 +31,7 @@
 #include <memory>
 
 #include "plant.h"
+#include "precisewakeups.h"
 #include "simulator.h"
 #include "spinedit.h"
 #include "unit1.h"
@@ -205,6 +206,8 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // As the program itself does before its window exists.
+    RequestPreciseWakeups();
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
 
