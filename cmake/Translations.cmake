@@ -21,7 +21,7 @@ endforeach()
 qt_add_lupdate(panel
   TS_FILES ${PROJECT1_TS_FILES}
   SOURCES ${PROJECT1_TRANSLATED_SOURCES}
-  OPTIONS -no-obsolete -locations none -source-language ru -target-language en)
+  OPTIONS -no-obsolete -locations none)
 qt_add_lrelease(panel
   TS_FILES ${PROJECT1_TS_FILES}
   QM_FILES_OUTPUT_VARIABLE PROJECT1_QM_FILES)

@@ -81,18 +81,20 @@ constexpr int DRIFT_MAX_LENGTH = 32;
 // reach.
 constexpr int QUOTED_TEXT_MAX_LENGTH = 40;
 
-const QString LOG_CODE = QStringLiteral("  код  ");
+// The texts below are translated where they are used (tr()); the
+// constants keep one source for each.
+const char LOG_CODE[] = QT_TRANSLATE_NOOP("TForm1", "  код  ");
 
 // The mark of a simulated port.
-const QString SIMULATED_BADGE = QStringLiteral("ИМИТАЦИЯ ПОРТА");
-const QString SIMULATED_NOTE = QStringLiteral("Порт имитируется: программа работает без оборудования.");
+const char SIMULATED_BADGE[] = QT_TRANSLATE_NOOP("TForm1", "ИМИТАЦИЯ ПОРТА");
+const char SIMULATED_NOTE[] = QT_TRANSLATE_NOOP("TForm1", "Порт имитируется: программа работает без оборудования.");
 const QColor SIMULATED_COLOUR(230, 110, 0);
 const QRect SIMULATED_BADGE_RECT(4, 225, 92, 12);
 constexpr int SIMULATED_BADGE_FONT_PIXELS = 9;
 
-const QString SAVE_CSV_CAPTION = QStringLiteral("Сохранить CSV…");
+const char SAVE_CSV_CAPTION[] = QT_TRANSLATE_NOOP("TForm1", "Сохранить CSV…");
 const QString CSV_FILTER = QStringLiteral("CSV (*.csv)");
-const QString LOG_DRIFT = QStringLiteral("дрейф");
+const char LOG_DRIFT[] = QT_TRANSLATE_NOOP("TForm1", "дрейф");
 
 // The drift text is one of these four-character prefixes and the magnitude.
 const QString DRIFT_BELOW = QStringLiteral("  - ");
@@ -142,14 +144,14 @@ QString ShortenedForMessage(const QString& text, int maxLength) {
 }
 
 QString LptOpenErrorText(std::uint32_t error) {
-    return QStringLiteral("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = ") + QString::number(error);
+    return TForm1::tr("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = %1").arg(error);
 }
 
 QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports) {
     QStringList paragraphs;
     for (const lpt::TParallelPort& port : ports) {
         const QString device = QString::fromStdString(port.Device);
-        paragraphs << QStringLiteral("Найден порт %1 по адресу %2:\nзапустите программу с ключом\n--port 378=%1")
+        paragraphs << TForm1::tr("Найден порт %1 по адресу %2:\nзапустите программу с ключом\n--port 378=%1")
                           .arg(device, QString::fromStdString(lpt::BaseAddressText(port.Base)));
     }
     return paragraphs.join(QStringLiteral("\n\n"));
@@ -158,7 +160,7 @@ QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports) {
 QString LptOpenErrorHint(std::uint32_t error, TPortSystem system, const std::vector<lpt::TParallelPort>& otherPorts) {
     // Short lines: the box wraps long ones, and a path or a command cut in
     // two is hard to read.
-    QString hint = QStringLiteral(
+    QString hint = TForm1::tr(
         "Доступ к параллельному порту не открылся.\n"
         "Проверьте, что порт есть в системе\n"
         "и доступен программе.");
@@ -169,24 +171,24 @@ QString LptOpenErrorHint(std::uint32_t error, TPortSystem system, const std::vec
                 // program looks by itself: the option serves a selector
                 // from one of them.
                 if (otherPorts.empty()) {
-                    hint = QStringLiteral(
+                    hint = TForm1::tr(
                         "Параллельный порт не найден: нет /dev/parport*.\n"
                         "Загрузите модуль ядра: sudo modprobe ppdev\n"
                         "и проверьте, что порт включён в BIOS.");
                 } else {
-                    hint = QStringLiteral("По адресам $3BC, $378, $278 порта нет.\n\n") +
+                    hint = TForm1::tr("По адресам $3BC, $378, $278 порта нет.\n\n") +
                            LptOtherPortsHint(otherPorts);
                 }
                 break;
             case LINUX_EACCES:
-                hint = QStringLiteral(
+                hint = TForm1::tr(
                     "Нет прав на /dev/parport*.\n"
                     "Добавьте себя в группу устройства (обычно lp):\n"
                     "sudo usermod -aG lp $USER\n"
                     "и войдите в систему заново.");
                 break;
             case LINUX_EBUSY:
-                hint = QStringLiteral(
+                hint = TForm1::tr(
                     "Порт занят другой программой\n"
                     "или модулем принтера lp.\n"
                     "Закройте программу или выгрузите модуль:\n"
@@ -198,12 +200,12 @@ QString LptOpenErrorHint(std::uint32_t error, TPortSystem system, const std::vec
     } else {
         switch (error) {
             case WINDOWS_ERROR_FILE_NOT_FOUND:
-                hint = QStringLiteral(
+                hint = TForm1::tr(
                     "Не найден драйвер ZEVIZAVE.SYS:\n"
                     "он должен лежать в одной папке с программой.");
                 break;
             case WINDOWS_ERROR_ACCESS_DENIED:
-                hint = QStringLiteral(
+                hint = TForm1::tr(
                     "Для установки драйвера нужны права\n"
                     "администратора: запустите программу\n"
                     "от имени администратора.");
@@ -212,7 +214,7 @@ QString LptOpenErrorHint(std::uint32_t error, TPortSystem system, const std::vec
                 break;
         }
     }
-    return hint + QStringLiteral("\n\nБез порта программу можно опробовать\nс ключом --simulate.");
+    return hint + TForm1::tr("\n\nБез порта программу можно опробовать\nс ключом --simulate.");
 }
 
 TForm1::TForm1(QWidget* parent) : TForm1(lpt::NativePlatform(), parent) {}
@@ -386,8 +388,8 @@ void TForm1::FormCreate() {
         // Every access now goes to the port at 0x278, where nothing answers:
         // say so once, in a box that leaves the window usable.
         QMessageBox* notice = OpenApplicationError(
-            this, QStringLiteral("Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: "
-                                 "выходной код никуда не выводится"));
+            this, tr("Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: "
+                     "выходной код никуда не выводится"));
         notice->setInformativeText(LptOtherPortsHint(lpt::UnservedParallelPorts(FPlatform)));
     }
 }
@@ -397,9 +399,9 @@ void TForm1::ShowSimulatedMark() {
     // A badge in the free strip along the window's bottom edge, clear of
     // every control, and the same colour on the window's icon: the captions
     // and texts stay those of the real program.
-    FSimulatedMark = new QLabel(SIMULATED_BADGE, ui->Panel1);
+    FSimulatedMark = new QLabel(tr(SIMULATED_BADGE), ui->Panel1);
     FSimulatedMark->setObjectName(QStringLiteral("SimulatedMark"));
-    FSimulatedMark->setToolTip(SIMULATED_NOTE);
+    FSimulatedMark->setToolTip(tr(SIMULATED_NOTE));
     FSimulatedMark->setAlignment(Qt::AlignCenter);
     FSimulatedMark->setAutoFillBackground(true);
     QPalette badge = FSimulatedMark->palette();
@@ -439,10 +441,10 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::SpeedButton5Click() {
-    QString text = QStringLiteral("Это учебный пример системы автоматического слежения.\n\nProject1, версия ") +
-                   QStringLiteral(PROJECT1_VERSION);
-    if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + SIMULATED_NOTE;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"), text, QMessageBox::Ok, this);
+    QString text = tr("Это учебный пример системы автоматического слежения.\n\nProject1, версия %1")
+                       .arg(QStringLiteral(PROJECT1_VERSION));
+    if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + tr(SIMULATED_NOTE);
+    QMessageBox box(QMessageBox::Information, tr("О программе"), text, QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -519,8 +521,8 @@ void TForm1::TrackBar1Change() {
         const QDateTime now = QDateTime::currentDateTime();
         const int code = ui->SpinEdit1->Value();
         const QString drift = ui->Edit2->text();
-        FLog->Append(now.time().toString(QStringLiteral("hh:mm:ss")) + LOG_CODE + QString::number(code) +
-                     QStringLiteral("  ") + LOG_DRIFT + drift);
+        FLog->Append(now.time().toString(QStringLiteral("hh:mm:ss")) + tr(LOG_CODE) + QString::number(code) +
+                     QStringLiteral("  ") + tr(LOG_DRIFT) + drift);
         FHistory->Add(now, code, drift, ui->Edit1->text());
     }
 }
@@ -532,10 +534,10 @@ const TCodeHistory& TForm1::History() const { return *FHistory; }
 void TForm1::ShowLogMenu(const QPoint& position) {
     std::unique_ptr<QMenu> menu(ui->RichEdit1->createStandardContextMenu(position));
     menu->addSeparator();
-    QAction* save = menu->addAction(SAVE_CSV_CAPTION);
+    QAction* save = menu->addAction(tr(SAVE_CSV_CAPTION));
     save->setEnabled(FHistory->Size() > 0);
     connect(save, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, SAVE_CSV_CAPTION, QString(), CSV_FILTER);
+        const QString path = QFileDialog::getSaveFileName(this, tr(SAVE_CSV_CAPTION), QString(), CSV_FILTER);
         if (!path.isEmpty()) SaveHistory(path);
     });
     menu->exec(ui->RichEdit1->mapToGlobal(position));
@@ -544,7 +546,7 @@ void TForm1::ShowLogMenu(const QPoint& position) {
 bool TForm1::SaveHistory(const QString& path) {
     QString error;
     if (WriteCsvFile(path, FHistory->Csv(), error)) return true;
-    ShowApplicationError(this, QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral(": ") + error);
+    ShowApplicationError(this, tr("Не удалось сохранить файл %1: %2").arg(path, error));
     return false;
 }
 
@@ -565,7 +567,7 @@ bool TForm1::IsPin11High() {
 
 void TForm1::Timer1Timer() {
     const std::uint8_t readBack = Lpt->ReadPort(SelectedPort(), lpt::LPT_DATA);
-    const QString readBackText = QStringLiteral("Контр. кода  :  ") + QString::number(readBack);
+    const QString readBackText = tr("Контр. кода  :  %1").arg(readBack);
     // The same text again would cost a layout of the text for nothing, a
     // thousand times a second.
     if (ui->Label2->text() != readBackText) {

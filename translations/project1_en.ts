@@ -123,5 +123,125 @@
         <source>Log</source>
         <translation>Log</translation>
     </message>
+    <message>
+        <source>  код  </source>
+        <translation>  code  </translation>
+    </message>
+    <message>
+        <source>ИМИТАЦИЯ ПОРТА</source>
+        <translation>SIMULATED PORT</translation>
+    </message>
+    <message>
+        <source>Порт имитируется: программа работает без оборудования.</source>
+        <translation>The port is simulated: the program runs without hardware.</translation>
+    </message>
+    <message>
+        <source>Сохранить CSV…</source>
+        <translation>Save CSV…</translation>
+    </message>
+    <message>
+        <source>дрейф</source>
+        <translation>drift</translation>
+    </message>
+    <message>
+        <source>Ошибка при создании объекта Lpt,  драйвер ERROR,  код = %1</source>
+        <translation>Error creating the Lpt object,  driver ERROR,  code = %1</translation>
+    </message>
+    <message>
+        <source>Найден порт %1 по адресу %2:
+запустите программу с ключом
+--port 378=%1</source>
+        <translation>Found the port %1 at the address %2:
+start the program with the option
+--port 378=%1</translation>
+    </message>
+    <message>
+        <source>Доступ к параллельному порту не открылся.
+Проверьте, что порт есть в системе
+и доступен программе.</source>
+        <translation>The parallel port could not be opened.
+Check that the system has the port
+and that the program may use it.</translation>
+    </message>
+    <message>
+        <source>Параллельный порт не найден: нет /dev/parport*.
+Загрузите модуль ядра: sudo modprobe ppdev
+и проверьте, что порт включён в BIOS.</source>
+        <translation>No parallel port found: no /dev/parport*.
+Load the kernel module: sudo modprobe ppdev
+and check that the port is enabled in the BIOS.</translation>
+    </message>
+    <message>
+        <source>По адресам $3BC, $378, $278 порта нет.
+
+</source>
+        <translation>There is no port at $3BC, $378 or $278.
+
+</translation>
+    </message>
+    <message>
+        <source>Нет прав на /dev/parport*.
+Добавьте себя в группу устройства (обычно lp):
+sudo usermod -aG lp $USER
+и войдите в систему заново.</source>
+        <translation>No rights on /dev/parport*.
+Join the device&apos;s group (usually lp):
+sudo usermod -aG lp $USER
+and log in again.</translation>
+    </message>
+    <message>
+        <source>Порт занят другой программой
+или модулем принтера lp.
+Закройте программу или выгрузите модуль:
+sudo rmmod lp</source>
+        <translation>The port is held by another program
+or by the lp printer module.
+Close that program or unload the module:
+sudo rmmod lp</translation>
+    </message>
+    <message>
+        <source>Не найден драйвер ZEVIZAVE.SYS:
+он должен лежать в одной папке с программой.</source>
+        <translation>The driver ZEVIZAVE.SYS was not found:
+it must lie in the program&apos;s folder.</translation>
+    </message>
+    <message>
+        <source>Для установки драйвера нужны права
+администратора: запустите программу
+от имени администратора.</source>
+        <translation>Installing the driver needs administrator
+rights: run the program
+as administrator.</translation>
+    </message>
+    <message>
+        <source>
+
+Без порта программу можно опробовать
+с ключом --simulate.</source>
+        <translation>
+
+Without a port, the program can be tried
+with the option --simulate.</translation>
+    </message>
+    <message>
+        <source>Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: выходной код никуда не выводится</source>
+        <translation>No parallel port was found at any of the addresses $3BC, $378, $278: the output code goes nowhere</translation>
+    </message>
+    <message>
+        <source>Это учебный пример системы автоматического слежения.
+
+Project1, версия %1</source>
+        <translation>This is a teaching example of an automatic tracking system.
+
+Project1, version %1</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл %1: %2</source>
+        <translation>Could not save the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Контр. кода  :  %1</source>
+        <translation>Read back  :  %1</translation>
+    </message>
 </context>
 </TS>
