@@ -7,4 +7,6 @@ lpt_add_qt_test(test_panel_form
   test_form_monitor.cpp
   test_form_spinedit.cpp
   test_form_tracking.cpp
-  test_form_drift.cpp)
+  test_form_drift.cpp
+  test_form_plant.cpp
+  stepped_clock.h)
