@@ -64,6 +64,9 @@ QString ErrorBoxText(const QString& message) {
 
 void ShowApplicationError(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok, parent);
+    // A message may quote what the user typed: shown as typed, never as
+    // markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -71,6 +74,7 @@ void ShowApplicationError(QWidget* parent, const QString& message) {
 QMessageBox* OpenApplicationError(QWidget* parent, const QString& message) {
     auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok,
                                 parent);
+    box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Asking not to be activated is not enough for every window manager: a

@@ -27,7 +27,7 @@ int GaugeFillWidth(int innerWidth, int percent) {
 TGauge::TGauge(QWidget* parent) : QWidget(parent) {}
 
 bool TGauge::SetMaxValue(int value) {
-    if (value < MinValue()) return false;
+    if (!AcceptsMaxValue(value)) return false;
     if (value == FMaxValue) return true;
     FMaxValue = value;
     FProgress = std::min(FProgress, FMaxValue);

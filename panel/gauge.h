@@ -25,6 +25,7 @@ public:
     // reports RangeErrorText(). A limit below the progress clamps the
     // progress.
     bool SetMaxValue(int value);
+    bool AcceptsMaxValue(int value) const { return value >= MinValue(); }
     int Progress() const { return FProgress; }
     // Clamped into MinValue()..MaxValue().
     void SetProgress(int value);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProxyStyle>
+#include <QWheelEvent>
 
 #include "strtoint.h"
 
@@ -25,6 +26,10 @@ public:
                 return REPEAT_DELAY_MS;
             case SH_SpinBox_ClickAutoRepeatRate:
                 return REPEAT_INTERVAL_MS;
+            // Qt's styles step ten increments at a time while Ctrl is held;
+            // every step here is one increment.
+            case SH_SpinBox_StepModifier:
+                return Qt::NoModifier;
             default:
                 return QProxyStyle::styleHint(hint, option, widget, returnData);
         }
@@ -39,6 +44,9 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     auto* repeatStyle = new TSpinEditStyle;
     repeatStyle->setParent(this);
     setStyle(repeatStyle);
+    // A wheel turned over the field must not take the focus, and without
+    // the focus it does not step (wheelEvent()).
+    setFocusPolicy(Qt::StrongFocus);
     lineEdit()->setText(QString::number(FMinValue));
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Change);
 }
@@ -81,12 +89,14 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
 }
 
 bool TSpinEdit::IsTypingAccepted(const QString& typed) const {
-    const QString separator = locale().decimalPoint();
-    for (const QChar c : typed) {
+    // Whole code points: a character beyond the Basic Multilingual Plane
+    // arrives as two surrogates, neither of which is printable on its own.
+    const QList<uint> separator = locale().decimalPoint().toUcs4();
+    for (const uint c : typed.toUcs4()) {
         // Editing and navigation keys carry control characters or no text.
-        if (!c.isPrint()) continue;
-        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!digit && c != QLatin1Char('+') && c != QLatin1Char('-') && !separator.startsWith(c)) return false;
+        if (QChar::category(c) == QChar::Other_Control) continue;
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && c != '+' && c != '-' && (separator.isEmpty() || c != separator.first())) return false;
     }
     return true;
 }
@@ -105,6 +115,16 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractSpinBox::keyPressEvent(event);
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent* event) {
+    // A wheel turned while the pointer merely passes over the field would
+    // change the value unseen.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {

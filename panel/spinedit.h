@@ -9,9 +9,13 @@
 //     text; nothing at all happens when the text already reads so.
 //   - Change(): emitted at every change of the text, whatever its cause:
 //     typing, pasting, the arrow buttons and keys, or SetValue().
+//   - Every step, by arrow button or key, held or not, with or without a
+//     modifier, or by the wheel, moves by Increment(). The wheel steps only
+//     while the field has the focus, and does not give it the focus.
 //   - An arrow button held down steps again after 400 ms, then every 100 ms.
 //   - Typed characters other than digits, '+', '-' and the locale's decimal
-//     separator are refused with a beep; pasted text is taken as it is.
+//     separator are refused with a beep, in whatever script or plane;
+//     pasted text is taken as it is.
 //   - Losing the focus with a value outside the range sets it again, which
 //     clamps it; an in-range text, even an empty one, is left alone.
 #pragma once
@@ -56,6 +60,7 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -57,6 +57,18 @@ constexpr std::uint32_t LINUX_EBUSY = 16;   // port claimed by someone else
 constexpr std::uint32_t WINDOWS_ERROR_FILE_NOT_FOUND = 2;
 constexpr std::uint32_t WINDOWS_ERROR_ACCESS_DENIED = 5;
 
+// The longest texts the reference and the drift fields take: a 32-bit
+// integer in any of its written forms with some leading blanks, and the
+// drift's prefix with a magnitude. Every log line quotes the drift field, so
+// its length bounds the log's.
+constexpr int REFERENCE_MAX_LENGTH = 32;
+constexpr int DRIFT_MAX_LENGTH = 32;
+
+// A text quoted in an error box is shortened in the middle beyond this many
+// characters, so that the box keeps to the screen and its OK button within
+// reach.
+constexpr int QUOTED_TEXT_MAX_LENGTH = 40;
+
 const QString LOG_CODE = QStringLiteral("  код  ");
 const QString LOG_DRIFT = QStringLiteral("дрейф");
 
@@ -67,7 +79,8 @@ const QString DRIFT_ABOVE = QStringLiteral("  + ");
 
 // The integer conversion's error for a reference text that does not convert.
 QString InvalidIntegerText(const QString& text) {
-    return QStringLiteral("'") + text + QStringLiteral("' is not a valid integer value");
+    return QStringLiteral("'") + ShortenedForMessage(text, QUOTED_TEXT_MAX_LENGTH) +
+           QStringLiteral("' is not a valid integer value");
 }
 
 // A timer's count restarts only when its interval changes; QTimer would
@@ -94,6 +107,17 @@ bool IsSliderKey(int key) {
 }
 
 }  // namespace
+
+QString ShortenedForMessage(const QString& text, int maxLength) {
+    if (text.size() <= maxLength) return text;
+    const QString ellipsis = QStringLiteral("…");
+    qsizetype head = (maxLength - ellipsis.size() + 1) / 2;
+    qsizetype tailStart = text.size() - (maxLength - ellipsis.size() - head);
+    // Never half a character: a surrogate pair stays whole or goes whole.
+    if (head > 0 && text.at(head - 1).isHighSurrogate()) --head;
+    if (tailStart < text.size() && text.at(tailStart).isLowSurrogate()) ++tailStart;
+    return text.left(head) + ellipsis + text.mid(tailStart);
+}
 
 QString LptOpenErrorText(std::uint32_t error) {
     return QStringLiteral("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = ") + QString::number(error);
@@ -184,10 +208,27 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     connect(ui->TrackBar1, &QSlider::actionTriggered, this, &TForm1::TrackBar1Scroll);
     connect(ui->TrackBar1, &QSlider::sliderReleased, this, &TForm1::TrackBar1Change);
     ui->TrackBar1->installEventFilter(this);
+    ui->ComboBox1->installEventFilter(this);
+    connect(ui->Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
     connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
     connect(ui->SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
 
+    UsePortBoxRules();
+    ui->Edit1->setMaxLength(REFERENCE_MAX_LENGTH);
+    ui->Edit2->setMaxLength(DRIFT_MAX_LENGTH);
+
     FormCreate();
+}
+
+void TForm1::UsePortBoxRules() {
+    // The port is chosen by the exact, case-sensitive text (SelectedPort()):
+    // a typed text stays as typed. Qt would complete it to a list item by a
+    // case-insensitive match and add a new text to the list on Enter.
+    ui->ComboBox1->setCompleter(nullptr);
+    ui->ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // A wheel turned over the box must not take the focus, and without the
+    // focus it does not switch the port (eventFilter()).
+    ui->ComboBox1->setFocusPolicy(Qt::StrongFocus);
 }
 
 TForm1::~TForm1() {
@@ -195,6 +236,7 @@ TForm1::~TForm1() {
     // The controls outlive this part of the object: hiding the window or
     // moving the focus while they are torn down must not reach a handler.
     ui->TrackBar1->removeEventFilter(this);
+    ui->ComboBox1->removeEventFilter(this);
     for (QObject* control : findChildren<QObject*>()) {
         control->disconnect(this);
     }
@@ -257,9 +299,9 @@ void TForm1::FormCreate() {
         box.setInformativeText(LptOpenErrorHint(error, NATIVE_PORT_SYSTEM));
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
-        // quit() does nothing before the main loop runs: queue it, so that
+        // exit() does nothing before the main loop runs: queue it, so that
         // the program ends as soon as that loop starts.
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(EXIT_START_FAILED); }, Qt::QueuedConnection);
     }
 
     ui->ComboBox1->clear();
@@ -336,6 +378,11 @@ void TForm1::TrackBar1Scroll() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Ignored, the wheel goes on to the window, as over any other place.
+    if (watched == ui->ComboBox1 && event->type() == QEvent::Wheel && !ui->ComboBox1->hasFocus()) {
+        event->ignore();
+        return true;
+    }
     // A trackbar reports the end of every keyboard action at the key's
     // release, and of a click on its channel at the button's release, even
     // though the position does not change then.
@@ -395,10 +442,12 @@ void TForm1::Timer1Timer() {
 
 void TForm1::SpinEdit2Change() {
     // While the user types, the field may hold 0, a negative number or no
-    // number at all until it loses the focus. The timers get the period
-    // brought into the field's range: 0 would make them fire at every turn of
-    // the event loop, and a negative period is no period.
-    const int interval = ui->SpinEdit2->Clamped(ui->SpinEdit2->Value());
+    // number at all until it loses the focus. Such a text keeps the period
+    // the timers have: 0 would make them fire at every turn of the event
+    // loop, and tracking would race at its fastest rate while the user is
+    // still typing.
+    int interval = 0;
+    if (!TryStrToInt(ui->SpinEdit2->Text(), interval) || ui->SpinEdit2->Clamped(interval) != interval) return;
     SetTimerInterval(Timer2, interval);
     SetTimerInterval(Timer3, interval);
 }
@@ -485,6 +534,15 @@ void TForm1::Timer4Timer() {
     }
     // The gauge clamps to its upper limit, the reference, an int.
     ui->Gauge1->SetProgress(int(std::min<qint64>(drift, std::numeric_limits<int>::max())));
+}
+
+void TForm1::Edit1Change() {
+    // The drift display reports a wrong reference only while tracking is
+    // on; its box must not outlive the error when tracking was switched off
+    // before the reference was corrected.
+    if (FReferenceError.isEmpty()) return;
+    int reference = 0;
+    if (TryStrToInt(ui->Edit1->text(), reference) && ui->Gauge1->AcceptsMaxValue(reference)) ClearReferenceError();
 }
 
 void TForm1::ReportReferenceError(const QString& message) {

@@ -26,6 +26,10 @@ namespace Ui {
 class TForm1;
 }
 
+// The program's exit status after the start-up box for a port access that
+// did not open.
+inline constexpr int EXIT_START_FAILED = 1;
+
 // The systems whose port-open errors the start-up box explains.
 enum class TPortSystem { Linux, Windows };
 
@@ -34,6 +38,10 @@ inline constexpr TPortSystem NATIVE_PORT_SYSTEM = TPortSystem::Windows;
 #else
 inline constexpr TPortSystem NATIVE_PORT_SYSTEM = TPortSystem::Linux;
 #endif
+
+// The text as a message quotes it: beyond maxLength characters, its middle
+// is replaced by an ellipsis.
+QString ShortenedForMessage(const QString& text, int maxLength);
 
 // The start-up error box's text for the last-error value of the failed open.
 QString LptOpenErrorText(std::uint32_t error);
@@ -69,6 +77,7 @@ public slots:
     void Timer2Timer();
     void Timer3Timer();
     void Timer4Timer();
+    void Edit1Change();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -88,6 +97,7 @@ private:
     QTimer* CreateTimer(const char* name, int interval, bool enabled);
     void UseDesignFonts();
     void UseDesignColours();
+    void UsePortBoxRules();
 
     std::unique_ptr<Ui::TForm1> ui;
     lpt::TLptPlatform& FPlatform;

@@ -8,5 +8,17 @@ lpt_add_qt_test(test_panel_form
   test_form_spinedit.cpp
   test_form_tracking.cpp
   test_form_drift.cpp
+  test_form_input.cpp
   test_form_plant.cpp
   stepped_clock.h)
+
+# The program's command line and start, run as separate processes: the
+# program itself and the same program over a port access that never opens.
+add_executable(project1_failing_start failing_start_main.cpp)
+target_link_libraries(project1_failing_start PRIVATE project1app)
+lpt_add_qt_test(test_program test_program.cpp)
+target_link_libraries(test_program PRIVATE project1app)
+target_compile_definitions(test_program PRIVATE
+  PROGRAM="$<TARGET_FILE:Project1>"
+  FAILING_START_PROGRAM="$<TARGET_FILE:project1_failing_start>")
+add_dependencies(test_program Project1 project1_failing_start)

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QLineEdit>
+#include <QTest>
 #include <QThread>
 #include <deque>
 
@@ -335,6 +337,9 @@ TEST_F(Tracking, TypingThePeriodSetsItAtEveryKeystroke) {
     EXPECT_EQ(Timer3->interval(), 50);
 }
 
+// A period set before each transient text, other than the one at start.
+constexpr int LAST_VALID_PERIOD = 250;
+
 struct TransientCase {
     const char* Text;
     int Interval;
@@ -344,9 +349,11 @@ void PrintTo(const TransientCase& c, std::ostream* out) { *out << '"' << c.Text 
 
 class TransientPeriod : public Tracking, public ::testing::WithParamInterface<TransientCase> {};
 
-// The field's text stays as typed until the focus leaves it; the timers get
-// the period within the field's range meanwhile.
-TEST_P(TransientPeriod, ReachesTheTimersWithinRange) {
+// The field's text stays as typed until the focus leaves it; a text that is
+// no period within the field's range leaves the timers at the last period
+// they had, and a valid one reaches them at once.
+TEST_P(TransientPeriod, ReachesTheTimersOnlyWhenValid) {
+    Speed->SetValue(LAST_VALID_PERIOD);
     Speed->SetText(QString::fromLatin1(GetParam().Text));
     EXPECT_EQ(Speed->Text(), QString::fromLatin1(GetParam().Text));
     EXPECT_EQ(Timer2->interval(), GetParam().Interval);
@@ -355,11 +362,33 @@ TEST_P(TransientPeriod, ReachesTheTimersWithinRange) {
     EXPECT_FALSE(Timer3->isActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TransientPeriod,
-                         ::testing::Values(TransientCase{"0", 1}, TransientCase{"-5", 1},
-                                           TransientCase{"-2147483648", 1}, TransientCase{"", 1},
-                                           TransientCase{"-", 1}, TransientCase{"1000000", 999999},
-                                           TransientCase{"2147483647", 999999}, TransientCase{"$10", 16}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TransientPeriod,
+    ::testing::Values(TransientCase{"0", LAST_VALID_PERIOD}, TransientCase{"-5", LAST_VALID_PERIOD},
+                      TransientCase{"-2147483648", LAST_VALID_PERIOD}, TransientCase{"", LAST_VALID_PERIOD},
+                      TransientCase{"-", LAST_VALID_PERIOD}, TransientCase{"+", LAST_VALID_PERIOD},
+                      TransientCase{"1000000", LAST_VALID_PERIOD}, TransientCase{"2147483647", LAST_VALID_PERIOD},
+                      TransientCase{"99999999999", LAST_VALID_PERIOD}, TransientCase{"$10", 16},
+                      TransientCase{"1", 1}, TransientCase{"999999", 999999}, TransientCase{" 40", 40}));
+
+TEST_F(Tracking, ClearingAndRetypingThePeriodKeepsTheLastValidOneMeanwhile) {
+    QLineEdit* field = Speed->findChild<QLineEdit*>();
+    field->selectAll();
+    QTest::keyClick(Speed, Qt::Key_Delete);
+    EXPECT_EQ(Speed->Text(), "");
+    EXPECT_EQ(Timer2->interval(), 1000);
+    QTest::keyClick(Speed, Qt::Key_Minus);
+    EXPECT_EQ(Timer2->interval(), 1000);
+    QTest::keyClick(Speed, Qt::Key_Backspace);
+    QTest::keyClick(Speed, Qt::Key_0);
+    EXPECT_EQ(Speed->Text(), "0");
+    EXPECT_EQ(Timer2->interval(), 1000);
+    EXPECT_EQ(Timer3->interval(), 1000);
+    QTest::keyClick(Speed, Qt::Key_Backspace);
+    QTest::keyClick(Speed, Qt::Key_7);
+    EXPECT_EQ(Timer2->interval(), 7);
+    EXPECT_EQ(Timer3->interval(), 7);
+}
 
 // The whole loop over the simulated port: the plant's sensors agree once
 // the code reaches their target.

@@ -372,11 +372,13 @@ TEST(FormStart, WithoutPortAccessShowsTheErrorAndEndsWhenTheLoopStarts) {
     EXPECT_EQ(Find<QComboBox>(form, "ComboBox1")->count(), 0);
     EXPECT_EQ(Find<QComboBox>(form, "ComboBox1")->currentText(), "");
 
+    // A status no exit path of the program uses: the loop did not end.
+    constexpr int HUNG_EXIT_STATUS = 99;
     QTimer hang;
     hang.setSingleShot(true);
-    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(HUNG_EXIT_STATUS); });
     hang.start(5000);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(QCoreApplication::exec(), EXIT_START_FAILED);
 }
 
 TEST(FormStart, ErrorTextShowsTheValueUnsigned) {

@@ -1,0 +1,124 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+
+#include "plant.h"
+#include "simulator.h"
+#include "unit1.h"
+
+namespace {
+
+constexpr std::uint8_t SIMULATED_TARGET = 150;
+
+const QString OPTION_SIMULATE = QStringLiteral("simulate");
+
+// Qt's own options, which QApplication takes from the command line itself:
+// the parser knows them only so as not to refuse them.
+const char* const QT_VALUE_OPTIONS[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                        "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                        "display", "geometry", "style", "stylesheet"};
+const char* const QT_FLAG_OPTIONS[] = {"reverse", "widgetcount", "nograb", "dograb"};
+
+void AddQtOptions(QCommandLineParser& parser) {
+    for (const char* name : QT_VALUE_OPTIONS) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : QT_FLAG_OPTIONS) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QString ProgramName() { return QStringLiteral("Project1"); }
+
+// The parser names the program in its usage line only when an application
+// object exists, and the command line is read before there is one.
+QString HelpText(const QCommandLineParser& parser, const QString& executable) {
+    QString text = parser.helpText();
+    text.replace(QLatin1String("<executable_name>"), QFileInfo(executable).fileName());
+    return text;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT1_VERSION));
+
+    // The command line is read before the application exists, so that
+    // --help, --version and a wrong option need neither a display nor a
+    // port.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    // Qt's own options are written with one dash ("-platform offscreen").
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "A control panel that closes an automatic tracking loop through a PC parallel port:\n"
+        "an 8-bit code on the data lines, two sensor lines on the status register."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        OPTION_SIMULATE,
+        QStringLiteral("Run on a simulated parallel port at $378 with a plant behind it, without any hardware.")));
+    if (hooks.AddPortOptions) hooks.AddPortOptions(parser);
+    AddQtOptions(parser);
+
+    const auto usageError = [&](const QString& message) {
+        Print(stderr, ProgramName() + QStringLiteral(": ") + message + u'\n' + HelpText(parser, arguments.value(0)));
+        return EXIT_USAGE;
+    };
+    if (!parser.parse(arguments)) return usageError(parser.errorText());
+    // --help-all, which the parser adds beside --help, would list Qt's own
+    // options; their names are enough here.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        Print(stdout, HelpText(parser, arguments.value(0)));
+        return EXIT_NORMAL;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, ProgramName() + u' ' + QCoreApplication::applicationVersion() + u'\n');
+        return EXIT_NORMAL;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    }
+
+    // Declared before the application and the window, so that they outlive
+    // both: the window's connection closes its device on them when it goes.
+    std::unique_ptr<lpt::TLptSimulator> simulator;
+    std::unique_ptr<lpt::TLptPlant> plant;
+    lpt::TLptPlatform* platform = nullptr;
+    if (parser.isSet(OPTION_SIMULATE)) {
+        simulator = std::make_unique<lpt::TLptSimulator>();
+        simulator->SetPortPresent(lpt::LPT_BASE_3BC, false);
+        simulator->SetPortPresent(lpt::LPT_BASE_278, false);
+        plant = std::make_unique<lpt::TLptPlant>(*simulator, lpt::LPT_BASE_378, SIMULATED_TARGET);
+        platform = simulator.get();
+    } else {
+        QString error;
+        platform = hooks.NativePlatform(parser, error);
+        if (platform == nullptr) return usageError(error);
+    }
+
+    // The panel library is static: its resources are linked in only when
+    // named.
+    Q_INIT_RESOURCE(resources);
+    QApplication app(argc, argv);
+    TForm1 form(*platform);
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,29 @@
+// The program as a whole: its command line, the port access it runs over and
+// its window. main() only wires in the system's own port access, so that a
+// test program can run the same code over a port access of its own.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QCommandLineParser;
+
+namespace lpt {
+class TLptPlatform;
+}
+
+// Exit statuses of the program.
+// EXIT_START_FAILED (unit1.h): no port access, the start-up box was shown.
+inline constexpr int EXIT_NORMAL = 0;
+inline constexpr int EXIT_USAGE = 2;  // the command line was not understood
+
+struct TProgramHooks {
+    // Adds the options of the system's port access to the parser.
+    std::function<void(QCommandLineParser& parser)> AddPortOptions;
+    // The system's port access for the parsed options; it must outlive the
+    // run. Null when the options are wrong, with the reason in `error`.
+    std::function<lpt::TLptPlatform*(const QCommandLineParser& parser, QString& error)> NativePlatform;
+};
+
+// Runs the program with the given arguments; returns its exit status.
+int RunProgram(int argc, char** argv, const TProgramHooks& hooks);

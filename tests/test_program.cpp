@@ -1,0 +1,113 @@
+// The program's command line, run as a user runs it: a separate process,
+// its exit status and what it prints.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "program.h"
+#include "unit1.h"
+
+namespace {
+
+constexpr int RUN_TIMEOUT_MS = 30000;
+
+struct TRun {
+    int ExitStatus = -1;
+    QString Out;
+    QString Err;
+};
+
+// Runs a program without a display: creating the application would fail,
+// so whatever needs none must get by without it.
+TRun RunProgramProcess(const char* program, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(program), arguments);
+    TRun run;
+    if (!process.waitForFinished(RUN_TIMEOUT_MS)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program << " did not end";
+        return run;
+    }
+    run.ExitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.Err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+struct Usage {
+    const char* Name;
+    QStringList Arguments;
+    int ExitStatus;
+    QStringList OutHas;  // texts standard output must hold; empty: it must be empty
+    QStringList ErrHas;  // the same for standard error
+};
+
+void PrintTo(const Usage& c, std::ostream* out) { *out << c.Name; }
+
+class CommandLine : public ::testing::TestWithParam<Usage> {};
+
+TEST_P(CommandLine, AnswersWithoutADisplayOrAPort) {
+    const Usage& c = GetParam();
+    // Over the port access that never opens: had the program gone as far as
+    // the port, it would have shown the box and ended with another status.
+    const TRun run = RunProgramProcess(FAILING_START_PROGRAM, c.Arguments);
+    EXPECT_EQ(run.ExitStatus, c.ExitStatus) << run.Err.toStdString();
+    for (const QString& text : c.OutHas) {
+        EXPECT_TRUE(run.Out.contains(text)) << text.toStdString() << " in\n" << run.Out.toStdString();
+    }
+    for (const QString& text : c.ErrHas) {
+        EXPECT_TRUE(run.Err.contains(text)) << text.toStdString() << " in\n" << run.Err.toStdString();
+    }
+    if (c.OutHas.isEmpty()) {
+        EXPECT_EQ(run.Out, QString());
+    }
+    if (c.ErrHas.isEmpty()) {
+        EXPECT_EQ(run.Err, QString());
+    }
+}
+
+const QString USAGE_LINE = QStringLiteral("Usage: ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLine,
+    ::testing::Values(
+        Usage{"Help", {"--help"}, EXIT_NORMAL, {USAGE_LINE, "--simulate", "--help", "--version"}, {}},
+        Usage{"ShortHelp", {"-h"}, EXIT_NORMAL, {"Usage: project1_failing_start [options]", "--simulate"}, {}},
+        Usage{"HelpAll", {"--help-all"}, EXIT_NORMAL, {USAGE_LINE, "--simulate"}, {}},
+        Usage{"Version", {"--version"}, EXIT_NORMAL, {"Project1 " PROJECT1_VERSION "\n"}, {}},
+        Usage{"UnknownOption", {"--bogus"}, EXIT_USAGE, {}, {"Unknown option 'bogus'", USAGE_LINE}},
+        Usage{"UnknownShortOption", {"-x"}, EXIT_USAGE, {}, {"Unknown option 'x'", USAGE_LINE}},
+        Usage{"StrayArgument", {"stray"}, EXIT_USAGE, {}, {"Unexpected argument 'stray'", USAGE_LINE}},
+        Usage{"StrayAfterAnOption", {"--simulate", "now"}, EXIT_USAGE, {}, {"Unexpected argument 'now'"}},
+        Usage{"ValueGivenToAFlag", {"--simulate=yes"}, EXIT_USAGE, {}, {"simulate", USAGE_LINE}}),
+    [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
+
+TEST(ProgramStart, WithoutPortAccessShowsTheBoxAndEndsWithTheFailureStatus) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(FAILING_START_PROGRAM), {});
+    ASSERT_TRUE(process.waitForFinished(RUN_TIMEOUT_MS));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), EXIT_START_FAILED);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+              QStringLiteral("box: ") + LptOpenErrorText(2) + u'\n');
+}
+
+TEST(ProgramStart, TheProgramItselfAnswersItsVersion) {
+    const TRun run = RunProgramProcess(PROGRAM, {QStringLiteral("--version")});
+    EXPECT_EQ(run.ExitStatus, EXIT_NORMAL);
+    EXPECT_EQ(run.Out, QStringLiteral("Project1 " PROJECT1_VERSION "\n"));
+}
+
+}  // namespace
