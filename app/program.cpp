@@ -4,17 +4,18 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
 
 #include "plant.h"
+#include "plantoptions.h"
 #include "simulator.h"
+#include "simwindow.h"
 #include "unit1.h"
 
 namespace {
-
-constexpr std::uint8_t SIMULATED_TARGET = 150;
 
 const QString OPTION_SIMULATE = QStringLiteral("simulate");
 
@@ -76,6 +77,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         OPTION_SIMULATE,
         QStringLiteral("Run on a simulated parallel port at $378 with a plant behind it, without any hardware.")));
     if (hooks.AddPortOptions) hooks.AddPortOptions(parser);
+    AddPlantOptions(parser);
     AddQtOptions(parser);
 
     const auto usageError = [&](const QString& message) {
@@ -97,6 +99,10 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         return usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     }
 
+    QString plantError;
+    const lpt::TPlantSettings plantSettings = PlantSettingsFromOptions(parser, &plantError);
+    if (!plantError.isEmpty()) return usageError(plantError);
+
     // Declared before the application and the window, so that they outlive
     // both: the window's connection closes its device on them when it goes.
     std::unique_ptr<lpt::TLptSimulator> simulator;
@@ -106,7 +112,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         simulator = std::make_unique<lpt::TLptSimulator>();
         simulator->SetPortPresent(lpt::LPT_BASE_3BC, false);
         simulator->SetPortPresent(lpt::LPT_BASE_278, false);
-        plant = std::make_unique<lpt::TLptPlant>(*simulator, lpt::LPT_BASE_378, SIMULATED_TARGET);
+        plant = std::make_unique<lpt::TLptPlant>(*simulator, lpt::LPT_BASE_378, plantSettings);
         platform = simulator.get();
     } else {
         QString error;
@@ -120,5 +126,13 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     QApplication app(argc, argv);
     TForm1 form(*platform);
     form.show();
+    // The simulator window sees the main window's reference field through
+    // its text only.
+    std::unique_ptr<TSimWindow> simulatorWindow;
+    if (plant) {
+        const auto* reference = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        simulatorWindow = std::make_unique<TSimWindow>(*plant, [reference] { return reference->text(); });
+        simulatorWindow->ShowBeside(form);
+    }
     return app.exec();
 }

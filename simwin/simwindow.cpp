@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "decimate.h"
@@ -82,6 +83,18 @@ QString LineText(const char* name, bool high) {
 void PaintLine(QLabel* label, bool high) {
     label->setStyleSheet(high ? QStringLiteral("background:#b8f0b8; padding:2px")
                               : QStringLiteral("background:#f0b8b8; padding:2px"));
+}
+
+// Grid lines on the time axis at whole, round seconds: about six over the
+// span, anchored at the plant's start.
+constexpr int TIME_GRID_LINES = 6;
+constexpr double ROUND_SECONDS[] = {1, 2, 5, 10, 15, 30, 60, 120, 300};
+
+double TimeGridInterval(double spanSeconds) {
+    for (const double interval : ROUND_SECONDS) {
+        if (interval * TIME_GRID_LINES >= spanSeconds) return interval;
+    }
+    return ROUND_SECONDS[std::size(ROUND_SECONDS) - 1];
 }
 
 double Seconds(std::chrono::microseconds time) { return std::chrono::duration<double>(time).count(); }
@@ -233,6 +246,8 @@ void TSimWindow::BuildChart() {
     FTimeAxis = new QValueAxis;
     FTimeAxis->setTitleText(QStringLiteral("время, с"));
     FTimeAxis->setLabelFormat(QStringLiteral("%.0f"));
+    FTimeAxis->setTickType(QValueAxis::TicksDynamic);
+    FTimeAxis->setTickAnchor(0);
     auto* codeAxis = new QValueAxis;
     codeAxis->setRange(0, lpt::TLptPlant::LARGEST_CODE);
     codeAxis->setTitleText(QStringLiteral("код"));
@@ -364,7 +379,9 @@ void TSimWindow::ShowLines(std::uint8_t status) {
 }
 
 void TSimWindow::RedrawChart(double nowSeconds) {
-    const double from = nowSeconds - static_cast<double>(FRecord.Span().count());
+    const double span = static_cast<double>(FRecord.Span().count());
+    const double from = nowSeconds - span;
+    FTimeAxis->setTickInterval(TimeGridInterval(span));
     FTimeAxis->setRange(from, nowSeconds);
     QList<QPointF> target, code, reference;
     for (const TChartSample& s : FRecord.Samples()) {
