@@ -8,36 +8,46 @@ int DecimationColumn(double x, double xFrom, double xTo, int columns) {
     return std::clamp(column, 0, columns - 1);
 }
 
-QList<QPointF> DecimateMinMax(const QList<QPointF>& points, double xFrom, double xTo, int columns) {
-    QList<QPointF> result;
-    if (columns <= 0 || !(xTo > xFrom)) return result;
-    int column = -1;
-    QPointF low, high;
-    const auto flush = [&] {
-        if (column < 0) return;
-        if (low == high) {
-            result.append(low);
-        } else if (low.x() <= high.x()) {
-            result.append(low);
-            result.append(high);
-        } else {
-            result.append(high);
-            result.append(low);
-        }
-    };
-    for (const QPointF& point : points) {
-        if (point.x() < xFrom || point.x() > xTo) continue;
-        const int at = DecimationColumn(point.x(), xFrom, xTo, columns);
-        if (at != column) {
-            flush();
-            column = at;
-            low = high = point;
-        } else if (point.y() < low.y()) {
-            low = point;
-        } else if (point.y() > high.y()) {
-            high = point;
-        }
+TMinMaxDecimator::TMinMaxDecimator(double xFrom, double xTo, int columns)
+    : FFrom(xFrom), FTo(xTo), FColumns(xTo > xFrom ? std::max(columns, 0) : 0) {
+    FPoints.reserve(2 * FColumns);
+}
+
+void TMinMaxDecimator::Add(const QPointF& point) {
+    if (FColumns == 0 || point.x() < FFrom || point.x() > FTo) return;
+    const int column = DecimationColumn(point.x(), FFrom, FTo, FColumns);
+    if (column != FColumn) {
+        Flush();
+        FColumn = column;
+        FLow = FHigh = point;
+    } else if (point.y() < FLow.y()) {
+        FLow = point;
+    } else if (point.y() > FHigh.y()) {
+        FHigh = point;
     }
-    flush();
-    return result;
+}
+
+void TMinMaxDecimator::Flush() {
+    if (FColumn < 0) return;
+    if (FLow == FHigh) {
+        FPoints.append(FLow);
+    } else if (FLow.x() <= FHigh.x()) {
+        FPoints.append(FLow);
+        FPoints.append(FHigh);
+    } else {
+        FPoints.append(FHigh);
+        FPoints.append(FLow);
+    }
+    FColumn = -1;
+}
+
+QList<QPointF> TMinMaxDecimator::Points() {
+    Flush();
+    return FPoints;
+}
+
+QList<QPointF> DecimateMinMax(const QList<QPointF>& points, double xFrom, double xTo, int columns) {
+    TMinMaxDecimator decimator(xFrom, xTo, columns);
+    for (const QPointF& point : points) decimator.Add(point);
+    return decimator.Points();
 }

@@ -9,9 +9,28 @@
 // end belongs to the last column.
 int DecimationColumn(double x, double xFrom, double xTo, int columns);
 
-// The points of `points` (in rising x) with xFrom <= x <= xTo, reduced to
-// at most two per pixel column of the `columns` that the range spans: the
-// lowest and the highest point of each column, in their order along x. A
-// column with one point keeps it; so a line through the result touches
-// every extreme the full series reaches. No columns: no points.
+// Takes points in rising x and keeps at most two per pixel column of the
+// `columns` that [xFrom, xTo] spans: the lowest and the highest point of
+// each column, in their order along x. A column with one point keeps it, so
+// a line through the result touches every extreme the full series reaches.
+// Points outside the range are dropped; no columns: no points.
+class TMinMaxDecimator {
+public:
+    TMinMaxDecimator(double xFrom, double xTo, int columns);
+
+    void Add(const QPointF& point);
+    // The points kept, once every point is added.
+    QList<QPointF> Points();
+
+private:
+    void Flush();
+
+    double FFrom, FTo;
+    int FColumns;
+    int FColumn = -1;
+    QPointF FLow, FHigh;
+    QList<QPointF> FPoints;
+};
+
+// All of `points` through a TMinMaxDecimator.
 QList<QPointF> DecimateMinMax(const QList<QPointF>& points, double xFrom, double xTo, int columns);

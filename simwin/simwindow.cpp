@@ -383,17 +383,21 @@ void TSimWindow::RedrawChart(double nowSeconds) {
     const double from = nowSeconds - span;
     FTimeAxis->setTickInterval(TimeGridInterval(span));
     FTimeAxis->setRange(from, nowSeconds);
-    QList<QPointF> target, code, reference;
+    const int columns = std::max(1, static_cast<int>(FChart->plotArea().width()));
+    // Straight from the record, without a copy of it: at a 1 ms tick the
+    // span holds tens of thousands of samples.
+    TMinMaxDecimator target(from, nowSeconds, columns);
+    TMinMaxDecimator code(from, nowSeconds, columns);
+    TMinMaxDecimator reference(from, nowSeconds, columns);
     for (const TChartSample& s : FRecord.Samples()) {
         const double t = Seconds(s.Time);
-        target.append({t, s.TargetVolts});
-        code.append({t, static_cast<double>(s.Code)});
-        if (!std::isnan(s.Reference)) reference.append({t, s.Reference});
+        target.Add({t, s.TargetVolts});
+        code.Add({t, static_cast<double>(s.Code)});
+        if (!std::isnan(s.Reference)) reference.Add({t, s.Reference});
     }
-    const int columns = std::max(1, static_cast<int>(FChart->plotArea().width()));
-    FTargetSeries->replace(DecimateMinMax(target, from, nowSeconds, columns));
-    FCodeSeries->replace(DecimateMinMax(code, from, nowSeconds, columns));
-    FReferenceSeries->replace(DecimateMinMax(reference, from, nowSeconds, columns));
+    FTargetSeries->replace(target.Points());
+    FCodeSeries->replace(code.Points());
+    FReferenceSeries->replace(reference.Points());
 }
 
 void TSimWindow::SaveCsvClick() {
