@@ -19,7 +19,7 @@
 
 #include "lptio.h"
 #include "plant.h"
-#include "samplecsv.h"
+#include "sample_csv_reader.h"
 #include "simulator.h"
 #include "simwindow.h"
 #include "stepped_clock.h"
@@ -164,7 +164,7 @@ TEST_F(SimWindow, SavesExactlyTheRecordAsCsv) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray csv = file.readAll();
-    EXPECT_EQ(csv, SamplesCsv(Window->Record().Samples()));
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(csv), Window->Record().Samples());
     const QList<QByteArray> rows = csv.split('\n');
     // The header, a row per sample, and the empty rest after the last newline.
     EXPECT_EQ(rows.size(), qsizetype(Window->Record().Samples().size() + 2));
@@ -191,7 +191,7 @@ TEST_F(SimWindow, AFailedCsvWriteIsReportedAndLosesNothing) {
     ASSERT_TRUE(Window->SaveCsvTo(good));
     QFile file(good);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), SamplesCsv(before));
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), before);
 }
 
 TEST_F(SimWindow, ControlsSetThePlantAndTheLinesShowIt) {
