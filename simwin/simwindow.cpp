@@ -13,6 +13,7 @@
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -105,6 +106,10 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     : QWidget(parent), FPlant(plant), FReferenceText(std::move(referenceText)) {
     setObjectName(QStringLiteral("SimWindow"));
     setWindowTitle(TITLE);
+    // The program still ends when the main window closes, and the main
+    // window keeps the focus it had.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     BuildControls();
     BuildChart();
@@ -343,7 +348,16 @@ void TSimWindow::ApplySettings() {
 void TSimWindow::ApplySpan() { FRecord.SetSpan(std::chrono::seconds(FSpan->value())); }
 
 void TSimWindow::ShowBeside(const QWidget& mainWindow) {
-    move(mainWindow.frameGeometry().topRight() + QPoint(GAP_BESIDE_MAIN, 0));
+    const QRect main = mainWindow.frameGeometry();
+    QPoint place(main.right() + 1 + GAP_BESIDE_MAIN, main.top());
+    // On the left where the screen has no room on the right.
+    if (const QScreen* screen = mainWindow.screen()) {
+        const QRect room = screen->availableGeometry();
+        if (place.x() + frameGeometry().width() > room.right() + 1) {
+            place.setX(std::max(room.left(), main.left() - GAP_BESIDE_MAIN - frameGeometry().width()));
+        }
+    }
+    move(place);
     show();
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <cmath>
@@ -225,13 +226,24 @@ TEST_F(SimWindow, ShowsTheSettingsThePlantStartedWith) {
     EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>("Speed")->value(), 1);
 }
 
-TEST_F(SimWindow, OpensBesideTheMainWindow) {
+TEST_F(SimWindow, OpensBesideTheMainWindowAndLeavesItInCharge) {
     QWidget main;
     main.setGeometry(200, 100, 291, 238);
     main.show();
+    // Small enough for the offscreen screen's 800 pixels on either side.
+    Window->setMinimumSize(0, 0);
+    Window->resize(280, 200);
+    ASSERT_GE(main.screen()->availableGeometry().right(), 500 + 280);
     Window->ShowBeside(main);
     EXPECT_GT(Window->x(), main.frameGeometry().right());
     EXPECT_EQ(Window->y(), main.frameGeometry().top());
+    // Closing the main window alone ends the program.
+    EXPECT_FALSE(Window->testAttribute(Qt::WA_QuitOnClose));
+
+    const QRect screen = main.screen()->availableGeometry();
+    main.move(screen.right() - main.frameGeometry().width(), 100);
+    Window->ShowBeside(main);
+    EXPECT_LT(Window->x() + Window->frameGeometry().width(), main.frameGeometry().left());
 }
 
 }  // namespace
