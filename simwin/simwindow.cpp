@@ -25,6 +25,7 @@
 #include "decimate.h"
 #include "lptio.h"
 #include "samplecsv.h"
+#include "strtoint.h"
 
 namespace {
 
@@ -362,9 +363,10 @@ void TSimWindow::ShowBeside(const QWidget& mainWindow) {
 }
 
 double TSimWindow::Reference() const {
-    bool ok = false;
-    const double value = FReferenceText ? FReferenceText().trimmed().toDouble(&ok) : 0;
-    return ok ? value : std::numeric_limits<double>::quiet_NaN();
+    // A number as the main window reads its reference field.
+    int value = 0;
+    if (FReferenceText && TryStrToInt(FReferenceText(), value)) return value;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 void TSimWindow::Refresh() {

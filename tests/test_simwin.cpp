@@ -154,6 +154,25 @@ TEST_F(SimWindow, DrawsNoMorePointsThanThePlotHasColumns) {
     }
 }
 
+TEST_F(SimWindow, ReadsTheReferenceAsTheMainWindowDoes) {
+    struct TCase {
+        const char* Text;
+        double Reference;  // NaN: no number
+    };
+    const double none = std::nan("");
+    for (const auto& c : {TCase{"140", 140}, TCase{"  -7", -7}, TCase{"$8C", 140}, TCase{"140 ", none},
+                          TCase{"1e2", none}, TCase{"", none}, TCase{"12", 12}}) {
+        ReferenceText = QString::fromUtf8(c.Text);
+        Run(40ms);
+        const double got = Window->Record().Samples().back().Reference;
+        if (std::isnan(c.Reference)) {
+            EXPECT_TRUE(std::isnan(got)) << c.Text;
+        } else {
+            EXPECT_EQ(got, c.Reference) << c.Text;
+        }
+    }
+}
+
 TEST_F(SimWindow, SavesExactlyTheRecordAsCsv) {
     Run(3s, 2);
     ReferenceText = QStringLiteral("нет");
