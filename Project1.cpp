@@ -2,8 +2,17 @@
 #include "lptplatform.h"
 #include "program.h"
 
+#ifdef __linux__
+#include "linux_port_option.h"
+#endif
+
 int main(int argc, char** argv) {
     TProgramHooks hooks;
+#ifdef __linux__
+    hooks.AddPortOptions = AddLinuxPortOption;
+    hooks.NativePlatform = LinuxPortAccess;
+#else
     hooks.NativePlatform = [](const QCommandLineParser&, QString&) { return &lpt::NativePlatform(); };
+#endif
     return RunProgram(argc, argv, hooks);
 }

@@ -125,6 +125,10 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     TForm1 form(*platform);
+    if (simulator) {
+        Print(stderr, ProgramName() + QStringLiteral(": simulated parallel port at $378, no hardware is used.\n"));
+        form.ShowSimulatedMark();
+    }
     form.show();
     // The simulator window sees the main window's reference field through
     // its text only.

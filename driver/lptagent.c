@@ -52,6 +52,10 @@ static UNICODE_STRING LptDeviceName = {sizeof(LptDeviceNameText) - sizeof(WCHAR)
 static UNICODE_STRING LptLinkName = {sizeof(LptLinkNameText) - sizeof(WCHAR), sizeof(LptLinkNameText),
                                      LptLinkNameText};
 
+/* The kernel calls these through its own convention (stdcall on 32-bit x86,
+ * where the callee removes the arguments): each is declared through the
+ * kernel's function type and defined NTAPI, or a 32-bit driver host would
+ * fail on the first call. */
 DRIVER_INITIALIZE DriverEntry;
 static DRIVER_UNLOAD LptUnload;
 static DRIVER_DISPATCH LptOpenClose;

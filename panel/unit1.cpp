@@ -2,6 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -17,7 +25,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "codehistory.h"
+#include "codelog.h"
+#include "csvfile.h"
 #include "errorbox.h"
+#include "framelimiter.h"
 #include "gauge.h"
 #include "spinedit.h"
 #include "strtoint.h"
@@ -70,6 +82,16 @@ constexpr int DRIFT_MAX_LENGTH = 32;
 constexpr int QUOTED_TEXT_MAX_LENGTH = 40;
 
 const QString LOG_CODE = QStringLiteral("  код  ");
+
+// The mark of a simulated port.
+const QString SIMULATED_BADGE = QStringLiteral("ИМИТАЦИЯ ПОРТА");
+const QString SIMULATED_NOTE = QStringLiteral("Порт имитируется: программа работает без оборудования.");
+const QColor SIMULATED_COLOUR(230, 110, 0);
+const QRect SIMULATED_BADGE_RECT(4, 225, 92, 12);
+constexpr int SIMULATED_BADGE_FONT_PIXELS = 9;
+
+const QString SAVE_CSV_CAPTION = QStringLiteral("Сохранить CSV…");
+const QString CSV_FILTER = QStringLiteral("CSV (*.csv)");
 const QString LOG_DRIFT = QStringLiteral("дрейф");
 
 // The drift text is one of these four-character prefixes and the magnitude.
@@ -123,7 +145,17 @@ QString LptOpenErrorText(std::uint32_t error) {
     return QStringLiteral("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = ") + QString::number(error);
 }
 
-QString LptOpenErrorHint(std::uint32_t error, TPortSystem system) {
+QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports) {
+    QStringList paragraphs;
+    for (const lpt::TParallelPort& port : ports) {
+        const QString device = QString::fromStdString(port.Device);
+        paragraphs << QStringLiteral("Найден порт %1 по адресу %2:\nзапустите программу с ключом\n--port 378=%1")
+                          .arg(device, QString::fromStdString(lpt::BaseAddressText(port.Base)));
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+QString LptOpenErrorHint(std::uint32_t error, TPortSystem system, const std::vector<lpt::TParallelPort>& otherPorts) {
     // Short lines: the box wraps long ones, and a path or a command cut in
     // two is hard to read.
     QString hint = QStringLiteral(
@@ -133,10 +165,18 @@ QString LptOpenErrorHint(std::uint32_t error, TPortSystem system) {
     if (system == TPortSystem::Linux) {
         switch (error) {
             case LINUX_ENOENT:
-                hint = QStringLiteral(
-                    "Параллельный порт не найден: нет /dev/parport*.\n"
-                    "Загрузите модуль ядра: sudo modprobe ppdev\n"
-                    "и проверьте, что порт включён в BIOS.");
+                // Plug-in cards sit away from the legacy bases, where the
+                // program looks by itself: the option serves a selector
+                // from one of them.
+                if (otherPorts.empty()) {
+                    hint = QStringLiteral(
+                        "Параллельный порт не найден: нет /dev/parport*.\n"
+                        "Загрузите модуль ядра: sudo modprobe ppdev\n"
+                        "и проверьте, что порт включён в BIOS.");
+                } else {
+                    hint = QStringLiteral("По адресам $3BC, $378, $278 порта нет.\n\n") +
+                           LptOtherPortsHint(otherPorts);
+                }
                 break;
             case LINUX_EACCES:
                 hint = QStringLiteral(
@@ -178,8 +218,18 @@ QString LptOpenErrorHint(std::uint32_t error, TPortSystem system) {
 TForm1::TForm1(QWidget* parent) : TForm1(lpt::NativePlatform(), parent) {}
 
 TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), FPlatform(platform) {
+    : QWidget(parent),
+      ui(std::make_unique<Ui::TForm1>()),
+      FPlatform(platform),
+      FHistory(std::make_unique<TCodeHistory>()) {
+    FReadBackWidths.fill(-1);
     ui->setupUi(this);
+    // The timers may change the controls a thousand times a second; the
+    // screen gets them at the display's rate.
+    new TFrameLimiter(this);
+    FLog = new TCodeLog(ui->RichEdit1);
+    ui->RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->RichEdit1, &QPlainTextEdit::customContextMenuRequested, this, &TForm1::ShowLogMenu);
     UseDesignFonts();
     UseDesignColours();
     setFixedSize(FORM_CLIENT_WIDTH, FORM_CLIENT_HEIGHT);
@@ -296,7 +346,7 @@ void TForm1::FormCreate() {
         const std::uint32_t error = FPlatform.GetLastError();
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), LptOpenErrorText(error), QMessageBox::Ok,
                         QApplication::activeWindow());
-        box.setInformativeText(LptOpenErrorHint(error, NATIVE_PORT_SYSTEM));
+        box.setInformativeText(LptOpenErrorHint(error, NATIVE_PORT_SYSTEM, lpt::UnservedParallelPorts(FPlatform)));
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         // exit() does nothing before the main loop runs: queue it, so that
@@ -306,14 +356,47 @@ void TForm1::FormCreate() {
 
     ui->ComboBox1->clear();
     ui->ComboBox1->setEditText(QString());
-    const struct {
-        std::uint8_t Selector;
-        const char* Text;
-    } ports[] = {{lpt::LPT1, "$3BC"}, {lpt::LPT2, "$378"}, {lpt::LPT3, "$278"}};
-    for (const auto& port : ports) {
+    for (const lpt::TLptLegacyPort& port : lpt::LPT_LEGACY_PORTS) {
         if (Lpt->ProbePort(port.Selector)) ui->ComboBox1->addItem(QString::fromLatin1(port.Text));
     }
-    if (ui->ComboBox1->count() > 0) ui->ComboBox1->setCurrentIndex(0);
+    if (ui->ComboBox1->count() > 0) {
+        ui->ComboBox1->setCurrentIndex(0);
+    } else if (Lpt->IsOpen()) {
+        // Every access now goes to the port at 0x278, where nothing answers:
+        // say so once, in a box that leaves the window usable.
+        QMessageBox* notice = OpenApplicationError(
+            this, QStringLiteral("Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: "
+                                 "выходной код никуда не выводится"));
+        notice->setInformativeText(LptOtherPortsHint(lpt::UnservedParallelPorts(FPlatform)));
+    }
+}
+
+void TForm1::ShowSimulatedMark() {
+    if (FSimulatedMark != nullptr) return;
+    // A badge in the free strip along the window's bottom edge, clear of
+    // every control, and the same colour on the window's icon: the captions
+    // and texts stay those of the real program.
+    FSimulatedMark = new QLabel(SIMULATED_BADGE, ui->Panel1);
+    FSimulatedMark->setObjectName(QStringLiteral("SimulatedMark"));
+    FSimulatedMark->setToolTip(SIMULATED_NOTE);
+    FSimulatedMark->setAlignment(Qt::AlignCenter);
+    FSimulatedMark->setAutoFillBackground(true);
+    QPalette badge = FSimulatedMark->palette();
+    badge.setColor(QPalette::Window, SIMULATED_COLOUR);
+    badge.setColor(QPalette::WindowText, Qt::white);
+    FSimulatedMark->setPalette(badge);
+    QFont font = FSimulatedMark->font();
+    font.setPixelSize(SIMULATED_BADGE_FONT_PIXELS);
+    font.setBold(true);
+    FSimulatedMark->setFont(font);
+    FSimulatedMark->setGeometry(SIMULATED_BADGE_RECT);
+    FSimulatedMark->show();
+
+    QPixmap icon = windowIcon().pixmap(QSize(32, 32));
+    QPainter painter(&icon);
+    painter.fillRect(QRect(QPoint(icon.width() / 2, icon.height() / 2), icon.size() / 2), SIMULATED_COLOUR);
+    painter.end();
+    setWindowIcon(QIcon(icon));
 }
 
 void TForm1::FormActivate() {
@@ -335,17 +418,20 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::SpeedButton5Click() {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
-                    QStringLiteral("Это учебный пример системы автоматического слежения.\n\nProject1, версия ") +
-                        QStringLiteral(PROJECT1_VERSION),
-                    QMessageBox::Ok, this);
+    QString text = QStringLiteral("Это учебный пример системы автоматического слежения.\n\nProject1, версия ") +
+                   QStringLiteral(PROJECT1_VERSION);
+    if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + SIMULATED_NOTE;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"), text, QMessageBox::Ok, this);
     box.exec();
 }
 
 std::uint8_t TForm1::SelectedPort() const {
+    // The exact text, case and all; any other text, an empty one included,
+    // selects the port at 0x278.
     const QString text = ui->ComboBox1->currentText();
-    if (text == QLatin1String("$3BC")) return lpt::LPT1;
-    if (text == QLatin1String("$378")) return lpt::LPT2;
+    for (const lpt::TLptLegacyPort& port : lpt::LPT_LEGACY_PORTS) {
+        if (text == QLatin1String(port.Text)) return port.Selector;
+    }
     return lpt::LPT3;
 }
 
@@ -409,10 +495,36 @@ void TForm1::TrackBar1Change() {
     if (ui->CheckBox2->isChecked()) {
         // The log is bounded (its oldest lines go first), so appending never
         // fails and never keeps a code from the port.
-        ui->RichEdit1->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + LOG_CODE +
-                                       QString::number(ui->SpinEdit1->Value()) + QStringLiteral("  ") + LOG_DRIFT +
-                                       ui->Edit2->text());
+        const QDateTime now = QDateTime::currentDateTime();
+        const int code = ui->SpinEdit1->Value();
+        const QString drift = ui->Edit2->text();
+        FLog->Append(now.time().toString(QStringLiteral("hh:mm:ss")) + LOG_CODE + QString::number(code) +
+                     QStringLiteral("  ") + LOG_DRIFT + drift);
+        FHistory->Add(now, code, drift, ui->Edit1->text());
     }
+}
+
+void TForm1::FlushLog() { FLog->Flush(); }
+
+const TCodeHistory& TForm1::History() const { return *FHistory; }
+
+void TForm1::ShowLogMenu(const QPoint& position) {
+    std::unique_ptr<QMenu> menu(ui->RichEdit1->createStandardContextMenu(position));
+    menu->addSeparator();
+    QAction* save = menu->addAction(SAVE_CSV_CAPTION);
+    save->setEnabled(FHistory->Size() > 0);
+    connect(save, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, SAVE_CSV_CAPTION, QString(), CSV_FILTER);
+        if (!path.isEmpty()) SaveHistory(path);
+    });
+    menu->exec(ui->RichEdit1->mapToGlobal(position));
+}
+
+bool TForm1::SaveHistory(const QString& path) {
+    QString error;
+    if (WriteCsvFile(path, FHistory->Csv(), error)) return true;
+    ShowApplicationError(this, QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral(": ") + error);
+    return false;
 }
 
 void TForm1::CheckBox1Click() {
@@ -432,10 +544,19 @@ bool TForm1::IsPin11High() {
 
 void TForm1::Timer1Timer() {
     const std::uint8_t readBack = Lpt->ReadPort(SelectedPort(), lpt::LPT_DATA);
-    ui->Label2->setText(QStringLiteral("Контр. кода  :  ") + QString::number(readBack));
-    // The label fits its width to its text, as the designed label sizes
-    // itself: "255" must not be cut off in a font wider than the design's.
-    ui->Label2->resize(ui->Label2->sizeHint().width(), ui->Label2->height());
+    const QString readBackText = QStringLiteral("Контр. кода  :  ") + QString::number(readBack);
+    // The same text again would cost a layout of the text for nothing, a
+    // thousand times a second.
+    if (ui->Label2->text() != readBackText) {
+        ui->Label2->setText(readBackText);
+        // The label fits its width to its text, as the designed label sizes
+        // itself: "255" must not be cut off in a font wider than the
+        // design's. Working out a text's width is the dearest part of a
+        // tick, and there are only 256 texts: each is measured once.
+        int& width = FReadBackWidths[readBack];
+        if (width < 0) width = ui->Label2->sizeHint().width();
+        if (ui->Label2->width() != width) ui->Label2->resize(width, ui->Label2->height());
+    }
     ui->SpeedButton1->setEnabled(!IsPin11High());
     ui->SpeedButton2->setEnabled(!IsPin10High());
 }
@@ -523,15 +644,18 @@ void TForm1::Timer4Timer() {
     // waiting for its clamp may not fit in an int.
     const qint64 code = ui->SpinEdit1->Value();
     qint64 drift = 0;
+    QString driftText;
     if (reference > code) {
         drift = reference - code;
-        ui->Edit2->setText(DRIFT_BELOW + QString::number(drift));
+        driftText = DRIFT_BELOW + QString::number(drift);
     } else if (reference == code) {
-        ui->Edit2->setText(DRIFT_NONE + QString::number(drift));
+        driftText = DRIFT_NONE + QString::number(drift);
     } else {
         drift = code - reference;
-        ui->Edit2->setText(DRIFT_ABOVE + QString::number(drift));
+        driftText = DRIFT_ABOVE + QString::number(drift);
     }
+    // Set again, an unchanged text would still be laid out and repainted.
+    if (ui->Edit2->text() != driftText) ui->Edit2->setText(driftText);
     // The gauge clamps to its upper limit, the reference, an int.
     ui->Gauge1->SetProgress(int(std::min<qint64>(drift, std::numeric_limits<int>::max())));
 }

@@ -12,15 +12,22 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "lptio.h"
 #include "lptplatform.h"
+#include "portmap.h"
 
 class QEvent;
+class QLabel;
 class QMessageBox;
+class QPoint;
 class QTimer;
+class TCodeHistory;
+class TCodeLog;
 
 namespace Ui {
 class TForm1;
@@ -47,8 +54,16 @@ QString ShortenedForMessage(const QString& text, int maxLength);
 QString LptOpenErrorText(std::uint32_t error);
 
 // What the user can do about that value on the given system; shown under
-// the text.
-QString LptOpenErrorHint(std::uint32_t error, TPortSystem system);
+// the text. `otherPorts` are the parallel ports the system knows away from
+// the legacy bases (lpt::UnservedParallelPorts()): when none was found at a
+// legacy base, the hint names each with the option that would use it.
+QString LptOpenErrorHint(std::uint32_t error, TPortSystem system,
+                         const std::vector<lpt::TParallelPort>& otherPorts = {});
+
+// One paragraph per port: its device node, its base address and the
+// command-line option that serves the window's "$378" from it. Empty for no
+// ports.
+QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -63,6 +78,19 @@ public:
     // A control's Tag: an integer carried by the control, 0 until set.
     static int Tag(const QObject* control);
     static void SetTag(QObject* control, int tag);
+
+    // The log box gets its lines at the display's rate; this shows the ones
+    // still on their way at once.
+    void FlushLog();
+    // Every logged code change, kept for export beside the log box.
+    const TCodeHistory& History() const;
+    // Writes the history as CSV; a failure is reported in a box and loses
+    // nothing of the history.
+    bool SaveHistory(const QString& path);
+
+    // Marks the window as running on a simulated port, so that nobody takes
+    // it for hardware.
+    void ShowSimulatedMark();
 
 public slots:
     void FormCreate();
@@ -89,6 +117,7 @@ private:
     bool IsPin11High();
 
     void TrackBar1Scroll();
+    void ShowLogMenu(const QPoint& position);
     int OutputCode() const;
     void StepCode(int step);
     void StepTowardsAgreement();
@@ -102,6 +131,12 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     lpt::TLptPlatform& FPlatform;
     std::unique_ptr<lpt::TLptPortConnection> Lpt;
+    std::unique_ptr<TCodeHistory> FHistory;
+    TCodeLog* FLog = nullptr;
+    QLabel* FSimulatedMark = nullptr;
+    // The read-back label's width for each value it shows, -1 until
+    // measured.
+    std::array<int, 256> FReadBackWidths;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;

@@ -33,6 +33,19 @@ inline constexpr std::uint16_t LPT_BASE_3BC = 0x3BC;
 inline constexpr std::uint16_t LPT_BASE_378 = 0x378;
 inline constexpr std::uint16_t LPT_BASE_278 = 0x278;
 
+// The three legacy ports in the window's order: selector, base address and
+// the name the window shows for the port.
+struct TLptLegacyPort {
+    std::uint8_t Selector;
+    std::uint16_t Base;
+    const char* Text;
+};
+inline constexpr std::array<TLptLegacyPort, 3> LPT_LEGACY_PORTS = {{
+    {LPT1, LPT_BASE_3BC, "$3BC"},
+    {LPT2, LPT_BASE_378, "$378"},
+    {LPT3, LPT_BASE_278, "$278"},
+}};
+
 // Device I/O control codes: device type FILE_DEVICE_UNKNOWN (0x22),
 // functions 0x14 and 0x18, METHOD_BUFFERED, FILE_ANY_ACCESS.
 inline constexpr std::uint32_t IOCTL_LPT_READ = 0x220050;

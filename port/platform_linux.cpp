@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -44,18 +46,24 @@ bool InDirectIoRange(std::uint16_t address) {
     });
 }
 
-constexpr std::array<std::uint16_t, 3> LEGACY_BASES = {LPT_BASE_3BC, LPT_BASE_378, LPT_BASE_278};
-
 constexpr std::string_view PARPORT_PREFIX = "parport";
+constexpr std::string_view DEVICE_DIR = "/dev/";
 
-// The port number of a /proc/sys/dev/parport entry named "parportN"; the
-// directory also holds "default", which is no port.
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The port number of a /proc/sys/dev/parport entry named "parport" and
+// decimal digits; the directory also holds "default", which is no port. A
+// sign or any other character makes the name no port's, so that "parport-8"
+// is not read as port -8.
 std::optional<int> ParportNumber(std::string_view name) {
     if (!name.starts_with(PARPORT_PREFIX) || name.size() == PARPORT_PREFIX.size()) {
         return std::nullopt;
     }
     const char* first = name.data() + PARPORT_PREFIX.size();
     const char* last = name.data() + name.size();
+    if (!std::all_of(first, last, IsDecimalDigit)) {
+        return std::nullopt;
+    }
     int number = 0;
     const auto [end, error] = std::from_chars(first, last, number);
     if (error != std::errc() || end != last) {
@@ -77,10 +85,6 @@ std::optional<unsigned long> FirstBaseAddress(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-bool IsLegacyBase(unsigned long base) {
-    return std::find(LEGACY_BASES.begin(), LEGACY_BASES.end(), base) != LEGACY_BASES.end();
 }
 
 // The ppdev request for one register access, or nothing when ppdev has no
@@ -114,7 +118,37 @@ std::optional<unsigned long> PpdevRequest(unsigned offset, bool read) {
 
 }  // namespace
 
-TLinuxPlatform::TLinuxPlatform(TLinuxSys& sys) : FSys(sys) {}
+std::vector<TParallelPort> KnownParallelPorts(TLinuxSys& sys) {
+    std::vector<TParallelPort> ports;
+    std::vector<std::string> names;
+    if (sys.ListDirectory(TLinuxPlatform::PARPORT_PROC_DIR, names) < 0) {
+        return ports;
+    }
+    for (const std::string& name : names) {
+        const std::optional<int> number = ParportNumber(name);
+        if (!number) {
+            continue;
+        }
+        std::string contents;
+        if (sys.ReadFile(std::string(TLinuxPlatform::PARPORT_PROC_DIR) + "/" + name + "/base-addr", contents) < 0) {
+            continue;
+        }
+        const std::optional<unsigned long> base = FirstBaseAddress(contents);
+        if (base && *base <= std::numeric_limits<std::uint16_t>::max()) {
+            ports.push_back({*number, std::string(DEVICE_DIR) + name, static_cast<std::uint16_t>(*base)});
+        }
+    }
+    std::sort(ports.begin(), ports.end(),
+              [](const TParallelPort& a, const TParallelPort& b) { return a.Number < b.Number; });
+    return ports;
+}
+
+std::vector<TParallelPort> UnservedParallelPorts(TLptPlatform& platform) {
+    auto* backend = dynamic_cast<TLinuxPlatform*>(&platform);
+    return backend == nullptr ? std::vector<TParallelPort>() : backend->UnservedPorts();
+}
+
+TLinuxPlatform::TLinuxPlatform(TLinuxSys& sys, TPortMap map) : FSys(sys), FMap(std::move(map)) {}
 
 TLinuxPlatform::~TLinuxPlatform() {
     for (const auto& [handle, ports] : FDevices) {
@@ -132,7 +166,7 @@ void TLinuxPlatform::SetLastError(std::uint32_t error) { tLastError = error; }
 std::uint32_t TLinuxPlatform::GetLastError() { return tLastError; }
 
 std::uint32_t TLinuxPlatform::GetVersionPlatformId(std::uint32_t) {
-    FDirectIo = GrantDirectIo();
+    FDirectIo = FMap.empty() && GrantDirectIo();
     return FDirectIo ? LPT_VER_PLATFORM_WIN32_WINDOWS : LPT_VER_PLATFORM_WIN32_NT;
 }
 
@@ -157,33 +191,47 @@ bool TLinuxPlatform::GrantDirectIo() {
     return false;
 }
 
-std::vector<TLinuxPlatform::TParport> TLinuxPlatform::FindLegacyPorts() {
-    std::vector<TParport> ports;
-    std::vector<std::string> names;
-    if (FSys.ListDirectory(PARPORT_PROC_DIR, names) < 0) {
-        return ports;
-    }
-    for (const std::string& name : names) {
-        const std::optional<int> number = ParportNumber(name);
-        if (!number) {
+// A mapped selector is served by the port the map names, an unmapped one by
+// the port at its legacy base, unless the map already uses that port: one
+// port never serves two selectors. In port number order.
+std::vector<TLinuxPlatform::TServingPort> TLinuxPlatform::ServingPorts(
+    const std::vector<TParallelPort>& known) const {
+    std::vector<TServingPort> serving;
+    const auto mapped = [this](const TParallelPort& port) {
+        return std::any_of(FMap.begin(), FMap.end(),
+                           [&port](const auto& entry) { return entry.second.Device == port.Device; });
+    };
+    for (const TLptLegacyPort& legacy : LPT_LEGACY_PORTS) {
+        if (const auto named = FMap.find(legacy.Base); named != FMap.end()) {
+            serving.push_back({legacy.Base, named->second});
             continue;
         }
-        std::string contents;
-        if (FSys.ReadFile(std::string(PARPORT_PROC_DIR) + "/" + name + "/base-addr", contents) < 0) {
-            continue;
-        }
-        const std::optional<unsigned long> base = FirstBaseAddress(contents);
-        if (base && IsLegacyBase(*base)) {
-            ports.push_back({*number, static_cast<std::uint16_t>(*base)});
+        const auto atBase = std::find_if(known.begin(), known.end(), [&](const TParallelPort& port) {
+            return port.Base == legacy.Base && !mapped(port);
+        });
+        if (atBase != known.end()) {
+            serving.push_back({legacy.Base, *atBase});
         }
     }
-    std::sort(ports.begin(), ports.end(), [](const TParport& a, const TParport& b) { return a.Number < b.Number; });
-    return ports;
+    std::sort(serving.begin(), serving.end(),
+              [](const TServingPort& a, const TServingPort& b) { return a.Port.Number < b.Port.Number; });
+    return serving;
+}
+
+std::vector<TParallelPort> TLinuxPlatform::UnservedPorts() {
+    const std::vector<TParallelPort> known = KnownParallelPorts(FSys);
+    const std::vector<TServingPort> serving = ServingPorts(known);
+    std::vector<TParallelPort> unserved;
+    std::copy_if(known.begin(), known.end(), std::back_inserter(unserved), [&serving](const TParallelPort& port) {
+        return std::none_of(serving.begin(), serving.end(),
+                            [&port](const TServingPort& used) { return used.Port.Device == port.Device; });
+    });
+    return unserved;
 }
 
 // Answers the descriptor of the claimed port, or a negative errno value.
-int TLinuxPlatform::ClaimPort(int number) {
-    const int fd = FSys.Open("/dev/parport" + std::to_string(number), O_RDWR | O_CLOEXEC);
+int TLinuxPlatform::ClaimPort(const std::string& device) {
+    const int fd = FSys.Open(device, O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         return fd;
     }
@@ -214,16 +262,16 @@ THandle TLinuxPlatform::CreateFileA(const char* fileName, std::uint32_t, std::ui
         Fail(ENOENT);
         return INVALID_HANDLE;
     }
-    // With no legacy port known there is nothing to open, as with no
+    // With no port for any selector there is nothing to open, as with no
     // device node at all.
     int error = ENOENT;
     std::vector<TClaimedPort> claimed;
-    for (const TParport& port : FindLegacyPorts()) {
-        const int result = ClaimPort(port.Number);
+    for (const TServingPort& serving : ServingPorts(KnownParallelPorts(FSys))) {
+        const int result = ClaimPort(serving.Port.Device);
         if (result < 0) {
             error = -result;
         } else {
-            claimed.push_back({port.Base, result});
+            claimed.push_back({serving.Base, result});
         }
     }
     if (claimed.empty()) {

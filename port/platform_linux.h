@@ -2,17 +2,21 @@
 //
 // There is no kernel driver of our own on Linux: the device
 // "\\.\LptAccessAgent" is served in-process by this agent over ppdev. Opening
-// it claims every legacy parallel port (bases 0x3BC, 0x378, 0x278) that the
-// parport subsystem knows, through its /dev/parportN; each record of a
-// transfer then becomes one ppdev ioctl on the port that its address byte
-// names. The last-error value carries errno values: 2 (ENOENT) when there is
-// no legacy port, 13 (EACCES) without the rights to /dev/parportN, 16 (EBUSY)
-// when another program or driver holds the port.
+// it claims, through its /dev/parportN, the port that serves each of the
+// three selectors: the one the port map given at construction names, or else
+// the legacy parallel port (base 0x3BC, 0x378 or 0x278) that the parport
+// subsystem knows at the selector's base. Each record of a transfer then
+// becomes one ppdev ioctl on the port serving the selector its address byte
+// names. The last-error value carries errno values: 2 (ENOENT) when no
+// selector has a port, 13 (EACCES) without the rights to /dev/parportN, 16
+// (EBUSY) when another program or driver holds the port.
 //
 // Raw port I/O needs a driver on Linux as on an NT-family system, so the
 // platform-family query answers NT, unless the kernel grants this thread
 // ioperm for the three port ranges: then it answers the 9x family and the
 // byte instructions serve the direct path when the device does not open.
+// With a port map the family query answers NT without asking: the direct
+// path reaches the legacy bases only, which are not the ports the map names.
 //
 // There is no service manager: the driver service registration stops at its
 // first step, the library load.
@@ -30,16 +34,25 @@
 #include "linux_sys.h"
 #include "lptio.h"
 #include "lptplatform.h"
+#include "portmap.h"
 
 namespace lpt {
+
+// Every parallel port the parport subsystem lists in its /proc directory
+// (entries "parport" followed by decimal digits, whose base-addr file starts
+// with a decimal base), with its device node, in port number order.
+std::vector<TParallelPort> KnownParallelPorts(TLinuxSys& sys);
 
 class TLinuxPlatform final : public TLptPlatform {
 public:
     // Where the parport subsystem lists its ports, one directory each.
     static constexpr const char* PARPORT_PROC_DIR = "/proc/sys/dev/parport";
 
-    // `sys` must outlive the platform.
-    explicit TLinuxPlatform(TLinuxSys& sys);
+    // `sys` must outlive the platform. `map` names the ports that serve
+    // mapped selectors (see portmap.h; ParsePortMap over
+    // KnownParallelPorts() checks it); the selectors it leaves out are
+    // served by the legacy ports, except by a port the map already uses.
+    explicit TLinuxPlatform(TLinuxSys& sys, TPortMap map = {});
     // Releases the ports of any device still open.
     ~TLinuxPlatform() override;
 
@@ -78,24 +91,31 @@ public:
     bool FreeLibrary(TModule module) override;
     std::string ExecutablePath() override;
 
+    // The ports the kernel knows that serve no selector now: neither named
+    // by the map nor at a legacy base of an unmapped selector.
+    std::vector<TParallelPort> UnservedPorts();
+
 private:
+    // A port claimed for a selector, by the selector's legacy base.
     struct TClaimedPort {
         std::uint16_t Base;
         int Fd;
     };
-    struct TParport {
-        int Number;
+    // The port chosen to serve a selector, by the selector's legacy base.
+    struct TServingPort {
         std::uint16_t Base;
+        TParallelPort Port;
     };
 
-    std::vector<TParport> FindLegacyPorts();
-    int ClaimPort(int number);
+    std::vector<TServingPort> ServingPorts(const std::vector<TParallelPort>& known) const;
+    int ClaimPort(const std::string& device);
     int TransferRecord(const std::vector<TClaimedPort>& ports, bool read, TLptTransfer& record);
     int ReleasePorts(const std::vector<TClaimedPort>& ports);
     bool GrantDirectIo();
     bool Fail(int error);
 
     TLinuxSys& FSys;
+    const TPortMap FMap;
     std::mutex FLock;  // guards FDevices and FNextHandle
     std::map<THandle, std::vector<TClaimedPort>> FDevices;
     THandle FNextHandle = 1;

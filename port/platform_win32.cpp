@@ -2,6 +2,7 @@
 // of the same name, and the direct path is the processor's own byte input
 // and output instructions.
 #include "lptplatform.h"
+#include "portmap.h"
 
 #include <windows.h>
 
@@ -175,5 +176,9 @@ TLptPlatform& NativePlatform() {
     static TWin32Platform platform;
     return platform;
 }
+
+// The driver serves the three legacy bases only, and Windows offers no list
+// of other parallel ports to map: there is none to name.
+std::vector<TParallelPort> UnservedParallelPorts(TLptPlatform&) { return {}; }
 
 }  // namespace lpt

@@ -9,6 +9,14 @@ packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-de
 if [ "${1:-test}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              g++-mingw-w64-x86-64 wine64 xvfb xauth)
+  # The 32-bit Windows tests need Wine's 32-bit loader, a package of the
+  # i386 architecture. Adding an architecture changes what the machine
+  # installs from then on: this script leaves that to the user.
+  if dpkg --print-foreign-architectures | grep -qx i386; then
+    packages+=(g++-mingw-w64-i686 wine32:i386)
+  else
+    echo "For the 32-bit Windows tests, run: sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install --no-install-recommends g++-mingw-w64-i686 wine32:i386"
+  fi
 else
   packages+=(xvfb xauth)
 fi

@@ -1,19 +1,90 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows port layer, the stand-in driver and their tests
-# with mingw-w64, and runs the tests under Wine in a throw-away prefix
-# inside the build folder (never ~/.wine).
+# with mingw-w64, as a 64-bit and as a 32-bit program from the same sources,
+# and runs each build's tests under Wine in a throw-away prefix inside its
+# build folder (never ~/.wine).
 #
-#   scripts/test-windows.sh [BUILD_DIR]     (default: build-win)
+#   scripts/test-windows.sh [ARCH...]
+#
+# ARCH is x86_64 (built in build-win) or i686 (built in build-win32); a named
+# one must be installed. Without arguments: x86_64, and i686 when its
+# compiler and Wine loader are installed; otherwise one line says that the
+# 32-bit suite is skipped. In CI (CI=true) both are required.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:-build-win}
 jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
 
 # Nothing from the caller's own Wine set-up may leak into the tests.
 unset WINEPREFIX WINEDLLOVERRIDES WINEARCH WINESERVER WINELOADER
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure
+# The compiler and the Wine loader of each processor, as cmake/mingw-w64.cmake
+# names them.
+compiler_of() { echo "$1-w64-mingw32-g++-posix"; }
+loader_of() {
+  case $1 in
+    x86_64) echo /usr/lib/wine/wine64 ;;
+    i686) echo /usr/lib/wine/wine ;;
+  esac
+}
+folder_of() {
+  case $1 in
+    x86_64) echo build-win ;;
+    i686) echo build-win32 ;;
+  esac
+}
+# What of an architecture's tools is not installed, on one line.
+missing_of() {
+  local missing=()
+  command -v "$(compiler_of "$1")" >/dev/null || missing+=("$(compiler_of "$1")")
+  [ -x "$(loader_of "$1")" ] || missing+=("$(loader_of "$1")")
+  echo "${missing[*]}"
+}
+installed() { [ -z "$(missing_of "$1")" ]; }
+
+archs=("$@")
+if [ ${#archs[@]} -eq 0 ]; then
+  archs=(x86_64)
+  if installed i686 || [ "${CI:-}" = true ]; then
+    archs+=(i686)
+  else
+    echo "Skipping the 32-bit Windows tests: $(missing_of i686) not installed (scripts/install-deps.sh names the packages)."
+  fi
+fi
+
+for arch in "${archs[@]}"; do
+  case $arch in
+    x86_64 | i686) ;;
+    *) echo "unknown architecture '$arch': x86_64 or i686" >&2; exit 2 ;;
+  esac
+  if ! installed "$arch"; then
+    echo "The $arch Windows tests cannot run: $(missing_of "$arch") not installed." >&2
+    exit 1
+  fi
+done
+
+run_suite() {
+  local arch=$1 build
+  build=$(folder_of "$arch")
+  echo "=== Windows tests, $arch, in $build"
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DLPT_WINDOWS_ARCH="$arch" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  cmake --build "$build" -j"$jobs" || return 1
+  ctest --test-dir "$build" --output-on-failure
+}
+
+# Every suite runs even when an earlier one failed, so that one run shows
+# whether a fault is in one build or in both.
+summary=()
+failed=0
+for arch in "${archs[@]}"; do
+  if run_suite "$arch"; then
+    summary+=("Windows tests, $arch: passed")
+  else
+    summary+=("Windows tests, $arch: FAILED")
+    failed=1
+  fi
+done
+printf '%s\n' "${summary[@]}"
+exit "$failed"

@@ -49,11 +49,18 @@ protected:
     void SettleAt(int code) {
         Code->SetValue(code);
         Simulator.ClearWrites();
+        Form->FlushLog();
         Log->clear();
     }
 
-    QStringList LogLines() const {
-        const QString text = Log->toPlainText();
+    // The log box as it reads once the lines on their way are shown.
+    QString LogText() {
+        Form->FlushLog();
+        return Log->toPlainText();
+    }
+
+    QStringList LogLines() {
+        const QString text = LogText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
 

@@ -9,6 +9,7 @@ lpt_add_qt_test(test_panel_form
   test_form_tracking.cpp
   test_form_drift.cpp
   test_form_input.cpp
+  test_form_drawing.cpp
   test_form_plant.cpp
   stepped_clock.h)
 

@@ -234,6 +234,7 @@ TEST_F(OutputCode, TheLogKeepsItsNewestLinesAndNeverStopsAWrite) {
     const int bound = Log->maximumBlockCount();
     ASSERT_GT(bound, 0);
     for (int i = 0; i < bound + 10; ++i) Slider->setValue(i % 2 == 0 ? 10 : 11);
+    Form->FlushLog();
     EXPECT_EQ(Log->blockCount(), bound);
     EXPECT_EQ(Simulator.Writes().size(), std::size_t(bound + 10));
     EXPECT_TRUE(LineFor(Slider->value()).match(LogLines().constLast()).hasMatch());

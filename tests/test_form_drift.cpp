@@ -94,16 +94,16 @@ TEST_F(Drift, WithAutoOffTheDisplayKeepsItsLastState) {
     ExpectLastGoodDisplay();
     EXPECT_TRUE(OpenBoxes().isEmpty());
     // The log goes on quoting the drift as shown.
-    EXPECT_TRUE(Log->toPlainText().endsWith(QStringLiteral("код  140  дрейф  + 3")));
+    EXPECT_TRUE(LogText().endsWith(QStringLiteral("код  140  дрейф  + 3")));
 }
 
 TEST_F(Drift, TheLogQuotesTheDriftShownBeforeTheStep) {
     Show("128", 128);
+    Form->FlushLog();
     Log->clear();
     SetLines(0xC0);  // "Pin10" low: a step up
     ASSERT_NO_FATAL_FAILURE(Invoke("Timer2Timer"));
-    EXPECT_TRUE(LineFor(129, QStringLiteral("    0")).match(Log->toPlainText()).hasMatch())
-        << Log->toPlainText().toStdString();
+    EXPECT_TRUE(LineFor(129, QStringLiteral("    0")).match(LogText()).hasMatch()) << LogText().toStdString();
     Tick();
     EXPECT_EQ(DriftText->text(), "  + 1");
 }

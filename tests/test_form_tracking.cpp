@@ -103,7 +103,7 @@ TEST_F(Tracking, ContinuousModeStepsAgainAtEveryTick) {
     for (int i = 0; i < 3; ++i) Timer2Tick();
     EXPECT_EQ(Code->Text(), "131");
     EXPECT_EQ(Simulator.Writes(), (Writes{{DATA_378, 129}, {DATA_378, 130}, {DATA_378, 131}}));
-    EXPECT_EQ(Log->blockCount(), 3);
+    EXPECT_EQ(LogLines().size(), 3);
 }
 
 // The lines move between the reads of one tick: each test sees them as they
@@ -288,7 +288,7 @@ TEST_P(StepAtTheLimit, ChangesNothing) {
     Timer3Fires();
     EXPECT_EQ(Code->Text().toInt(), GetParam().Code);
     EXPECT_TRUE(Simulator.Writes().empty());
-    EXPECT_TRUE(Log->toPlainText().isEmpty());
+    EXPECT_TRUE(LogText().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, StepAtTheLimit,

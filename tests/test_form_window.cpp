@@ -1,5 +1,6 @@
 // The window as built: its controls, start values, the port list, the port
-// choice, the start-up error, the About box, the hint colour and shutdown.
+// choice, the start-up error and its hints, the notice when no port answers,
+// the About box, the hint colour and shutdown.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,13 +22,20 @@
 
 #include <ostream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "gauge.h"
 #include "lampbutton.h"
+#include "portmap.h"
 #include "simulator.h"
 #include "spinedit.h"
 #include "unit1.h"
+
+#ifdef Q_OS_LINUX
+#include "fake_kernel.h"
+#include "platform_linux.h"
+#endif
 
 namespace {
 
@@ -351,6 +359,7 @@ TEST(FormStart, WritesNothingToThePortBeyondTheProbes) {
     ASSERT_NE(last, writes.rend());
     EXPECT_EQ(last->Value, 0x5A);
     EXPECT_EQ(TForm1::Tag(Find<TSpinEdit>(form, "SpinEdit1")), 0);
+    form.FlushLog();
     EXPECT_TRUE(Find<QPlainTextEdit>(form, "RichEdit1")->toPlainText().isEmpty());
 }
 
@@ -432,6 +441,46 @@ TEST(FormAbout, ShowsTheTeachingNoteAndTheProgramVersion) {
     EXPECT_TRUE(watch.Seen());
 }
 
+TEST(FormSimulatedMark, ShowsABadgeClearOfEveryControlAndSaysSoInTheAboutBox) {
+    lpt::TLptSimulator simulator;
+    TForm1 form(simulator);
+    const QImage plainIcon = form.windowIcon().pixmap(32, 32).toImage();
+    const QString caption = form.windowTitle();
+    EXPECT_EQ(form.findChild<QLabel*>("SimulatedMark"), nullptr);
+
+    form.ShowSimulatedMark();
+    form.show();
+    const auto* badge = form.findChild<QLabel*>("SimulatedMark");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), "ИМИТАЦИЯ ПОРТА");
+    const auto onForm = [&form](const QWidget* widget) {
+        return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+    };
+    EXPECT_TRUE(form.rect().contains(onForm(badge)));
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (control == badge || control->isAncestorOf(badge) || !control->isVisible()) continue;
+        EXPECT_FALSE(onForm(control).intersects(onForm(badge))) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_NE(form.windowIcon().pixmap(32, 32).toImage(), plainIcon);
+
+    ModalBoxWatch watch([](QMessageBox& box) {
+        EXPECT_TRUE(box.text().startsWith("Это учебный пример системы автоматического слежения."));
+        EXPECT_TRUE(box.text().contains("Порт имитируется")) << box.text().toStdString();
+    });
+    Find<QAbstractButton>(form, "SpeedButton5")->click();
+    EXPECT_TRUE(watch.Seen());
+}
+
+TEST(FormSimulatedMark, IsNotInTheAboutBoxOfTheRealPort) {
+    lpt::TLptSimulator simulator;
+    TForm1 form(simulator);
+    ModalBoxWatch watch([](QMessageBox& box) { EXPECT_FALSE(box.text().contains("Порт имитируется")); });
+    Find<QAbstractButton>(form, "SpeedButton5")->click();
+    EXPECT_TRUE(watch.Seen());
+}
+
 TEST(FormActivate, MakesHintsLime) {
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, Qt::white);
@@ -453,6 +502,169 @@ TEST(FormDestroy, StopsAllTimersButTheDriftDisplay) {
     EXPECT_FALSE(Find<QTimer>(form, "Timer2")->isActive());
     EXPECT_FALSE(Find<QTimer>(form, "Timer3")->isActive());
     EXPECT_TRUE(Find<QTimer>(form, "Timer4")->isActive());
+}
+
+// ---- Ports away from the legacy bases, and no port at all -----------------
+
+const std::vector<lpt::TParallelPort> CARDS = {{0, "/dev/parport0", 0xD010}, {3, "/dev/parport3", 0xE000}};
+
+const QString CARD_0 = QStringLiteral(
+    "Найден порт /dev/parport0 по адресу 0xD010:\nзапустите программу с ключом\n--port 378=/dev/parport0");
+const QString CARD_3 = QStringLiteral(
+    "Найден порт /dev/parport3 по адресу 0xE000:\nзапустите программу с ключом\n--port 378=/dev/parport3");
+
+TEST(OpenErrorHints, NameThePortsAwayFromTheLegacyBasesWithTheOptionToUseThem) {
+    const QString one = LptOpenErrorHint(2, TPortSystem::Linux, {CARDS[0]});
+    EXPECT_TRUE(one.contains(CARD_0)) << one.toStdString();
+    EXPECT_FALSE(one.contains(QStringLiteral("modprobe"))) << one.toStdString();
+    EXPECT_TRUE(one.endsWith(QStringLiteral("с ключом --simulate."))) << one.toStdString();
+
+    const QString two = LptOpenErrorHint(2, TPortSystem::Linux, CARDS);
+    EXPECT_TRUE(two.contains(CARD_0 + QStringLiteral("\n\n") + CARD_3)) << two.toStdString();
+    EXPECT_EQ(LptOtherPortsHint(CARDS), CARD_0 + QStringLiteral("\n\n") + CARD_3);
+    EXPECT_EQ(LptOtherPortsHint({}), QString());
+}
+
+struct HintWithPorts {
+    TPortSystem System;
+    std::uint32_t Error;
+};
+
+void PrintTo(const HintWithPorts& c, std::ostream* out) {
+    *out << (c.System == TPortSystem::Linux ? "Linux" : "Windows") << " error " << c.Error;
+}
+
+class OpenErrorHintWithPorts : public ::testing::TestWithParam<HintWithPorts> {};
+
+// Other ports matter only when no port was found; the missing module's hint
+// stays when the system knows no other port.
+TEST_P(OpenErrorHintWithPorts, IsTheUsualHintForAnyOtherCause) {
+    const HintWithPorts& c = GetParam();
+    const bool namesPorts = c.System == TPortSystem::Linux && c.Error == 2;
+    EXPECT_EQ(LptOpenErrorHint(c.Error, c.System, CARDS) != LptOpenErrorHint(c.Error, c.System), namesPorts);
+    EXPECT_EQ(LptOpenErrorHint(c.Error, c.System, CARDS).contains(CARD_0), namesPorts);
+    EXPECT_EQ(LptOpenErrorHint(c.Error, c.System, {}), LptOpenErrorHint(c.Error, c.System));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHintWithPorts,
+                         ::testing::Values(HintWithPorts{TPortSystem::Linux, 2}, HintWithPorts{TPortSystem::Linux, 13},
+                                           HintWithPorts{TPortSystem::Linux, 16}, HintWithPorts{TPortSystem::Linux, 5},
+                                           HintWithPorts{TPortSystem::Windows, 2},
+                                           HintWithPorts{TPortSystem::Windows, 5}));
+
+TEST(OpenErrorHints, WithoutOtherPortsStillAskForTheModule) {
+    EXPECT_TRUE(LptOpenErrorHint(2, TPortSystem::Linux, {}).contains(QStringLiteral("sudo modprobe ppdev")));
+}
+
+#ifdef Q_OS_LINUX
+// The start-up box over the Linux backend, on a machine whose only port is a
+// card at 0xD010.
+TEST(FormStart, OnLinuxNamesTheCardTheKernelKnowsAndTheOptionToUseIt) {
+    TFakeKernel kernel;
+    kernel.IopermRefused = {lpt::LPT_BASE_3BC, lpt::LPT_BASE_378, lpt::LPT_BASE_278};
+    kernel.AddParport(0, "53264\t53256\n");
+    lpt::TLinuxPlatform platform(kernel);
+    ModalBoxWatch watch([](QMessageBox& box) {
+        EXPECT_EQ(box.text(), "Ошибка при создании объекта Lpt,  драйвер ERROR,  код = 2");
+        EXPECT_TRUE(box.informativeText().contains(CARD_0)) << box.informativeText().toStdString();
+    });
+
+    TForm1 form(platform);
+    EXPECT_TRUE(watch.Seen());
+    EXPECT_THAT(kernel.Calls, ::testing::Not(::testing::Contains(::testing::HasSubstr("parport0"))))
+        << "the card is named, not opened";
+
+    // The box queued the program's end: let it run out here.
+    constexpr int HUNG_EXIT_STATUS = 99;
+    QTimer hang;
+    hang.setSingleShot(true);
+    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(HUNG_EXIT_STATUS); });
+    hang.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), EXIT_START_FAILED);
+}
+
+// A legacy port that opens but answers nothing (its lines all read high),
+// beside a card at 0xD010: the notice names the card and the option.
+TEST(FormStart, OnLinuxTheNoPortNoticeNamesTheCardTheKernelKnows) {
+    TFakeKernel kernel;
+    kernel.IopermRefused = {lpt::LPT_BASE_3BC, lpt::LPT_BASE_378, lpt::LPT_BASE_278};
+    kernel.AddParport(0, "53264\t53256\n");
+    TFakeKernel::TDevice& silent = kernel.AddParport(1, "888\t1912\n");
+    silent.DataLatched = false;
+    silent.Control = 0xFF;
+    silent.Status = 0xFF;
+    lpt::TLinuxPlatform platform(kernel);
+
+    TForm1 form(platform);
+    ASSERT_EQ(Find<QComboBox>(form, "ComboBox1")->count(), 0);
+    const QList<QMessageBox*> boxes = form.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->isVisible());
+    EXPECT_EQ(boxes[0]->informativeText(), CARD_0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+#endif
+
+QList<QMessageBox*> VisibleBoxes(const QWidget& form) {
+    QList<QMessageBox*> boxes = form.findChildren<QMessageBox*>();
+    boxes.removeIf([](const QMessageBox* box) { return !box->isVisible(); });
+    return boxes;
+}
+
+struct NoPort {
+    const char* Name;
+    std::uint32_t PlatformId;
+    bool DeviceAvailable;
+};
+
+void PrintTo(const NoPort& c, std::ostream* out) { *out << c.Name; }
+
+class FormWithoutPorts : public ::testing::TestWithParam<NoPort> {};
+
+TEST_P(FormWithoutPorts, SaysSoOnceAndStaysUsable) {
+    lpt::TLptSimulator simulator;
+    for (const lpt::TLptLegacyPort& port : lpt::LPT_LEGACY_PORTS) simulator.SetPortPresent(port.Base, false);
+    simulator.SetPlatformId(GetParam().PlatformId);
+    simulator.SetDeviceAvailable(GetParam().DeviceAvailable);
+    TForm1 form(simulator);
+    form.show();
+    ASSERT_EQ(Find<QComboBox>(form, "ComboBox1")->count(), 0);
+
+    // The timers keep running and the notice is not raised again.
+    QTest::qWait(50);
+    for (const char* handler : {"Timer1Timer", "Timer2Timer", "Timer4Timer", "FormActivate"}) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(&form, handler)) << handler;
+    }
+    const QList<QMessageBox*> boxes = VisibleBoxes(form);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->text(),
+              "Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: выходной код никуда не "
+              "выводится.");
+    EXPECT_EQ(boxes[0]->windowModality(), Qt::NonModal);
+    EXPECT_EQ(boxes[0]->informativeText(), "") << "the simulator knows no other port";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // The window goes on: a code still reaches the port at 0x278.
+    simulator.ClearWrites();
+    Find<TSpinEdit>(form, "SpinEdit1")->SetValue(77);
+    const std::vector<lpt::TLptSimulator::TRegisterWrite> expected{{lpt::LPT_BASE_278, 77}};
+    EXPECT_EQ(simulator.Writes(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, FormWithoutPorts,
+    ::testing::Values(NoPort{"device open, no port answers", lpt::LPT_VER_PLATFORM_WIN32_NT, true},
+                      NoPort{"raw port I/O granted, no port answers", lpt::LPT_VER_PLATFORM_WIN32_WINDOWS, false}));
+
+TEST(FormWithPorts, ShowsNoNotice) {
+    lpt::TLptSimulator simulator;
+    simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
+    simulator.SetPortPresent(lpt::LPT_BASE_378, false);
+    TForm1 form(simulator);
+    form.show();
+    QTest::qWait(20);
+    EXPECT_EQ(Find<QComboBox>(form, "ComboBox1")->count(), 1);
+    EXPECT_TRUE(VisibleBoxes(form).isEmpty());
 }
 
 }  // namespace

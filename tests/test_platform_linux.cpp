@@ -1,7 +1,8 @@
 // The Linux backend over a faked kernel: port discovery through /proc, the
 // ppdev claim, the register-to-ioctl mapping, the errno values left for the
-// caller, the platform family with and without ioperm, and a whole
-// connection running over it. Nothing here touches a real port.
+// caller, the platform family with and without ioperm, port maps that serve a
+// selector from a port at any base, and a whole connection running over it.
+// Nothing here touches a real port.
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
@@ -20,200 +21,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "fake_kernel.h"
 #include "linux_sys.h"
 #include "lptio.h"
 #include "platform_linux.h"
+#include "portmap.h"
+#include "simulator.h"
 
+using fake_kernel::Hex;
 using lpt::TLptTransfer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-std::string Hex(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%02x", value);
-    return text;
-}
-
-const std::map<unsigned long, std::string>& RequestNames() {
-    static const std::map<unsigned long, std::string> names = {
-        {PPEXCL, "PPEXCL"},         {PPCLAIM, "PPCLAIM"},       {PPRELEASE, "PPRELEASE"},
-        {PPRDATA, "PPRDATA"},       {PPWDATA, "PPWDATA"},       {PPRSTATUS, "PPRSTATUS"},
-        {PPRCONTROL, "PPRCONTROL"}, {PPWCONTROL, "PPWCONTROL"},
-    };
-    return names;
-}
-
-// A kernel with parport and ppdev, kept in memory. Every call is logged as
-// one line of text; failures are scripted per device and per request.
-class TFakeKernel : public lpt::TLinuxSys {
-public:
-    // One /dev/parportN and its port.
-    struct TDevice {
-        int OpenError = 0;
-        int ExclError = 0;
-        int ClaimError = 0;
-        std::map<std::string, int> RequestErrors;  // by request name
-        // A port whose data register does not latch reads its undriven
-        // lines back, whatever was written.
-        bool DataLatched = true;
-        std::uint8_t Data = 0x00;
-        std::uint8_t Status = 0x00;
-        std::uint8_t Control = 0x0C;
-        bool Exclusive = false;
-        bool Claimed = false;
-    };
-
-    std::map<std::string, std::string> Files;
-    std::map<std::string, std::vector<std::string>> Directories;
-    std::map<std::string, TDevice> Devices;
-    std::string ExeLink = "/opt/lab/bin/Project1";
-    int ExeLinkError = 0;
-    std::set<unsigned long> IopermRefused;  // by range start
-    std::map<std::uint16_t, std::uint8_t> IoSpace;
-
-    std::vector<std::string> Calls;
-    std::map<int, std::string> OpenFds;
-
-    // Lists a port in /proc with the given base-addr contents and gives it
-    // a device node.
-    TDevice& AddParport(int number, const std::string& baseAddr) {
-        const std::string name = "parport" + std::to_string(number);
-        Directories[lpt::TLinuxPlatform::PARPORT_PROC_DIR].push_back(name);
-        Files[std::string(lpt::TLinuxPlatform::PARPORT_PROC_DIR) + "/" + name + "/base-addr"] = baseAddr;
-        return Devices["/dev/" + name];
-    }
-
-    TDevice& Device(int number) { return Devices.at("/dev/parport" + std::to_string(number)); }
-
-    int ReadFile(const std::string& path, std::string& contents) override {
-        const auto found = Files.find(path);
-        if (found == Files.end()) {
-            return -ENOENT;
-        }
-        contents = found->second;
-        return 0;
-    }
-
-    int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
-        const auto found = Directories.find(path);
-        if (found == Directories.end()) {
-            return -ENOENT;
-        }
-        names = found->second;
-        return 0;
-    }
-
-    int ReadLink(const std::string& path, std::string& target) override {
-        if (path != "/proc/self/exe" || ExeLinkError != 0) {
-            return -(ExeLinkError != 0 ? ExeLinkError : ENOENT);
-        }
-        target = ExeLink;
-        return 0;
-    }
-
-    int Open(const std::string& path, int flags) override {
-        Calls.push_back("open " + path + ((flags & O_ACCMODE) == O_RDWR ? " rw" : " not-rw"));
-        const auto found = Devices.find(path);
-        if (found == Devices.end()) {
-            return -ENOENT;
-        }
-        if (found->second.OpenError != 0) {
-            return -found->second.OpenError;
-        }
-        const int fd = FNextFd++;
-        OpenFds[fd] = path;
-        return fd;
-    }
-
-    int Close(int fd) override {
-        const auto found = OpenFds.find(fd);
-        if (found == OpenFds.end()) {
-            Calls.push_back("close bad fd");
-            return -EBADF;
-        }
-        Calls.push_back("close " + found->second);
-        TDevice& device = Devices.at(found->second);
-        device.Claimed = false;
-        device.Exclusive = false;
-        OpenFds.erase(found);
-        return 0;
-    }
-
-    int Ioctl(int fd, unsigned long request, void* argument) override {
-        const auto open = OpenFds.find(fd);
-        if (open == OpenFds.end()) {
-            Calls.push_back("ioctl on bad fd");
-            return -EBADF;
-        }
-        const auto named = RequestNames().find(request);
-        const std::string name = named == RequestNames().end() ? "unknown" : named->second;
-        auto* byte = static_cast<std::uint8_t*>(argument);
-        const bool writes = request == PPWDATA || request == PPWCONTROL;
-        Calls.push_back("ioctl " + open->second + " " + name + (writes && byte ? " " + Hex(*byte) : ""));
-
-        TDevice& device = Devices.at(open->second);
-        if (const auto error = device.RequestErrors.find(name); error != device.RequestErrors.end()) {
-            return -error->second;
-        }
-        if (request == PPEXCL) {
-            if (device.ExclError != 0) {
-                return -device.ExclError;
-            }
-            device.Exclusive = true;
-            return 0;
-        }
-        if (request == PPCLAIM) {
-            if (device.ClaimError != 0) {
-                return -device.ClaimError;
-            }
-            device.Claimed = true;
-            return 0;
-        }
-        // As in ppdev, every other request needs the claim.
-        if (!device.Claimed || (request != PPRELEASE && byte == nullptr)) {
-            return -EINVAL;
-        }
-        if (request == PPRELEASE) {
-            device.Claimed = false;
-        } else if (request == PPRDATA) {
-            *byte = device.DataLatched ? device.Data : 0xFF;
-        } else if (request == PPWDATA) {
-            device.Data = *byte;
-        } else if (request == PPRSTATUS) {
-            *byte = device.Status;
-        } else if (request == PPRCONTROL) {
-            *byte = device.Control;
-        } else if (request == PPWCONTROL) {
-            // ppdev keeps a copy of the four control lines only.
-            device.Control = *byte & 0x0F;
-        } else {
-            return -EINVAL;
-        }
-        return 0;
-    }
-
-    int Ioperm(unsigned long from, unsigned long count, bool enable) override {
-        Calls.push_back("ioperm " + Hex(static_cast<unsigned>(from)) + " " + std::to_string(count) +
-                        (enable ? " on" : " off"));
-        return enable && IopermRefused.contains(from) ? -EPERM : 0;
-    }
-
-    std::uint8_t Inb(std::uint16_t port) override {
-        Calls.push_back("inb " + Hex(port));
-        const auto found = IoSpace.find(port);
-        return found == IoSpace.end() ? 0xFF : found->second;
-    }
-
-    void Outb(std::uint16_t port, std::uint8_t value) override {
-        Calls.push_back("outb " + Hex(port) + " " + Hex(value));
-        IoSpace[port] = value;
-    }
-
-private:
-    int FNextFd = 3;
-};
 
 constexpr std::uint32_t ACCESS = lpt::LPT_GENERIC_READ_WRITE;
 constexpr std::uint32_t SHARE = lpt::LPT_FILE_SHARE_READ_WRITE;
@@ -311,6 +131,36 @@ TEST_F(LinuxPlatform, ClaimsEachLegacyPortExclusivelyInPortNumberOrder) {
     EXPECT_TRUE(Kernel.Device(1).Claimed && Kernel.Device(1).Exclusive);
     EXPECT_TRUE(Kernel.Device(3).Claimed && Kernel.Device(3).Exclusive);
     EXPECT_EQ(Platform.GetLastError(), 0u);
+}
+
+TEST_F(LinuxPlatform, TakesOnlyEntriesNamedParportAndDecimalDigits) {
+    const struct {
+        const char* Name;
+        bool Served;
+        int Number;
+    } cases[] = {
+        {"parport8", true, 8},    {"parport12", true, 12},  {"parport-8", false, 0}, {"parport+8", false, 0},
+        {"parportX", false, 0},   {"parport1a", false, 0},  {"parport 1", false, 0}, {"parport0x1", false, 0},
+        {"Parport1", false, 0},   {"lp1", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeKernel kernel;
+        kernel.AddParportNamed(c.Name, BASE_378);
+        lpt::TLinuxPlatform platform(kernel);
+        platform.SetLastError(0);
+        const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
+        EXPECT_EQ(handle != lpt::INVALID_HANDLE, c.Served);
+        if (c.Served) {
+            EXPECT_THAT(kernel.Calls, ::testing::Contains("open /dev/" + std::string(c.Name) + " rw"));
+            EXPECT_THAT(lpt::KnownParallelPorts(kernel),
+                        ElementsAre(lpt::TParallelPort{c.Number, "/dev/" + std::string(c.Name), 0x378}));
+        } else {
+            EXPECT_THAT(kernel.Calls, IsEmpty());
+            EXPECT_EQ(platform.GetLastError(), static_cast<std::uint32_t>(ENOENT));
+            EXPECT_THAT(lpt::KnownParallelPorts(kernel), IsEmpty());
+        }
+    }
 }
 
 TEST_F(LinuxPlatform, AnyOtherPathDoesNotExist) {
@@ -712,6 +562,207 @@ TEST_F(LinuxConnection, FallsBackToTheDirectPathWhenIopermIsGranted) {
     EXPECT_TRUE(connection.WritePort(lpt::LPT2, lpt::LPT_DATA, 0x5A));
     EXPECT_EQ(connection.ReadPort(lpt::LPT1, lpt::LPT_STATE), 0xC0);
     EXPECT_THAT(Kernel.Calls, ElementsAre("outb 0x378 0x5a", "inb 0x3bd"));
+}
+
+// ---- Port maps: serving a selector from a port at any base ----------------
+
+// A lab machine: two plug-in cards and one legacy port.
+//   parport0  0xD010   card
+//   parport1  0xE000   card
+//   parport2  0x278    legacy
+void AddLabPorts(TFakeKernel& kernel) {
+    kernel.AddParport(0, "53264\t53256\n");
+    kernel.AddParport(1, "57344\t0\n");
+    kernel.AddParport(2, BASE_278);
+}
+
+// Which device each selector's data register reaches, as
+// "3BC:<device or -> 378:... 278:...", found by writing to each selector.
+std::string ServedPorts(TFakeKernel& kernel, lpt::TLinuxPlatform& platform) {
+    const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
+    if (handle == lpt::INVALID_HANDLE) {
+        return "not open";
+    }
+    std::string served;
+    for (const lpt::TLptLegacyPort& legacy : lpt::LPT_LEGACY_PORTS) {
+        kernel.Calls.clear();
+        std::vector<TLptTransfer> records{{legacy.Selector, 0x5A}};
+        const auto size = static_cast<std::uint32_t>(records.size() * sizeof(TLptTransfer));
+        const bool written =
+            platform.DeviceIoControl(handle, lpt::IOCTL_LPT_WRITE, records.data(), size, nullptr, 0, nullptr);
+        std::string device = "-";
+        if (written && kernel.Calls.size() == 1 && kernel.Calls[0].starts_with("ioctl /dev/")) {
+            device = kernel.Calls[0].substr(6, kernel.Calls[0].find(' ', 6) - 6);
+        }
+        served += std::string(served.empty() ? "" : " ") + (legacy.Text + 1) + ":" + device;
+    }
+    platform.CloseHandle(handle);
+    return served;
+}
+
+struct TMapCase {
+    std::vector<std::string> Texts;
+    const char* Served;  // ServedPorts() of a platform built over the map; nullptr for an error
+    const char* Error;   // a part of the error message
+};
+
+void PrintTo(const TMapCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.Texts); }
+
+class LinuxPortMap : public ::testing::TestWithParam<TMapCase> {};
+
+TEST_P(LinuxPortMap, ServesTheMappedPortsOrNamesTheFault) {
+    const TMapCase& c = GetParam();
+    TFakeKernel kernel;
+    AddLabPorts(kernel);
+    const lpt::TPortMapResult result = lpt::ParsePortMap(c.Texts, lpt::KnownParallelPorts(kernel));
+    EXPECT_THAT(kernel.Calls, IsEmpty()) << "reading a map opens no port";
+    if (c.Served == nullptr) {
+        EXPECT_THAT(result.Error, ::testing::HasSubstr(c.Error));
+        EXPECT_THAT(result.Map, IsEmpty());
+        return;
+    }
+    ASSERT_EQ(result.Error, "");
+    lpt::TLinuxPlatform platform(kernel, result.Map);
+    EXPECT_EQ(ServedPorts(kernel, platform), c.Served);
+}
+
+const char* const MALFORMED = "expected SELECTOR=DEVICE or SELECTOR=BASE, for example 378=/dev/parport1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LinuxPortMap,
+    ::testing::Values(
+        // No map: the legacy port only, as before.
+        TMapCase{{}, "3BC:- 378:- 278:/dev/parport2", ""},
+        // A device node, or a base in hex, with or without 0x, in any case.
+        TMapCase{{"378=/dev/parport0"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"378=0xd010"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"378=0XD010"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"378=d010"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"378=D010"}, "3BC:- 378:/dev/parport0 278:/dev/parport2", ""},
+        TMapCase{{"$378=0xe000"}, "3BC:- 378:/dev/parport1 278:/dev/parport2", ""},
+        TMapCase{{"0x378=E000"}, "3BC:- 378:/dev/parport1 278:/dev/parport2", ""},
+        // Every selector; a mapped selector no longer takes its legacy port.
+        TMapCase{{"3bc=e000", "278=/dev/parport0"}, "3BC:/dev/parport1 378:- 278:/dev/parport0", ""},
+        TMapCase{{"3BC=d010", "378=e000", "278=278"}, "3BC:/dev/parport0 378:/dev/parport1 278:/dev/parport2", ""},
+        // The legacy port moved to another selector serves that one only.
+        TMapCase{{"3BC=0x278"}, "3BC:/dev/parport2 378:- 278:-", ""},
+        // Malformed texts.
+        TMapCase{{"378"}, nullptr, MALFORMED}, TMapCase{{""}, nullptr, MALFORMED},
+        TMapCase{{"=d010"}, nullptr, MALFORMED}, TMapCase{{"378="}, nullptr, MALFORMED},
+        TMapCase{{"378=0x"}, nullptr, MALFORMED}, TMapCase{{"378=xyz"}, nullptr, MALFORMED},
+        TMapCase{{"378=-d010"}, nullptr, MALFORMED}, TMapCase{{"378= d010"}, nullptr, MALFORMED},
+        TMapCase{{"378=d010 "}, nullptr, MALFORMED}, TMapCase{{"378=$d010"}, nullptr, MALFORMED},
+        TMapCase{{"378=1d010"}, nullptr, MALFORMED}, TMapCase{{"378=parport0"}, nullptr, MALFORMED},
+        TMapCase{{"378=d010=e000"}, nullptr, MALFORMED},
+        // Selectors the window does not have.
+        TMapCase{{"37=d010"}, nullptr, "no port selector \"37\"; the selectors are 3BC, 378 and 278"},
+        TMapCase{{"lpt1=d010"}, nullptr, "no port selector \"lpt1\""},
+        TMapCase{{"$$378=d010"}, nullptr, "no port selector"},
+        TMapCase{{"888=d010"}, nullptr, "no port selector"},
+        // Devices and bases the kernel does not know.
+        TMapCase{{"378=/dev/parport5"}, nullptr,
+                 "no parallel port /dev/parport5; the system knows /dev/parport0 at 0xD010, /dev/parport1 at "
+                 "0xE000 and /dev/parport2 at 0x0278"},
+        TMapCase{{"378=/dev/lp0"}, nullptr, "no parallel port /dev/lp0"},
+        TMapCase{{"378=0xcc00"}, nullptr, "no parallel port at base 0xCC00"},
+        TMapCase{{"378=d011"}, nullptr, "no parallel port at base 0xD011"},
+        // A selector named twice; two selectors on one port.
+        TMapCase{{"378=d010", "$378=e000"}, nullptr,
+                 "\"$378=e000\": selector 378 is mapped twice, also by \"378=d010\""},
+        TMapCase{{"378=/dev/parport0", "278=0xD010"}, nullptr,
+                 "\"278=0xD010\": /dev/parport0 already serves selector 378 (\"378=/dev/parport0\")"},
+        // The first fault is reported, whatever follows.
+        TMapCase{{"378=d010", "3BC=nowhere", "378=e000"}, nullptr, "\"3BC=nowhere\": expected"}));
+
+TEST(LinuxPortMapErrors, NameTheTextAndSayWhenTheKernelKnowsNoPort) {
+    TFakeKernel kernel;
+    const lpt::TPortMapResult result = lpt::ParsePortMap({"378=d010"}, lpt::KnownParallelPorts(kernel));
+    EXPECT_EQ(result.Error,
+              "port mapping \"378=d010\": no parallel port at base 0xD010; the system knows no parallel port");
+}
+
+TEST_F(LinuxConnection, ACardMappedToTheSecondSelectorIsReadAndWrittenThroughItsOwnDevice) {
+    // Granted raw I/O, as root: the map still takes ppdev only, since the
+    // direct path would reach the legacy bases, not the card.
+    Kernel.IopermRefused.clear();
+    Kernel.AddParport(0, BASE_278);
+    Kernel.AddParport(1, "53264\t53256\n").Status = 0x78;  // the card at 0xD010
+    const lpt::TPortMapResult map = lpt::ParsePortMap({"378=0xd010"}, lpt::KnownParallelPorts(Kernel));
+    ASSERT_EQ(map.Error, "");
+    lpt::TLinuxPlatform platform(Kernel, map.Map);
+    {
+        lpt::TLptPortConnection connection(platform);
+        EXPECT_TRUE(connection.IsOpen());
+        EXPECT_TRUE(connection.IsNT());
+        EXPECT_FALSE(connection.PortPresent(0));
+        EXPECT_TRUE(connection.PortPresent(1));
+        EXPECT_TRUE(connection.PortPresent(2)) << "the unmapped legacy port is still found";
+
+        Kernel.Calls.clear();
+        EXPECT_TRUE(connection.WritePort(lpt::LPT2, lpt::LPT_DATA, 0x5A));
+        EXPECT_EQ(connection.ReadPort(lpt::LPT2, lpt::LPT_DATA), 0x5A);
+        EXPECT_EQ(connection.ReadPort(lpt::LPT2, lpt::LPT_STATE), 0x78);
+        EXPECT_TRUE(connection.WritePort(lpt::LPT3, lpt::LPT_DATA, 0x11));
+        EXPECT_THAT(Kernel.Calls,
+                    ElementsAre("ioctl /dev/parport1 PPWDATA 0x5a", "ioctl /dev/parport1 PPRDATA",
+                                "ioctl /dev/parport1 PPRSTATUS", "ioctl /dev/parport0 PPWDATA 0x11"));
+        EXPECT_EQ(Kernel.Device(1).Data, 0x5A);
+        EXPECT_EQ(Kernel.Device(0).Data, 0x11);
+        EXPECT_FALSE(connection.WritePort(lpt::LPT1, lpt::LPT_DATA, 0x01));
+        EXPECT_EQ(platform.GetLastError(), static_cast<std::uint32_t>(ENODEV));
+        Kernel.Calls.clear();
+    }
+    EXPECT_THAT(Kernel.Calls, ::testing::Not(::testing::Contains(::testing::StartsWith("ioperm"))));
+    EXPECT_THAT(Kernel.OpenFds, IsEmpty());
+}
+
+TEST_F(LinuxConnection, AMappedPortThatDoesNotOpenLeavesItsErrno) {
+    Kernel.AddParport(0, "53264\t53256\n").OpenError = EACCES;
+    const lpt::TPortMapResult map = lpt::ParsePortMap({"378=/dev/parport0"}, lpt::KnownParallelPorts(Kernel));
+    ASSERT_EQ(map.Error, "");
+    lpt::TLinuxPlatform platform(Kernel, map.Map);
+    lpt::TLptPortConnection connection(platform);
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_EQ(platform.GetLastError(), static_cast<std::uint32_t>(EACCES));
+}
+
+struct TUnservedCase {
+    const char* Name;
+    std::vector<std::string> Texts;
+    std::vector<std::string> Unserved;
+};
+
+TEST(LinuxUnservedPorts, AreTheKnownPortsNoSelectorReaches) {
+    const TUnservedCase cases[] = {
+        {"no map: the cards", {}, {"/dev/parport0", "/dev/parport1"}},
+        {"one card mapped", {"378=d010"}, {"/dev/parport1"}},
+        {"the legacy port moved away from its selector", {"3BC=278"}, {"/dev/parport0", "/dev/parport1"}},
+        {"its selector taken by a card", {"278=d010", "378=e000"}, {"/dev/parport2"}},
+    };
+    for (const TUnservedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeKernel kernel;
+        AddLabPorts(kernel);
+        const lpt::TPortMapResult map = lpt::ParsePortMap(c.Texts, lpt::KnownParallelPorts(kernel));
+        ASSERT_EQ(map.Error, "");
+        lpt::TLinuxPlatform platform(kernel, map.Map);
+        std::vector<std::string> unserved;
+        for (const lpt::TParallelPort& port : lpt::UnservedParallelPorts(platform)) unserved.push_back(port.Device);
+        EXPECT_EQ(unserved, c.Unserved);
+        EXPECT_THAT(kernel.Calls, IsEmpty()) << "listing opens no port";
+    }
+}
+
+TEST(LinuxUnservedPorts, GiveBaseAndDeviceAndAreNoneForOtherBackends) {
+    TFakeKernel kernel;
+    kernel.AddParport(4, "53264\t53256\n");
+    lpt::TLinuxPlatform platform(kernel);
+    EXPECT_THAT(lpt::UnservedParallelPorts(platform), ElementsAre(lpt::TParallelPort{4, "/dev/parport4", 0xD010}));
+    lpt::TLptSimulator simulator;
+    simulator.SetPortPresent(lpt::LPT_BASE_378, false);
+    EXPECT_THAT(lpt::UnservedParallelPorts(simulator), IsEmpty());
+    EXPECT_EQ(lpt::BaseAddressText(0xD010), "0xD010");
+    EXPECT_EQ(lpt::BaseAddressText(0x378), "0x0378");
 }
 
 // ---- The real kernel layer, on ordinary files only -------------------------

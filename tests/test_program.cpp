@@ -1,5 +1,6 @@
 // The program's command line, run as a user runs it: a separate process,
 // its exit status and what it prints.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -55,11 +56,8 @@ void PrintTo(const Usage& c, std::ostream* out) { *out << c.Name; }
 
 class CommandLine : public ::testing::TestWithParam<Usage> {};
 
-TEST_P(CommandLine, AnswersWithoutADisplayOrAPort) {
-    const Usage& c = GetParam();
-    // Over the port access that never opens: had the program gone as far as
-    // the port, it would have shown the box and ended with another status.
-    const TRun run = RunProgramProcess(FAILING_START_PROGRAM, c.Arguments);
+void ExpectAnswer(const char* program, const Usage& c) {
+    const TRun run = RunProgramProcess(program, c.Arguments);
     EXPECT_EQ(run.ExitStatus, c.ExitStatus) << run.Err.toStdString();
     for (const QString& text : c.OutHas) {
         EXPECT_TRUE(run.Out.contains(text)) << text.toStdString() << " in\n" << run.Out.toStdString();
@@ -73,6 +71,12 @@ TEST_P(CommandLine, AnswersWithoutADisplayOrAPort) {
     if (c.ErrHas.isEmpty()) {
         EXPECT_EQ(run.Err, QString());
     }
+}
+
+TEST_P(CommandLine, AnswersWithoutADisplayOrAPort) {
+    // Over the port access that never opens: had the program gone as far as
+    // the port, it would have shown the box and ended with another status.
+    ExpectAnswer(FAILING_START_PROGRAM, GetParam());
 }
 
 const QString USAGE_LINE = QStringLiteral("Usage: ");
@@ -99,6 +103,28 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", USAGE_LINE}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 
+#ifdef Q_OS_LINUX
+class PortOption : public ::testing::TestWithParam<Usage> {};
+
+// The program itself, whose port access is the real kernel's: only texts
+// refused before any port is looked at, whatever ports the machine has.
+TEST_P(PortOption, IsListedAndABadMappingEndsTheProgramBeforeAnyPort) { ExpectAnswer(PROGRAM, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, PortOption,
+    ::testing::Values(
+        Usage{"Help", {"--help"}, EXIT_NORMAL, {"--port <SEL=DEVICE|BASE>", "378=/dev/parport1", "378=0xd010"}, {}},
+        Usage{"NoMapping", {"--port", "378"}, EXIT_USAGE, {},
+              {"Project1: port mapping \"378\": expected SELECTOR=DEVICE or SELECTOR=BASE", USAGE_LINE}},
+        Usage{"UnknownSelector", {"--port=37=d010"}, EXIT_USAGE, {},
+              {"port mapping \"37=d010\": no port selector \"37\"; the selectors are 3BC, 378 and 278"}},
+        Usage{"SelectorNamedOtherwise", {"--port", "lpt1=/dev/parport0"}, EXIT_USAGE, {},
+              {"port mapping \"lpt1=/dev/parport0\": no port selector \"lpt1\""}},
+        Usage{"MalformedBase", {"--port", "278=0xd01g"}, EXIT_USAGE, {}, {"port mapping \"278=0xd01g\": expected"}},
+        Usage{"NoValue", {"--port"}, EXIT_USAGE, {}, {"Missing value after '--port'"}}),
+    [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
+#endif
+
 TEST(ProgramStart, WithoutPortAccessShowsTheBoxAndEndsWithTheFailureStatus) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -116,6 +142,27 @@ TEST(ProgramStart, TheProgramItselfAnswersItsVersion) {
     const TRun run = RunProgramProcess(PROGRAM, {QStringLiteral("--version")});
     EXPECT_EQ(run.ExitStatus, EXIT_NORMAL);
     EXPECT_EQ(run.Out, QStringLiteral("Project1 " PROJECT1_VERSION "\n"));
+}
+
+TEST(ProgramStart, OnTheSimulatedPortSaysSoOnStandardError) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(PROGRAM), {QStringLiteral("--simulate")});
+    process.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(process.waitForStarted(RUN_TIMEOUT_MS));
+    const QString line = QStringLiteral("Project1: simulated parallel port at $378, no hardware is used.\n");
+    QString err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains(line) && waited.elapsed() < RUN_TIMEOUT_MS && process.waitForReadyRead(1000)) {
+        err += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    process.kill();
+    process.waitForFinished();
+    // Qt may warn about the environment first; the program says it once.
+    EXPECT_EQ(err.count(line), 1) << err.toStdString();
 }
 
 }  // namespace

@@ -64,6 +64,55 @@ TEST(Win32Platform, LoadsTheServiceLibraryFromTheSystemFolder) {
     EXPECT_TRUE(Native().FreeLibrary(module));
 }
 
+// The entry points called through the seam's own pointer types, as the
+// connection calls them. On 32-bit x86 the system's entry points remove
+// their arguments from the stack themselves (stdcall): a pointer type that
+// said otherwise would leave the stack pointer off by the size of the
+// arguments after every call, which many calls in a row turn into a crash
+// or into wrong answers. On 64-bit x86 there is one convention only.
+TEST(Win32Platform, ServiceEntryPointsAnswerThroughTheSeamsPointerTypes) {
+    const lpt::TModule module = Native().LoadSystemLibrary(lpt::LPT_SERVICE_LIBRARY);
+    ASSERT_NE(module, 0);
+    const auto entry = [module](const char* name) {
+        void* address = Native().GetProcAddress(module, name);
+        EXPECT_NE(address, nullptr) << name;
+        return address;
+    };
+    const auto openManager = reinterpret_cast<lpt::TOpenSCManagerA>(entry("OpenSCManagerA"));
+    const auto closeHandle = reinterpret_cast<lpt::TCloseServiceHandle>(entry("CloseServiceHandle"));
+    const auto createService = reinterpret_cast<lpt::TCreateServiceA>(entry("CreateServiceA"));
+    const auto startService = reinterpret_cast<lpt::TStartServiceA>(entry("StartServiceA"));
+    const auto openService = reinterpret_cast<lpt::TOpenServiceA>(entry("OpenServiceA"));
+    const auto deleteService = reinterpret_cast<lpt::TDeleteService>(entry("DeleteService"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // Every call fails on its arguments, so nothing is installed; each
+    // error shows that the arguments arrived where the callee reads them.
+    constexpr int LPT_CALL_ROUNDS = 50;
+    for (int round = 0; round < LPT_CALL_ROUNDS; ++round) {
+        SCOPED_TRACE(round);
+        const lpt::TScHandle manager = openManager(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        ASSERT_NE(manager, nullptr);
+        ::SetLastError(0);
+        EXPECT_EQ(openService(manager, "lptnosuchservice", SERVICE_ALL_ACCESS), nullptr);
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
+        ::SetLastError(0);
+        EXPECT_EQ(createService(manager, "", "", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
+                                SERVICE_ERROR_NORMAL, "C:\\lpt-no-such-driver.sys", nullptr, nullptr, nullptr,
+                                nullptr, nullptr),
+                  nullptr);
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+        ::SetLastError(0);
+        EXPECT_EQ(startService(nullptr, 0, nullptr), 0);
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+        ::SetLastError(0);
+        EXPECT_EQ(deleteService(nullptr), 0);
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+        EXPECT_NE(closeHandle(manager), 0);
+    }
+    EXPECT_TRUE(Native().FreeLibrary(module));
+}
+
 TEST(Win32Platform, RefusesLibraryNamesThatCarryAFolder) {
     const std::string inSystem = SystemFolder() + "\\ADVAPI32.DLL";
     for (const char* name : {inSystem.c_str(), ".\\ADVAPI32.DLL", "planted/ADVAPI32.DLL", "C:ADVAPI32.DLL", ""}) {

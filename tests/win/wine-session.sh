@@ -5,7 +5,8 @@
 #   wine-session.sh PREFIX LOADER WINESERVER run PROGRAM FILTER...
 #   wine-session.sh PREFIX LOADER WINESERVER remove
 #
-# boot makes a new prefix at PREFIX; remove ends its session and deletes it.
+# boot makes a new 64-bit prefix at PREFIX; remove ends its session and
+# deletes it. LOADER is the Wine loader of the programs' processor.
 # run runs PROGRAM once for each GoogleTest FILTER, each time in a session of
 # its own: Wine's service manager stops the drivers and completes pending
 # service deletions only when a session ends, after its last program, so a
@@ -35,7 +36,9 @@ end_session() {
 case $action in
   boot)
     [ -d "$prefix" ] && { "$wineserver" -k 2>/dev/null || true; rm -rf "$prefix"; }
-    "$loader" wineboot -i >/dev/null 2>&1
+    # A 64-bit prefix whatever the loader: 32-bit programs run in it as
+    # they do on 64-bit Windows.
+    WINEARCH=win64 "$loader" wineboot -i >/dev/null 2>&1
     end_session
     test -f "$prefix/system.reg"
     ;;

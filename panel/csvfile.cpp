@@ -1,0 +1,29 @@
+#include "csvfile.h"
+
+#include <QSaveFile>
+
+QString CsvField(const QString& text) {
+    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
+                        text.contains(u'\r') || text.startsWith(u' ') || text.endsWith(u' ');
+    if (!quoted) return text;
+    QString inner = text;
+    inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+QString CsvRow(const QStringList& fields) {
+    QStringList row;
+    row.reserve(fields.size());
+    for (const QString& field : fields) row << CsvField(field);
+    return row.join(u',') + QStringLiteral("\r\n");
+}
+
+bool WriteCsvFile(const QString& path, const QByteArray& contents, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+// Serving the window's three port selectors from parallel ports at any base.
+//
+// Few PCs still have a parallel port at a legacy base: plug-in cards sit at
+// whatever I/O base the firmware gives them (0xD010, 0xE000, ...). A port
+// map names, for each selector it maps, the port that serves it instead of
+// the one at the selector's legacy base. It is read from texts such as
+// "378=/dev/parport1" or "378=0xd010" and handed to the Linux backend at its
+// construction; the window and the connection keep addressing "$378".
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lptplatform.h"
+
+namespace lpt {
+
+// A parallel port that the system knows: its number, its device node and
+// its base I/O address.
+struct TParallelPort {
+    int Number;
+    std::string Device;
+    std::uint16_t Base;
+    bool operator==(const TParallelPort&) const = default;
+};
+
+// The port that serves each mapped selector, keyed by the selector's legacy
+// base (LPT_BASE_3BC, LPT_BASE_378 or LPT_BASE_278).
+using TPortMap = std::map<std::uint16_t, TParallelPort>;
+
+// A port map, or why there is none.
+struct TPortMapResult {
+    TPortMap Map;
+    std::string Error;  // empty exactly when Map is the mapping asked for
+};
+
+// Reads mapping texts "SELECTOR=TARGET", one selector each:
+//   - SELECTOR is a legacy base in hexadecimal, with or without "$" or "0x",
+//     in any case: "378", "$378", "0x378", "3bc";
+//   - TARGET is a device node of a known port ("/dev/parport1"), or a base
+//     address in hexadecimal, with or without "0x", in any case ("0xd010",
+//     "D010"), which must be the base of a known port.
+// `known` is the list of ports the system knows. Fails on the first text that
+// is malformed, names an unknown selector, an unknown device or a base no
+// known port has, names a selector a second time, or maps a second selector
+// to a port already mapped; the error names the text and what is wrong.
+// No texts give an empty map.
+TPortMapResult ParsePortMap(const std::vector<std::string>& texts, const std::vector<TParallelPort>& known);
+
+// A base address as the mapping texts and the hints show it: "0xD010".
+std::string BaseAddressText(std::uint16_t base);
+
+// The parallel ports that the given backend knows but serves under none of
+// the three selectors (on Linux: the kernel's ports away from the legacy
+// bases that no mapping names), in port number order. Empty for a backend
+// that knows of no other ports: the Windows driver and the simulator serve
+// the legacy bases only. Reads the system's port list afresh at every call.
+// Defined by each system's backend.
+std::vector<TParallelPort> UnservedParallelPorts(TLptPlatform& platform);
+
+}  // namespace lpt
