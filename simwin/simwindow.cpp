@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QPalette>
+#include <QPen>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -82,10 +84,20 @@ QString LineText(const char* name, bool high) {
                                                                           : QStringLiteral("0 (низкий)"));
 }
 
+// A high line green, a low one red. The palette, not a style sheet: the
+// lines may change at every frame, and a style sheet re-polishes the label.
+const QColor LINE_HIGH_COLOUR(0xb8, 0xf0, 0xb8);
+const QColor LINE_LOW_COLOUR(0xf0, 0xb8, 0xb8);
+constexpr int LINE_LABEL_MARGIN = 2;
+
 void PaintLine(QLabel* label, bool high) {
-    label->setStyleSheet(high ? QStringLiteral("background:#b8f0b8; padding:2px")
-                              : QStringLiteral("background:#f0b8b8; padding:2px"));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, high ? LINE_HIGH_COLOUR : LINE_LOW_COLOUR);
+    label->setPalette(palette);
 }
+
+// The decimator keeps up to this many points in each of its buckets.
+constexpr int POINTS_PER_BUCKET = 2;
 
 // Grid lines on the time axis at whole, round seconds: about six over the
 // span, anchored at the plant's start.
@@ -114,6 +126,7 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     BuildControls();
     BuildChart();
+    ApplySpan();
     ShowSettings(FPlant.Settings());
 
     FPlant.OnSample([this](const lpt::TPlantSample& sample) { FRecord.Offer(sample, Reference()); });
@@ -197,6 +210,10 @@ void TSimWindow::BuildControls() {
     FPin10->setObjectName(QStringLiteral("Pin10Line"));
     FPin11 = new QLabel;
     FPin11->setObjectName(QStringLiteral("Pin11Line"));
+    for (QLabel* line : {FPin10, FPin11}) {
+        line->setAutoFillBackground(true);
+        line->setMargin(LINE_LABEL_MARGIN);
+    }
     FLineState = new QLabel;
     FLineState->setObjectName(QStringLiteral("LineState"));
     auto* lines = new QGroupBox(QStringLiteral("Линии"));
@@ -249,8 +266,10 @@ void TSimWindow::BuildChart() {
     FChart->setMargins(QMargins(2, 2, 2, 2));
     FChart->legend()->setAlignment(Qt::AlignBottom);
 
+    // Time runs up to now at the right edge, which stays put: the axis and
+    // its labels change only with the span, not at every frame.
     FTimeAxis = new QValueAxis;
-    FTimeAxis->setTitleText(QStringLiteral("время, с"));
+    FTimeAxis->setTitleText(QStringLiteral("время до текущего момента, с"));
     FTimeAxis->setLabelFormat(QStringLiteral("%.0f"));
     FTimeAxis->setTickType(QValueAxis::TicksDynamic);
     FTimeAxis->setTickAnchor(0);
@@ -274,7 +293,11 @@ void TSimWindow::BuildChart() {
     for (QLineSeries* series : {FTargetSeries, FCodeSeries, FReferenceSeries}) {
         FChart->addSeries(series);
         series->attachAxis(FTimeAxis);
-        series->setUseOpenGL(false);
+        // A one-pixel line is drawn as it is; a wider one is stroked as an
+        // outline first, which costs several times more at every frame.
+        QPen pen = series->pen();
+        pen.setWidth(1);
+        series->setPen(pen);
     }
     FTargetSeries->attachAxis(voltAxis);
     FCodeSeries->attachAxis(codeAxis);
@@ -282,6 +305,7 @@ void TSimWindow::BuildChart() {
 
     auto* view = new QChartView(FChart);
     view->setObjectName(QStringLiteral("Chart"));
+    view->setRenderHint(QPainter::Antialiasing, false);
     view->setMinimumSize(360, 260);
     findChild<QVBoxLayout*>(QStringLiteral("ChartColumn"))->insertWidget(0, view, 1);
 }
@@ -346,7 +370,13 @@ void TSimWindow::ApplySettings() {
     EnableMotionParameters();
 }
 
-void TSimWindow::ApplySpan() { FRecord.SetSpan(std::chrono::seconds(FSpan->value())); }
+void TSimWindow::ApplySpan() {
+    FRecord.SetSpan(std::chrono::seconds(FSpan->value()));
+    FChartDrawnAt = -std::numeric_limits<double>::infinity();
+    const double span = static_cast<double>(FRecord.Span().count());
+    FTimeAxis->setTickInterval(TimeGridInterval(span));
+    FTimeAxis->setRange(-span, 0);
+}
 
 void TSimWindow::ShowBeside(const QWidget& mainWindow) {
     const QRect main = mainWindow.frameGeometry();
@@ -372,10 +402,23 @@ double TSimWindow::Reference() const {
 void TSimWindow::Refresh() {
     const lpt::TPlantSample now = FPlant.Now();
     ShowLines(now.Status);
-    if (isVisible()) RedrawChart(Seconds(now.Time));
+    if (!isVisible()) return;
+    // A strip chart drawn again before it has moved by a pixel column
+    // shows the same picture: at a long span that is less often than every
+    // frame.
+    const double nowSeconds = Seconds(now.Time);
+    const double plotWidth = std::max(1.0, FChart->plotArea().width());
+    const double secondsPerColumn = static_cast<double>(FRecord.Span().count()) / plotWidth;
+    if (nowSeconds - FChartDrawnAt < secondsPerColumn && plotWidth == FChartDrawnWidth) return;
+    FChartDrawnAt = nowSeconds;
+    FChartDrawnWidth = plotWidth;
+    RedrawChart(nowSeconds);
 }
 
 void TSimWindow::ShowLines(std::uint8_t status) {
+    // Texts and colours are set only when the lines change.
+    if (status == FShownStatus) return;
+    FShownStatus = status;
     // Status bit 7 reads set while "Pin10" is low; bit 6 as "Pin11" stands.
     const bool pin10High = (status & lpt::LPT_BIT7) == 0;
     const bool pin11High = (status & lpt::LPT_BIT6) != 0;
@@ -395,18 +438,17 @@ void TSimWindow::ShowLines(std::uint8_t status) {
 }
 
 void TSimWindow::RedrawChart(double nowSeconds) {
-    const double span = static_cast<double>(FRecord.Span().count());
-    const double from = nowSeconds - span;
-    FTimeAxis->setTickInterval(TimeGridInterval(span));
-    FTimeAxis->setRange(from, nowSeconds);
-    const int columns = std::max(1, static_cast<int>(FChart->plotArea().width()));
+    const double from = -static_cast<double>(FRecord.Span().count());
+    // Two points (the lowest and the highest) for every two pixel columns:
+    // never more points than the plot has columns.
+    const int columns = std::max(1, static_cast<int>(FChart->plotArea().width()) / POINTS_PER_BUCKET);
     // Straight from the record, without a copy of it: at a 1 ms tick the
     // span holds tens of thousands of samples.
-    TMinMaxDecimator target(from, nowSeconds, columns);
-    TMinMaxDecimator code(from, nowSeconds, columns);
-    TMinMaxDecimator reference(from, nowSeconds, columns);
+    TMinMaxDecimator target(from, 0, columns);
+    TMinMaxDecimator code(from, 0, columns);
+    TMinMaxDecimator reference(from, 0, columns);
     for (const TChartSample& s : FRecord.Samples()) {
-        const double t = Seconds(s.Time);
+        const double t = Seconds(s.Time) - nowSeconds;
         target.Add({t, s.TargetVolts});
         code.Add({t, static_cast<double>(s.Code)});
         if (!std::isnan(s.Reference)) reference.Add({t, s.Reference});

@@ -7,7 +7,8 @@
 // text. It never reaches into the main window and changes nothing there.
 // The plant's samples are recorded as the plant makes them (every grid step
 // and every code write), so nothing between two frames is missed; the chart
-// is redrawn at the display's rate, never at the loop's.
+// is redrawn at the display's rate, never at the loop's, and no more often
+// than it moves by a pixel column.
 #pragma once
 
 #include <QString>
@@ -92,6 +93,8 @@ private:
     QLabel* FPin10 = nullptr;
     QLabel* FPin11 = nullptr;
     QLabel* FLineState = nullptr;
+    // The status shown by the line labels; none at first.
+    int FShownStatus = -1;
     QPushButton* FSaveCsv = nullptr;
 
     QChart* FChart = nullptr;
@@ -99,4 +102,7 @@ private:
     QLineSeries* FTargetSeries = nullptr;
     QLineSeries* FCodeSeries = nullptr;
     QLineSeries* FReferenceSeries = nullptr;
+    // When (plant time, s) and at which plot width the chart was last drawn.
+    double FChartDrawnAt = 0;
+    double FChartDrawnWidth = 0;
 };

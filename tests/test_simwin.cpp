@@ -149,8 +149,8 @@ TEST_F(SimWindow, DrawsNoMorePointsThanThePlotHasColumns) {
     for (QAbstractSeries* s : series) {
         const auto* line = qobject_cast<QLineSeries*>(s);
         ASSERT_NE(line, nullptr);
-        EXPECT_GT(line->count(), columns / 2) << line->name().toStdString();
-        EXPECT_LE(line->count(), 2 * columns) << line->name().toStdString();
+        EXPECT_GT(line->count(), columns / 4) << line->name().toStdString();
+        EXPECT_LE(line->count(), columns) << line->name().toStdString();
     }
 }
 
@@ -171,6 +171,30 @@ TEST_F(SimWindow, ReadsTheReferenceAsTheMainWindowDoes) {
             EXPECT_EQ(got, c.Reference) << c.Text;
         }
     }
+}
+
+// At a long span the chart moves by a pixel column less often than every
+// frame, and is drawn again only when it does; at a short span, every frame.
+TEST_F(SimWindow, RedrawsTheChartWhenItMovesByAColumn) {
+    auto* view = Find<QChartView>("Chart");
+    ASSERT_NE(view, nullptr);
+    auto* code = qobject_cast<QLineSeries*>(view->chart()->series().at(1));
+    ASSERT_NE(code, nullptr);
+    int redraws = 0;
+    QObject::connect(code, &QXYSeries::pointsReplaced, [&redraws] { ++redraws; });
+    const double width = view->chart()->plotArea().width();
+    constexpr int frames = 6000 / TSimWindow::FRAME_INTERVAL_MS;
+
+    Run(6s);
+    const double columnsMoved = 6.0 * width / 60.0;
+    EXPECT_LE(redraws, columnsMoved + 1);
+    EXPECT_GE(redraws, columnsMoved * 0.8);
+    ASSERT_LT(columnsMoved, frames / 2);
+
+    Find<QSpinBox>("Span")->setValue(5);
+    redraws = 0;
+    Run(6s);
+    EXPECT_GE(redraws, frames - 1);
 }
 
 TEST_F(SimWindow, SavesExactlyTheRecordAsCsv) {
