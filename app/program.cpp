@@ -11,6 +11,7 @@
 
 #include "plant.h"
 #include "plantoptions.h"
+#include "precisewakeups.h"
 #include "simulator.h"
 #include "simwindow.h"
 #include "unit1.h"
@@ -120,6 +121,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         if (platform == nullptr) return usageError(error);
     }
 
+    RequestPreciseWakeups();
     // The panel library is static: its resources are linked in only when
     // named.
     Q_INIT_RESOURCE(resources);

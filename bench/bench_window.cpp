@@ -32,6 +32,7 @@
 #include <memory>
 
 #include "plant.h"
+#include "precisewakeups.h"
 #include "simulator.h"
 #include "simwindow.h"
 #include "spinedit.h"
@@ -220,6 +221,8 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // As the program itself does before its window exists.
+    RequestPreciseWakeups();
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
 

@@ -264,10 +264,31 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     connect(ui->SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
 
     UsePortBoxRules();
+    FixControlSizes();
     ui->Edit1->setMaxLength(REFERENCE_MAX_LENGTH);
     ui->Edit2->setMaxLength(DRIFT_MAX_LENGTH);
 
     FormCreate();
+}
+
+void TForm1::FixControlSizes() {
+    // The controls sit at fixed places and sizes, with no layout to fit
+    // them. Qt tells a control's parent to lay it out anew whenever its
+    // text changes, which it does at every tick; a control whose size is
+    // fixed needs no such turn.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (control->parentWidget() == nullptr || control->parentWidget()->layout() != nullptr) continue;
+        control->setFixedSize(control->size());
+    }
+    // A control that is not opaque is painted over its parent's
+    // background, and the group boxes' framed backgrounds are the dearest
+    // part of a frame: the controls that change at every tick paint their
+    // own background, in the colour they would show through anyway.
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->Label2, ui->SpinEdit1, ui->TrackBar1, ui->Edit2,
+                                                              ui->Gauge1}) {
+        control->setAutoFillBackground(true);
+    }
 }
 
 void TForm1::UsePortBoxRules() {
@@ -555,7 +576,7 @@ void TForm1::Timer1Timer() {
         // tick, and there are only 256 texts: each is measured once.
         int& width = FReadBackWidths[readBack];
         if (width < 0) width = ui->Label2->sizeHint().width();
-        if (ui->Label2->width() != width) ui->Label2->resize(width, ui->Label2->height());
+        if (ui->Label2->width() != width) ui->Label2->setFixedSize(width, ui->Label2->height());
     }
     ui->SpeedButton1->setEnabled(!IsPin11High());
     ui->SpeedButton2->setEnabled(!IsPin10High());

@@ -127,6 +127,7 @@ private:
     void UseDesignFonts();
     void UseDesignColours();
     void UsePortBoxRules();
+    void FixControlSizes();
 
     std::unique_ptr<Ui::TForm1> ui;
     lpt::TLptPlatform& FPlatform;
