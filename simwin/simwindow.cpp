@@ -25,6 +25,7 @@
 #include <limits>
 
 #include "decimate.h"
+#include "framelimiter.h"
 #include "lptio.h"
 #include "samplecsv.h"
 #include "strtoint.h"
@@ -124,6 +125,9 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    // Drawn as the main window is: at the display's rate, whatever the
+    // plant's and the line labels' rate of change.
+    new TFrameLimiter(this);
     BuildControls();
     BuildChart();
     ApplySpan();
