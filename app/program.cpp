@@ -4,19 +4,20 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
 
 #include "language.h"
 #include "plant.h"
+#include "plantoptions.h"
 #include "precisewakeups.h"
 #include "simulator.h"
+#include "simwindow.h"
 #include "unit1.h"
 
 namespace {
-
-constexpr std::uint8_t SIMULATED_TARGET = 150;
 
 const QString OPTION_SIMULATE = QStringLiteral("simulate");
 const QString OPTION_LANGUAGE = QString::fromLatin1(LANGUAGE_OPTION);
@@ -84,6 +85,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
             .arg(AvailableLanguages().first(), AvailableLanguages().mid(1).join(QStringLiteral(", "))),
         QStringLiteral("language"), QString::fromLatin1(SOURCE_LANGUAGE)));
     if (hooks.AddPortOptions) hooks.AddPortOptions(parser);
+    AddPlantOptions(parser);
     AddQtOptions(parser);
 
     const auto usageError = [&](const QString& message) {
@@ -109,6 +111,10 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         return usageError(QStringLiteral("Unknown language '%1'.").arg(language));
     }
 
+    QString plantError;
+    const lpt::TPlantSettings plantSettings = PlantSettingsFromOptions(parser, &plantError);
+    if (!plantError.isEmpty()) return usageError(plantError);
+
     // Declared before the application and the window, so that they outlive
     // both: the window's connection closes its device on them when it goes.
     std::unique_ptr<lpt::TLptSimulator> simulator;
@@ -118,7 +124,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         simulator = std::make_unique<lpt::TLptSimulator>();
         simulator->SetPortPresent(lpt::LPT_BASE_3BC, false);
         simulator->SetPortPresent(lpt::LPT_BASE_278, false);
-        plant = std::make_unique<lpt::TLptPlant>(*simulator, lpt::LPT_BASE_378, SIMULATED_TARGET);
+        plant = std::make_unique<lpt::TLptPlant>(*simulator, lpt::LPT_BASE_378, plantSettings);
         platform = simulator.get();
     } else {
         QString error;
@@ -140,5 +146,13 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         form.ShowSimulatedMark();
     }
     form.show();
+    // The simulator window sees the main window's reference field through
+    // its text only.
+    std::unique_ptr<TSimWindow> simulatorWindow;
+    if (plant) {
+        const auto* reference = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        simulatorWindow = std::make_unique<TSimWindow>(*plant, [reference] { return reference->text(); });
+        simulatorWindow->ShowBeside(form);
+    }
     return app.exec();
 }

@@ -4,13 +4,13 @@
 //
 //     bench_window [--seconds N] [setting...]
 //
-// Settings (all available ones when none is named):
+// Settings (all of them when none is named):
 //   startup          the window as it starts, over the plant of --simulate
 //   worst-log        tracking on, continuous, 1 ms tick, "Log" on, and the
 //                    code changing at every tick
 //   worst-nolog      the same with "Log" off
-//   worst-simulator  the worst case with the simulator window open; not
-//                    available until that window exists
+//   worst-simulator  the worst case with the simulator window open, the
+//                    plant keeping the code on the move
 //
 // The display is whatever is set (for instance by xvfb-run); with none, the
 // offscreen platform. CPU time is this process's only: a display server's
@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "plant.h"
 #include "precisewakeups.h"
 #include "simulator.h"
+#include "simwindow.h"
 #include "spinedit.h"
 #include "unit1.h"
 
@@ -44,7 +46,6 @@ constexpr int DEFAULT_SECONDS = 60;
 constexpr int SETTLE_MS = 1000;
 // The span at each end of a run over which resident memory is compared.
 constexpr int MEMORY_WINDOW_S = 10;
-constexpr int CLEAR_WRITES_INTERVAL_MS = 100;
 
 // The oscillation's pivot: at or below it the status lines say "step up",
 // above it "step down", so the code moves by one at every tracking tick and
@@ -93,16 +94,12 @@ struct TSetting {
     // Whether the plant of --simulate drives the status lines; otherwise
     // Apply sets them up.
     bool Plant;
-    // Sets the window up over the simulator; null while the setting is not
-    // available.
-    std::function<void(lpt::TLptSimulator&, TForm1&)> Apply;
+    // Sets the window up over the simulator; what it returns is held for the
+    // run.
+    std::function<std::shared_ptr<void>(lpt::TLptSimulator&, TForm1&)> Apply;
 };
 
-void ApplyWorstCase(lpt::TLptSimulator& simulator, TForm1& form, bool log) {
-    simulator.OnDataWrite([&simulator](std::uint16_t base, std::uint8_t code) {
-        simulator.SetStatus(base, code <= PIVOT_CODE ? lpt::TLptPlant::STATUS_BELOW_TARGET
-                                                     : lpt::TLptPlant::STATUS_ABOVE_TARGET);
-    });
+void SetWorstCaseControls(TForm1& form, bool log) {
     form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->SetValue(PIVOT_CODE);
     form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit2"))->SetValue(WORST_TICK_MS);
     form.findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->setChecked(true);
@@ -110,23 +107,48 @@ void ApplyWorstCase(lpt::TLptSimulator& simulator, TForm1& form, bool log) {
     form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
 }
 
+std::shared_ptr<void> ApplyWorstCase(lpt::TLptSimulator& simulator, TForm1& form, bool log) {
+    simulator.OnDataWrite([&simulator](std::uint16_t base, std::uint8_t code) {
+        simulator.SetStatus(base, code <= PIVOT_CODE ? lpt::TLptPlant::STATUS_BELOW_TARGET
+                                                     : lpt::TLptPlant::STATUS_ABOVE_TARGET);
+    });
+    SetWorstCaseControls(form, log);
+    return nullptr;
+}
+
+// The same pivot made by the plant: a still target half a code above the
+// pivot and no dead band, so that every code is out of step. The simulator
+// window records and charts every change.
+struct TSimulatorWindowRun {
+    TSimulatorWindowRun(lpt::TLptSimulator& simulator, TForm1& form)
+        : Plant(simulator, lpt::LPT_BASE_378,
+                lpt::TPlantSettings{.CentreVolts = lpt::TLptPlant::CodeVolts(PIVOT_CODE) +
+                                                   lpt::TLptPlant::CodeVolts(1) / 2,
+                                    .DeadBandVolts = 0}),
+          Window(Plant, [reference = form.findChild<QLineEdit*>(QStringLiteral("Edit1"))] { return reference->text(); }) {
+        Window.ShowBeside(form);
+    }
+    lpt::TLptPlant Plant;
+    TSimWindow Window;
+};
+
 const std::array<TSetting, 4> SETTINGS = {{
-    {"startup", "the start-up settings, over the plant", true, [](lpt::TLptSimulator&, TForm1&) {}},
+    {"startup", "the start-up settings, over the plant", true,
+     [](lpt::TLptSimulator&, TForm1&) { return std::shared_ptr<void>(); }},
     {"worst-log", "tracking on, continuous, 1 ms tick, code changing every tick, \"Log\" on", false,
-     [](lpt::TLptSimulator& simulator, TForm1& form) { ApplyWorstCase(simulator, form, true); }},
+     [](lpt::TLptSimulator& simulator, TForm1& form) { return ApplyWorstCase(simulator, form, true); }},
     {"worst-nolog", "the same with \"Log\" off", false,
-     [](lpt::TLptSimulator& simulator, TForm1& form) { ApplyWorstCase(simulator, form, false); }},
-    // The hook for the worst case with the simulator window open: Apply
-    // opens that window once it exists.
-    {"worst-simulator", "the worst case with the simulator window open", false, nullptr},
+     [](lpt::TLptSimulator& simulator, TForm1& form) { return ApplyWorstCase(simulator, form, false); }},
+    {"worst-simulator", "the worst case, \"Log\" on, with the simulator window open", false,
+     [](lpt::TLptSimulator& simulator, TForm1& form) {
+         auto run = std::make_shared<TSimulatorWindowRun>(simulator, form);
+         SetWorstCaseControls(form, true);
+         return std::shared_ptr<void>(run);
+     }},
 }};
 
 void RunSetting(const TSetting& setting, int seconds) {
     std::printf("\n== %s: %s\n", setting.Name, setting.Description);
-    if (!setting.Apply) {
-        std::printf("   unavailable: the simulator window does not exist yet\n");
-        return;
-    }
 
     // As the program runs with --simulate: only the port at 0x378. Declared
     // before the window, which closes its device on them when it goes.
@@ -137,14 +159,7 @@ void RunSetting(const TSetting& setting, int seconds) {
     if (setting.Plant) plant = std::make_unique<lpt::TLptPlant>(simulator, lpt::LPT_BASE_378, SIMULATED_TARGET);
     TForm1 form(simulator);
     form.show();
-    setting.Apply(simulator, form);
-
-    // The simulator keeps every register write it serves, without bound for
-    // now (a thousand writes a second here); cleared so that the record's
-    // growth does not pollute the window's memory and CPU figures.
-    QTimer clearWrites;
-    QObject::connect(&clearWrites, &QTimer::timeout, [&simulator] { simulator.ClearWrites(); });
-    clearWrites.start(CLEAR_WRITES_INTERVAL_MS);
+    const std::shared_ptr<void> opened = setting.Apply(simulator, form);
 
     RunFor(SETTLE_MS);
 
@@ -218,7 +233,7 @@ int main(int argc, char** argv) {
                       QString::number(DEFAULT_SECONDS)});
     parser.addPositionalArgument(QStringLiteral("setting"),
                                  QStringLiteral("startup, worst-log, worst-nolog, worst-simulator; "
-                                                "all available ones when none is named."));
+                                                "all of them when none is named."));
     parser.process(app);
     const int seconds = std::max(1, parser.value(QStringLiteral("seconds")).toInt());
     const QStringList named = parser.positionalArguments();
@@ -231,8 +246,7 @@ int main(int argc, char** argv) {
         }
     }
     for (const TSetting& setting : SETTINGS) {
-        const bool chosen = named.isEmpty() ? bool(setting.Apply) : named.contains(QLatin1String(setting.Name));
-        if (chosen) RunSetting(setting, seconds);
+        if (named.isEmpty() || named.contains(QLatin1String(setting.Name))) RunSetting(setting, seconds);
     }
     return 0;
 }

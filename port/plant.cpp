@@ -1,26 +1,238 @@
 #include "plant.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "lptio.h"
 
 namespace lpt {
 
-TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, std::uint8_t target)
-    : FSimulator(simulator), FBase(base), FTarget(target) {
-    FSimulator.OnDataWrite([this](std::uint16_t portBase, std::uint8_t value) {
-        if (portBase == FBase) {
-            Update(value);
-        }
-    });
-    Update(FSimulator.Peek(static_cast<std::uint16_t>(FBase + LPT_DATA)));
+namespace {
+
+using std::chrono::microseconds;
+
+// A plant left unread longer than this (a stopped debugger, a suspended
+// machine) moves its target over the excess in one go instead of grid step
+// by grid step: only departures within the last minute are reported.
+constexpr microseconds LONGEST_CATCH_UP = std::chrono::seconds(60);
+
+// Settings that would stop the motion's arithmetic (a period of zero).
+constexpr double SHORTEST_PERIOD_SECONDS = 0.01;
+constexpr int SHORTEST_PULSE_MS = 1;
+
+// Independent random streams from one seed.
+constexpr std::uint64_t NOISE_STREAM = 0x6E6F697365ULL;
+constexpr std::uint64_t WALK_STREAM = 0x77616C6BULL;
+
+// SplitMix64's finaliser: a fixed function, so that a seed gives the same
+// run with every standard library (the standard's distributions do not).
+std::uint64_t Mix(std::uint64_t x) {
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
 }
 
-TLptPlant::~TLptPlant() { FSimulator.OnDataWrite(nullptr); }
+// A number in [0, 1) for the index-th draw of a stream.
+double Uniform(std::uint64_t seed, std::uint64_t stream, std::uint64_t index) {
+    const std::uint64_t bits = Mix(Mix(seed ^ stream) + index * 0x9E3779B97F4A7C15ULL);
+    return static_cast<double>(bits >> 11) * 0x1.0p-53;
+}
+
+double Seconds(microseconds time) { return std::chrono::duration<double>(time).count(); }
+
+double ClampVolts(double volts) { return std::clamp(volts, 0.0, TLptPlant::FULL_SCALE_VOLTS); }
+
+TPlantSettings Sanitized(TPlantSettings s) {
+    s.CentreVolts = ClampVolts(s.CentreVolts);
+    s.SineAmplitudeVolts = std::max(s.SineAmplitudeVolts, 0.0);
+    s.SinePeriodSeconds = std::max(s.SinePeriodSeconds, SHORTEST_PERIOD_SECONDS);
+    s.WalkStepVolts = std::max(s.WalkStepVolts, 0.0);
+    s.StepHeightVolts = std::max(s.StepHeightVolts, 0.0);
+    s.StepPeriodSeconds = std::max(s.StepPeriodSeconds, SHORTEST_PERIOD_SECONDS);
+    s.Speed = std::max(s.Speed, 0.0);
+    s.DeadBandVolts = std::max(s.DeadBandVolts, 0.0);
+    s.NoiseVolts = std::max(s.NoiseVolts, 0.0);
+    s.PulseMilliseconds = std::max(s.PulseMilliseconds, SHORTEST_PULSE_MS);
+    return s;
+}
+
+bool LineHigh(TLineOverride force, bool plantSays) {
+    switch (force) {
+        case TLineOverride::High:
+            return true;
+        case TLineOverride::Low:
+            return false;
+        case TLineOverride::None:
+            break;
+    }
+    return plantSays;
+}
+
+}  // namespace
+
+TPlantClock SteadyPlantClock() {
+    return [] {
+        return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    };
+}
+
+TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, std::uint8_t target)
+    : TLptPlant(simulator, base, TPlantSettings{.CentreVolts = CodeVolts(target)}) {}
+
+TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantSettings& settings,
+                     TPlantClock clock)
+    : FSimulator(simulator), FBase(base), FSettings(Sanitized(settings)), FClock(std::move(clock)), FStart(FClock()) {
+    FCode = FSimulator.Peek(static_cast<std::uint16_t>(FBase + LPT_DATA));
+    RestartMotion();
+    Compare(microseconds{0});
+    FNextStep = GRID_STEP;
+    FSimulator.OnDataWrite([this](std::uint16_t portBase, std::uint8_t value) {
+        if (portBase != FBase) return;
+        // The steps before the write still see the old code.
+        CatchUp();
+        FCode = value;
+        const microseconds now = FClock() - FStart;
+        Compare(now);
+        Notify(now);
+    });
+    FSimulator.SetStatusSource(FBase, [this] {
+        CatchUp();
+        return Status();
+    });
+}
+
+TLptPlant::~TLptPlant() {
+    FSimulator.OnDataWrite(nullptr);
+    FSimulator.SetStatusSource(FBase, nullptr);
+}
+
+void TLptPlant::SetSettings(const TPlantSettings& settings) {
+    CatchUp();
+    const TPlantSettings sane = Sanitized(settings);
+    const bool restart = sane.Motion != FSettings.Motion || sane.CentreVolts != FSettings.CentreVolts;
+    FSettings = sane;
+    if (restart) RestartMotion();
+    const microseconds now = FClock() - FStart;
+    Compare(now);
+    Notify(now);
+}
 
 void TLptPlant::SetTarget(std::uint8_t target) {
-    FTarget = target;
-    Update(FSimulator.Peek(static_cast<std::uint16_t>(FBase + LPT_DATA)));
+    TPlantSettings settings = FSettings;
+    settings.Motion = TTargetMotion::Still;
+    settings.CentreVolts = CodeVolts(target);
+    SetSettings(settings);
 }
 
-void TLptPlant::Update(std::uint8_t code) { FSimulator.SetStatus(FBase, StatusFor(code, FTarget)); }
+TPlantSample TLptPlant::Now() {
+    CatchUp();
+    return {FClock() - FStart, FTarget, FCode, Status()};
+}
+
+void TLptPlant::OnSample(std::function<void(const TPlantSample&)> observer) { FObserver = std::move(observer); }
+
+void TLptPlant::CatchUp() {
+    const microseconds now = FClock() - FStart;
+    const microseconds behind = now - FNextStep;
+    if (behind > LONGEST_CATCH_UP) {
+        const std::int64_t skipped = (behind - LONGEST_CATCH_UP) / GRID_STEP;
+        MoveTarget(Seconds(GRID_STEP * skipped) * FSettings.Speed);
+        FNextStep += GRID_STEP * skipped;
+        FStepNumber += static_cast<std::uint64_t>(skipped);
+    }
+    while (FNextStep <= now) {
+        Step(FNextStep);
+        FNextStep += GRID_STEP;
+    }
+}
+
+void TLptPlant::Step(microseconds at) {
+    ++FStepNumber;
+    MoveTarget(Seconds(GRID_STEP) * FSettings.Speed);
+    Compare(at);
+    Notify(at);
+}
+
+void TLptPlant::RestartMotion() {
+    FDriftTrip = FSettings.CentreVolts;
+    FPhase = 0;
+    FWalkWait = WALK_STEP_INTERVAL_SECONDS;
+    FTarget = FSettings.CentreVolts;
+    MoveTarget(0);
+}
+
+void TLptPlant::MoveTarget(double seconds) {
+    const TPlantSettings& s = FSettings;
+    switch (s.Motion) {
+        case TTargetMotion::Still:
+            FTarget = s.CentreVolts;
+            break;
+        case TTargetMotion::Drift: {
+            // Reversing at both ends is a round trip of twice the full
+            // scale, run at a steady speed.
+            const double trip = 2 * FULL_SCALE_VOLTS;
+            FDriftTrip = std::fmod(FDriftTrip + s.DriftVoltsPerSecond * seconds, trip);
+            if (FDriftTrip < 0) FDriftTrip += trip;
+            FTarget = FDriftTrip <= FULL_SCALE_VOLTS ? FDriftTrip : trip - FDriftTrip;
+            break;
+        }
+        case TTargetMotion::Sine:
+            FPhase = std::fmod(FPhase + seconds / s.SinePeriodSeconds, 1.0);
+            FTarget = ClampVolts(s.CentreVolts + s.SineAmplitudeVolts * std::sin(2 * std::numbers::pi * FPhase));
+            break;
+        case TTargetMotion::Steps:
+            FPhase = std::fmod(FPhase + seconds / s.StepPeriodSeconds, 1.0);
+            FTarget = ClampVolts(s.CentreVolts + (FPhase < 0.5 ? 0.5 : -0.5) * s.StepHeightVolts);
+            break;
+        case TTargetMotion::RandomWalk:
+            FWalkWait -= seconds;
+            while (FWalkWait <= 0) {
+                FWalkWait += WALK_STEP_INTERVAL_SECONDS;
+                const bool up = Uniform(s.Seed, WALK_STREAM, FWalkSteps++) < 0.5;
+                double next = FTarget + (up ? s.WalkStepVolts : -s.WalkStepVolts);
+                // The walk reflects at the ends, as the drift does.
+                if (next > FULL_SCALE_VOLTS) next = 2 * FULL_SCALE_VOLTS - next;
+                if (next < 0) next = -next;
+                FTarget = ClampVolts(next);
+            }
+            break;
+    }
+}
+
+double TLptPlant::Noise(std::uint64_t step) const {
+    if (FSettings.NoiseVolts <= 0) return 0;
+    return (2 * Uniform(FSettings.Seed, NOISE_STREAM, step) - 1) * FSettings.NoiseVolts;
+}
+
+void TLptPlant::Compare(microseconds at) {
+    const double error = CodeVolts(FCode) + Noise(FStepNumber) - FTarget;
+    const double half = FSettings.DeadBandVolts / 2;
+    const TComparison now = error < -half ? TComparison::Below : error > half ? TComparison::Above : TComparison::Inside;
+    if (!FSettings.PulseMode) {
+        FShown = now;
+    } else {
+        if (FShown != TComparison::Inside && at >= FPulseEnd) FShown = TComparison::Inside;
+        // A departure: the comparator leaves the band, or crosses it
+        // between two steps.
+        if (now != FComparison && now != TComparison::Inside) {
+            FShown = now;
+            FPulseEnd = at + std::chrono::milliseconds(FSettings.PulseMilliseconds);
+        }
+    }
+    FComparison = now;
+}
+
+std::uint8_t TLptPlant::Status() const {
+    // "Pin10" (bit 7, read inverted: set while the line is low) goes low
+    // below the band, "Pin11" (bit 6, as it stands) above it.
+    const bool pin10High = LineHigh(FSettings.Pin10, FShown != TComparison::Below);
+    const bool pin11High = LineHigh(FSettings.Pin11, FShown != TComparison::Above);
+    return static_cast<std::uint8_t>((pin10High ? 0 : LPT_BIT7) | (pin11High ? LPT_BIT6 : 0));
+}
+
+void TLptPlant::Notify(microseconds at) {
+    if (FObserver) FObserver({at, FTarget, FCode, Status()});
+}
 
 }  // namespace lpt

@@ -1,19 +1,82 @@
 // The plant behind a simulated port: a DAC on the data lines drives a
 // quantity that two comparator sensors watch, reporting on the status lines.
 //
-// The quantity follows the output code; the sensors compare it with a target.
-// The status byte uses the lines' polarities as the panel reads them: bit 7
-// set means the "Pin10" line is low (step up), bit 6 clear means the "Pin11"
-// line is low (step down). Below the target both bits are set (0xC0), above
-// it both are clear (0x00), at the target only bit 6 is set (0x40: both lines
-// high, the loop is in step).
+// The DAC turns the output code 0..255 into 0..5 V. A target quantity moves
+// by itself (still, drifting, a sine, a random walk or a square wave); the
+// comparators report where the DAC's voltage lies against a dead band around
+// the target. The status byte uses the lines' polarities as the panel reads
+// them: bit 7 set means the "Pin10" line is low (the code is below the band:
+// step up), bit 6 clear means the "Pin11" line is low (above the band: step
+// down). Below the band both bits are set (0xC0), above it both are clear
+// (0x00), inside it only bit 6 is set (0x40: both lines high, the loop is in
+// step). Overrides can force either line, which gives the fourth state too:
+// both lines low (0x80).
+//
+// The plant runs on a grid of 1 ms of its clock. Nothing runs it but the
+// port: a status read or a code write first catches the plant up, grid step
+// by grid step, to the clock's present, so that no departure between two
+// reads is lost and a test that steps the clock sees every step.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "simulator.h"
 
 namespace lpt {
+
+// The plant's time source: a monotonic time, any origin. Tests give one they
+// step by hand.
+using TPlantClock = std::function<std::chrono::microseconds()>;
+TPlantClock SteadyPlantClock();
+
+enum class TTargetMotion { Still, Drift, Sine, RandomWalk, Steps };
+
+// What a line shows: the plant's comparator, or a level forced on it.
+enum class TLineOverride { None, High, Low };
+
+struct TPlantSettings {
+    TTargetMotion Motion = TTargetMotion::Still;
+    // The target at rest; sine and steps swing about it, drift and random
+    // walk start from it. Choosing a motion or a centre restarts the motion.
+    double CentreVolts = 150 * 5.0 / 255;
+    // Drift: the target's speed; it reverses at 0 and 5 V. A negative rate
+    // starts downwards.
+    double DriftVoltsPerSecond = 0.02;
+    double SineAmplitudeVolts = 0.5;
+    double SinePeriodSeconds = 30;
+    // Random walk: one step up or down every WALK_STEP_INTERVAL.
+    double WalkStepVolts = 0.02;
+    // Steps: a square wave between centre + height / 2 and centre - height / 2.
+    double StepHeightVolts = 0.2;
+    double StepPeriodSeconds = 20;
+    // How much faster than the clock the target moves (the sensors and
+    // pulses keep real time).
+    double Speed = 1;
+    // Full width of the band around the target inside which both lines are
+    // high. The default lets exactly one code sit inside a still target's band.
+    double DeadBandVolts = 0.03;
+    // Sensor noise: added to the compared voltage, uniform within
+    // +-NoiseVolts, a new value at every grid step.
+    double NoiseVolts = 0;
+    // Seeds the noise and the random walk: the same seed, the same run.
+    std::uint64_t Seed = 1;
+    // Pulse mode: every departure from the band shows on its line for
+    // PulseMilliseconds, then both lines return to rest (high).
+    bool PulseMode = false;
+    int PulseMilliseconds = 300;
+    TLineOverride Pin10 = TLineOverride::None;
+    TLineOverride Pin11 = TLineOverride::None;
+};
+
+// The plant at one moment, as its observer and the simulator window see it.
+struct TPlantSample {
+    std::chrono::microseconds Time;  // since the plant started
+    double TargetVolts;
+    std::uint8_t Code;
+    std::uint8_t Status;  // the status byte a read gives at this moment
+};
 
 class TLptPlant {
 public:
@@ -23,29 +86,78 @@ public:
     static constexpr std::uint8_t STATUS_ABOVE_TARGET = 0x00;
     static constexpr std::uint8_t STATUS_AT_TARGET = 0x40;
 
+    // The DAC's full scale, reached at the largest code.
+    static constexpr double FULL_SCALE_VOLTS = 5.0;
+    static constexpr int LARGEST_CODE = 255;
+
+    static constexpr std::chrono::microseconds GRID_STEP{1000};
+    static constexpr double WALK_STEP_INTERVAL_SECONDS = 0.1;
+
     // Attaches to the port at `base` of the simulator, which must outlive the
-    // plant, and sets its status lines from the code already on the port.
+    // plant: the plant serves that port's status reads and watches its data
+    // writes. A still target at the given code, on the steady clock.
     TLptPlant(TLptSimulator& simulator, std::uint16_t base, std::uint8_t target = DEFAULT_TARGET);
+    TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantSettings& settings,
+              TPlantClock clock = SteadyPlantClock());
     ~TLptPlant();
 
     TLptPlant(const TLptPlant&) = delete;
     TLptPlant& operator=(const TLptPlant&) = delete;
 
-    // The sensors' status byte for an output code.
-    static constexpr std::uint8_t StatusFor(std::uint8_t code, std::uint8_t target) {
-        return code < target ? STATUS_BELOW_TARGET : code > target ? STATUS_ABOVE_TARGET : STATUS_AT_TARGET;
-    }
+    static constexpr double CodeVolts(std::uint8_t code) { return code * FULL_SCALE_VOLTS / LARGEST_CODE; }
 
-    std::uint8_t Target() const { return FTarget; }
-    // Moves the target, as a drift of the controlled quantity would.
+    const TPlantSettings& Settings() const { return FSettings; }
+    // Takes effect from the clock's present; a new motion or centre restarts
+    // the motion from the centre. Out-of-range values are brought into range.
+    void SetSettings(const TPlantSettings& settings);
+
+    // A still target at the given code, as a drift of the controlled
+    // quantity would leave it.
     void SetTarget(std::uint8_t target);
 
+    // The plant caught up to the clock's present.
+    TPlantSample Now();
+
+    // Called at every grid step and at every code write, in time order; the
+    // simulator window records what it charts through it. Null: none.
+    void OnSample(std::function<void(const TPlantSample&)> observer);
+
 private:
-    void Update(std::uint8_t code);
+    enum class TComparison { Below, Inside, Above };
+
+    void CatchUp();
+    void Step(std::chrono::microseconds at);
+    void MoveTarget(double seconds);
+    void Compare(std::chrono::microseconds at);
+    std::uint8_t Status() const;
+    double Noise(std::uint64_t step) const;
+    void RestartMotion();
+    void Notify(std::chrono::microseconds at);
 
     TLptSimulator& FSimulator;
     std::uint16_t FBase;
-    std::uint8_t FTarget;
+    TPlantSettings FSettings;
+    TPlantClock FClock;
+    std::chrono::microseconds FStart;
+    // The next grid step's time, since the start, and its number.
+    std::chrono::microseconds FNextStep{0};
+    std::uint64_t FStepNumber = 0;
+
+    std::uint8_t FCode = 0;
+    double FTarget = 0;
+    // Motion state: the drift's position on its round trip (0..10 V: up to
+    // 5 V, then back), the sine's and the square wave's phase in periods, the
+    // walk's time to its next step and the number of steps made.
+    double FDriftTrip = 0;
+    double FPhase = 0;
+    double FWalkWait = 0;
+    std::uint64_t FWalkSteps = 0;
+
+    TComparison FComparison = TComparison::Inside;
+    TComparison FShown = TComparison::Inside;
+    std::chrono::microseconds FPulseEnd{0};
+
+    std::function<void(const TPlantSample&)> FObserver;
 };
 
 }  // namespace lpt

@@ -23,9 +23,9 @@ constexpr std::uint8_t UNDRIVEN_BUS = 0xFF;
 }  // namespace
 
 TLptSimulator::TLptSimulator()
-    : FPorts{{{LPT_BASE_3BC, true, true, 0x00, 0x00, CONTROL_AT_RESET},
-              {LPT_BASE_378, true, true, 0x00, 0x00, CONTROL_AT_RESET},
-              {LPT_BASE_278, true, true, 0x00, 0x00, CONTROL_AT_RESET}}} {}
+    : FPorts{{{LPT_BASE_3BC, true, true, 0x00, 0x00, CONTROL_AT_RESET, nullptr},
+              {LPT_BASE_378, true, true, 0x00, 0x00, CONTROL_AT_RESET, nullptr},
+              {LPT_BASE_278, true, true, 0x00, 0x00, CONTROL_AT_RESET, nullptr}}} {}
 
 TLptSimulator::TPort* TLptSimulator::PortAt(std::uint16_t ioAddress) {
     for (auto& port : FPorts) {
@@ -63,6 +63,23 @@ void TLptSimulator::SetStatus(std::uint16_t base, std::uint8_t value) {
     }
 }
 
+void TLptSimulator::SetStatusSource(std::uint16_t base, std::function<std::uint8_t()> source) {
+    if (TPort* port = PortAt(base)) {
+        port->StatusSource = std::move(source);
+    }
+}
+
+std::vector<TLptSimulator::TRegisterWrite> TLptSimulator::Writes() const {
+    std::vector<TRegisterWrite> inOrder(FWrites.begin() + static_cast<std::ptrdiff_t>(FWriteHead), FWrites.end());
+    inOrder.insert(inOrder.end(), FWrites.begin(), FWrites.begin() + static_cast<std::ptrdiff_t>(FWriteHead));
+    return inOrder;
+}
+
+void TLptSimulator::ClearWrites() {
+    FWrites.clear();
+    FWriteHead = 0;
+}
+
 void TLptSimulator::OnDataWrite(std::function<void(std::uint16_t, std::uint8_t)> observer) {
     FDataObserver = std::move(observer);
 }
@@ -76,7 +93,7 @@ std::uint8_t TLptSimulator::Peek(std::uint16_t ioAddress) const {
         case LPT_DATA:
             return port->DataReadBack ? port->Data : UNDRIVEN_BUS;
         case LPT_STATE:
-            return port->Status;
+            return port->StatusSource ? port->StatusSource() : port->Status;
         case LPT_CONTROL:
             return port->Control;
         default:
@@ -87,7 +104,13 @@ std::uint8_t TLptSimulator::Peek(std::uint16_t ioAddress) const {
 std::uint8_t TLptSimulator::PortIn(std::uint16_t address) { return Peek(address); }
 
 void TLptSimulator::PortOut(std::uint16_t address, std::uint8_t value) {
-    FWrites.push_back({address, value});
+    ++FWriteCount;
+    if (FWrites.size() < WRITE_RECORD_LIMIT) {
+        FWrites.push_back({address, value});
+    } else {
+        FWrites[FWriteHead] = {address, value};
+        FWriteHead = (FWriteHead + 1) % WRITE_RECORD_LIMIT;
+    }
     TPort* port = PortAt(address);
     if (port == nullptr || !port->Present) {
         return;

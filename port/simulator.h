@@ -16,9 +16,13 @@
 //   - offsets 3..7 (the EPP/ECP registers of later ports), which read 0xFF.
 // Every register of an absent port reads 0xFF (nothing drives the bus) and
 // writes to it vanish.
+//
+// The record of register writes is bounded: a program that writes a code
+// every millisecond for hours must not grow without end.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -56,6 +60,11 @@ public:
     // The status lines of a present port, as the status register reads them.
     void SetStatus(std::uint16_t base, std::uint8_t value);
 
+    // Where a present port's status register reads from instead of the value
+    // set: asked at every read, so that a plant works out its lines at the
+    // moment they are read. Null: the value set again.
+    void SetStatusSource(std::uint16_t base, std::function<std::uint8_t()> source);
+
     // Called after every write that reaches a present port's data latch, with
     // the port's base and the new value: where a plant closes the loop.
     void OnDataWrite(std::function<void(std::uint16_t base, std::uint8_t value)> observer);
@@ -63,10 +72,14 @@ public:
     // A register read by I/O address, as the hardware answers; does not log.
     std::uint8_t Peek(std::uint16_t ioAddress) const;
 
-    // Every register write that reached the I/O space, in order, present
-    // port or not.
-    const std::vector<TRegisterWrite>& Writes() const { return FWrites; }
-    void ClearWrites() { FWrites.clear(); }
+    // The last WRITE_RECORD_LIMIT register writes that reached the I/O
+    // space since the record was last cleared, in order, present port or
+    // not.
+    static constexpr std::size_t WRITE_RECORD_LIMIT = 4096;
+    std::vector<TRegisterWrite> Writes() const;
+    void ClearWrites();
+    // Every register write since the simulator was made, cleared or not.
+    std::uint64_t WriteCount() const { return FWriteCount; }
 
     // TLptPlatform
     std::uint32_t GetVersionPlatformId(std::uint32_t versionInfoSize) override;
@@ -92,6 +105,7 @@ private:
         std::uint8_t Data;
         std::uint8_t Status;
         std::uint8_t Control;
+        std::function<std::uint8_t()> StatusSource;
     };
 
     TPort* PortAt(std::uint16_t ioAddress);
@@ -102,7 +116,10 @@ private:
     bool FDeviceAvailable = true;
     std::uint32_t FLastError = 0;
     int FOpenHandles = 0;
+    // A ring: the oldest retained write is at FWriteHead once it is full.
     std::vector<TRegisterWrite> FWrites;
+    std::size_t FWriteHead = 0;
+    std::uint64_t FWriteCount = 0;
     std::function<void(std::uint16_t, std::uint8_t)> FDataObserver;
 };
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need,
 # when any of them is missing. Pass "run" for only what building and starting
-# the program needs.
+# the program needs. CMake finds Qt Charts only with the OpenGL module's
+# development files, which Debian's qt6-charts-dev does not pull in.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core)
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-liberation fonts-dejavu-core)
 # lupdate and lrelease: the English translation is built into the program.
 packages+=(qt6-tools-dev qt6-l10n-tools)
 if [ "${1:-test}" = test ]; then

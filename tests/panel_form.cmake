@@ -9,7 +9,9 @@ lpt_add_qt_test(test_panel_form
   test_form_tracking.cpp
   test_form_drift.cpp
   test_form_input.cpp
-  test_form_drawing.cpp)
+  test_form_drawing.cpp
+  test_form_plant.cpp
+  stepped_clock.h)
 
 # The program's command line and start, run as separate processes: the
 # program itself and the same program over a port access that never opens.

@@ -92,7 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"UnknownShortOption", {"-x"}, EXIT_USAGE, {}, {"Unknown option 'x'", USAGE_LINE}},
         Usage{"StrayArgument", {"stray"}, EXIT_USAGE, {}, {"Unexpected argument 'stray'", USAGE_LINE}},
         Usage{"StrayAfterAnOption", {"--simulate", "now"}, EXIT_USAGE, {}, {"Unexpected argument 'now'"}},
-        Usage{"ValueGivenToAFlag", {"--simulate=yes"}, EXIT_USAGE, {}, {"simulate", USAGE_LINE}}),
+        Usage{"ValueGivenToAFlag", {"--simulate=yes"}, EXIT_USAGE, {}, {"simulate", USAGE_LINE}},
+        Usage{"HelpListsThePlantOptions",
+              {"--help"},
+              EXIT_NORMAL,
+              {"--motion <motion>", "--target <code>", "--speed <factor>", "--band <mV>", "--noise <mV>",
+               "--seed <n>", "--pulse <ms>"},
+              {}},
+        Usage{"WrongPlantSetting", {"--simulate", "--band", "-1"}, EXIT_USAGE, {}, {"--band: ", USAGE_LINE}},
+        Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", USAGE_LINE}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 
 #ifdef Q_OS_LINUX

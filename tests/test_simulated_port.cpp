@@ -250,3 +250,21 @@ TEST(Plant, WatchesOnlyItsOwnPortAndFollowsAMovedTarget) {
     plant.SetTarget(90);
     EXPECT_EQ(lpt.ReadPort(LPT2, LPT_STATE), 0x00);
 }
+
+TEST(SimulatedDevice, KeepsOnlyTheNewestWritesButCountsThemAll) {
+    TLptSimulator sim;
+    const std::uint64_t before = sim.WriteCount();
+    sim.ClearWrites();
+    const std::size_t total = TLptSimulator::WRITE_RECORD_LIMIT * 2 + 10;
+    for (std::size_t i = 0; i < total; ++i) sim.PortOut(0x378, static_cast<std::uint8_t>(i));
+    const auto writes = sim.Writes();
+    ASSERT_EQ(writes.size(), TLptSimulator::WRITE_RECORD_LIMIT);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        ASSERT_EQ(writes[i], (Write{0x378, static_cast<std::uint8_t>(total - writes.size() + i)})) << i;
+    }
+    EXPECT_EQ(sim.WriteCount(), before + total);
+    sim.ClearWrites();
+    sim.PortOut(0x37A, 4);
+    EXPECT_THAT(sim.Writes(), ElementsAre(Write{0x37A, 4}));
+    EXPECT_EQ(sim.WriteCount(), before + total + 1);
+}

@@ -1,0 +1,129 @@
+#include "plantoptions.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+namespace {
+
+const QString MOTION = QStringLiteral("motion");
+const QString TARGET = QStringLiteral("target");
+const QString SPEED = QStringLiteral("speed");
+const QString BAND = QStringLiteral("band");
+const QString NOISE = QStringLiteral("noise");
+const QString SEED = QStringLiteral("seed");
+const QString PULSE = QStringLiteral("pulse");
+
+constexpr double MILLIVOLTS_PER_VOLT = 1000;
+// Beyond these the loop shows nothing a student could follow.
+constexpr double FASTEST_SPEED = 1000;
+constexpr double WIDEST_MILLIVOLTS = 5000;
+constexpr int LONGEST_PULSE_MS = 60'000;
+
+// A number within [low, high], or false.
+bool ParseNumber(const QString& text, double low, double high, double& value) {
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    if (!ok || !(parsed >= low && parsed <= high)) return false;
+    value = parsed;
+    return true;
+}
+
+// "drift:0.05", "sine:0.5:20": the motion and up to two parameters.
+bool ParseMotion(const QString& text, lpt::TPlantSettings& s) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    const QString name = parts.front().toLower();
+    struct TParameter {
+        double* Value;
+        double Low, High;
+    };
+    QList<TParameter> parameters;
+    if (name == QLatin1String("still")) {
+        s.Motion = lpt::TTargetMotion::Still;
+    } else if (name == QLatin1String("drift")) {
+        s.Motion = lpt::TTargetMotion::Drift;
+        parameters = {{&s.DriftVoltsPerSecond, -100, 100}};
+    } else if (name == QLatin1String("sine")) {
+        s.Motion = lpt::TTargetMotion::Sine;
+        parameters = {{&s.SineAmplitudeVolts, 0, 5}, {&s.SinePeriodSeconds, 0.1, 86400}};
+    } else if (name == QLatin1String("walk")) {
+        s.Motion = lpt::TTargetMotion::RandomWalk;
+        parameters = {{&s.WalkStepVolts, 0, 5}};
+    } else if (name == QLatin1String("steps")) {
+        s.Motion = lpt::TTargetMotion::Steps;
+        parameters = {{&s.StepHeightVolts, 0, 5}, {&s.StepPeriodSeconds, 0.1, 86400}};
+    } else {
+        return false;
+    }
+    if (parts.size() - 1 > parameters.size()) return false;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const TParameter& p = parameters[i - 1];
+        if (!ParseNumber(parts[i], p.Low, p.High, *p.Value)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void AddPlantOptions(QCommandLineParser& parser) {
+    parser.addOptions({
+        {MOTION,
+         QStringLiteral("Simulated target's motion: still, drift[:V/s], sine[:amplitude V[:period s]], "
+                        "walk[:step V], steps[:height V[:period s]]."),
+         QStringLiteral("motion")},
+        {TARGET, QStringLiteral("Simulated target's centre as an output code, 0..255."), QStringLiteral("code")},
+        {SPEED, QStringLiteral("How many times faster the simulated target moves."), QStringLiteral("factor")},
+        {BAND, QStringLiteral("Simulated sensors' dead band, full width in millivolts."), QStringLiteral("mV")},
+        {NOISE, QStringLiteral("Simulated sensor noise, bound in millivolts."), QStringLiteral("mV")},
+        {SEED, QStringLiteral("Seed of the simulated noise and random walk."), QStringLiteral("n")},
+        {PULSE, QStringLiteral("Simulated sensors report each departure as a pulse of this length."),
+         QStringLiteral("ms")},
+    });
+}
+
+lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, QString* error) {
+    lpt::TPlantSettings s;
+    const auto fail = [error](const QString& option, const QString& takes) {
+        if (error) *error = QStringLiteral("--%1: %2").arg(option, takes);
+        return lpt::TPlantSettings{};
+    };
+    if (error) error->clear();
+    if (parser.isSet(MOTION) && !ParseMotion(parser.value(MOTION), s)) {
+        return fail(MOTION,
+                    QStringLiteral("still, drift[:V/s], sine[:amplitude V[:period s]], walk[:step V] "
+                                   "or steps[:height V[:period s]]"));
+    }
+    if (parser.isSet(TARGET)) {
+        bool ok = false;
+        const int code = parser.value(TARGET).toInt(&ok);
+        if (!ok || code < 0 || code > lpt::TLptPlant::LARGEST_CODE) return fail(TARGET, QStringLiteral("0..255"));
+        s.CentreVolts = lpt::TLptPlant::CodeVolts(static_cast<std::uint8_t>(code));
+    }
+    if (parser.isSet(SPEED) && !ParseNumber(parser.value(SPEED), 0, FASTEST_SPEED, s.Speed)) {
+        return fail(SPEED, QStringLiteral("a factor from 0 to %1").arg(FASTEST_SPEED));
+    }
+    for (const auto& [option, volts] : {std::pair{BAND, &s.DeadBandVolts}, {NOISE, &s.NoiseVolts}}) {
+        double millivolts = 0;
+        if (!parser.isSet(option)) continue;
+        if (!ParseNumber(parser.value(option), 0, WIDEST_MILLIVOLTS, millivolts)) {
+            return fail(option, QStringLiteral("millivolts from 0 to %1").arg(WIDEST_MILLIVOLTS));
+        }
+        *volts = millivolts / MILLIVOLTS_PER_VOLT;
+    }
+    if (parser.isSet(SEED)) {
+        bool ok = false;
+        // The simulator window's seed box holds an int.
+        const int seed = parser.value(SEED).toInt(&ok);
+        if (!ok || seed < 0) return fail(SEED, QStringLiteral("a whole number from 0 to 2147483647"));
+        s.Seed = static_cast<std::uint64_t>(seed);
+    }
+    if (parser.isSet(PULSE)) {
+        bool ok = false;
+        const int ms = parser.value(PULSE).toInt(&ok);
+        if (!ok || ms < 1 || ms > LONGEST_PULSE_MS) {
+            return fail(PULSE, QStringLiteral("milliseconds from 1 to %1").arg(LONGEST_PULSE_MS));
+        }
+        s.PulseMode = true;
+        s.PulseMilliseconds = ms;
+    }
+    return s;
+}

@@ -1,0 +1,49 @@
+// What the simulator window charts and saves: the plant's samples over the
+// chart's span, each with the reference captured in the main window.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+
+#include "plant.h"
+
+// One moment of the loop. The reference is NaN while the main window's
+// reference field holds no number.
+struct TChartSample {
+    std::chrono::microseconds Time;  // since the plant started
+    double TargetVolts;
+    std::uint8_t Code;
+    double Reference;
+    bool Pin10High;
+    bool Pin11High;
+    bool operator==(const TChartSample&) const = default;
+};
+
+class TSampleRecord {
+public:
+    // A target that moves smoothly needs no more than this many points a
+    // second on a chart; a change of the code or of a line is kept whenever
+    // it happens.
+    static constexpr std::chrono::microseconds TARGET_SAMPLE_PERIOD{10'000};
+    static constexpr std::chrono::seconds DEFAULT_SPAN{60};
+    static constexpr std::chrono::seconds LONGEST_SPAN{600};
+
+    // Takes a plant sample with the reference of that moment. It is kept when
+    // the code, a line or the reference changed, or a target sample is due;
+    // samples older than the span before it go.
+    void Offer(const lpt::TPlantSample& sample, double reference);
+
+    // The span is brought into 1 s .. LONGEST_SPAN; a shorter one drops the
+    // samples that fall out of it at once.
+    void SetSpan(std::chrono::seconds span);
+    std::chrono::seconds Span() const { return FSpan; }
+
+    const std::deque<TChartSample>& Samples() const { return FSamples; }
+
+private:
+    void DropOlderThan(std::chrono::microseconds newest);
+
+    std::chrono::seconds FSpan = DEFAULT_SPAN;
+    std::deque<TChartSample> FSamples;
+};

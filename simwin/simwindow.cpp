@@ -1,0 +1,482 @@
+#include "simwindow.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPen>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+#include "decimate.h"
+#include "framelimiter.h"
+#include "lptio.h"
+#include "samplecsv.h"
+#include "strtoint.h"
+
+namespace {
+
+using lpt::TLineOverride;
+using lpt::TTargetMotion;
+
+constexpr double MILLIVOLTS_PER_VOLT = 1000;
+// The gap between the main window's frame and this one.
+constexpr int GAP_BESIDE_MAIN = 8;
+constexpr int WINDOW_WIDTH = 760;
+constexpr int WINDOW_HEIGHT = 560;
+
+// The seed box's range; the command line takes no larger seed.
+constexpr int LARGEST_SEED = std::numeric_limits<int>::max();
+
+const QString TITLE = QStringLiteral("Имитатор");
+const QString SIMULATED_MARK = QStringLiteral("Имитация: порт не настоящий");
+
+struct TMotionItem {
+    TTargetMotion Motion;
+    const char* Text;
+};
+const TMotionItem MOTIONS[] = {{TTargetMotion::Still, "покой"},
+                               {TTargetMotion::Drift, "дрейф"},
+                               {TTargetMotion::Sine, "синус"},
+                               {TTargetMotion::RandomWalk, "случайное блуждание"},
+                               {TTargetMotion::Steps, "ступеньки"}};
+
+struct TOverrideItem {
+    TLineOverride Override;
+    const char* Text;
+};
+const TOverrideItem OVERRIDES[] = {
+    {TLineOverride::None, "от датчика"}, {TLineOverride::High, "высокий"}, {TLineOverride::Low, "низкий"}};
+
+QDoubleSpinBox* NumberBox(double low, double high, double step, int decimals, const QString& suffix) {
+    auto* box = new QDoubleSpinBox;
+    box->setRange(low, high);
+    box->setSingleStep(step);
+    box->setDecimals(decimals);
+    box->setSuffix(suffix);
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+QComboBox* OverrideBox() {
+    auto* box = new QComboBox;
+    for (const auto& item : OVERRIDES) box->addItem(QString::fromUtf8(item.Text), static_cast<int>(item.Override));
+    return box;
+}
+
+QString LineText(const char* name, bool high) {
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(name), high ? QStringLiteral("1 (высокий)")
+                                                                          : QStringLiteral("0 (низкий)"));
+}
+
+// A high line green, a low one red. The palette, not a style sheet: the
+// lines may change at every frame, and a style sheet re-polishes the label.
+const QColor LINE_HIGH_COLOUR(0xb8, 0xf0, 0xb8);
+const QColor LINE_LOW_COLOUR(0xf0, 0xb8, 0xb8);
+constexpr int LINE_LABEL_MARGIN = 2;
+
+void PaintLine(QLabel* label, bool high) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, high ? LINE_HIGH_COLOUR : LINE_LOW_COLOUR);
+    label->setPalette(palette);
+}
+
+// The decimator keeps up to this many points in each of its buckets.
+constexpr int POINTS_PER_BUCKET = 2;
+
+// Grid lines on the time axis at whole, round seconds: about six over the
+// span, anchored at the plant's start.
+constexpr int TIME_GRID_LINES = 6;
+constexpr double ROUND_SECONDS[] = {1, 2, 5, 10, 15, 30, 60, 120, 300};
+
+double TimeGridInterval(double spanSeconds) {
+    for (const double interval : ROUND_SECONDS) {
+        if (interval * TIME_GRID_LINES >= spanSeconds) return interval;
+    }
+    return ROUND_SECONDS[std::size(ROUND_SECONDS) - 1];
+}
+
+double Seconds(std::chrono::microseconds time) { return std::chrono::duration<double>(time).count(); }
+
+}  // namespace
+
+TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent)
+    : QWidget(parent), FPlant(plant), FReferenceText(std::move(referenceText)) {
+    setObjectName(QStringLiteral("SimWindow"));
+    setWindowTitle(TITLE);
+    // The program still ends when the main window closes, and the main
+    // window keeps the focus it had.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    // Drawn as the main window is: at the display's rate, whatever the
+    // plant's and the line labels' rate of change.
+    new TFrameLimiter(this);
+    BuildControls();
+    BuildChart();
+    ApplySpan();
+    ShowSettings(FPlant.Settings());
+
+    FPlant.OnSample([this](const lpt::TPlantSample& sample) { FRecord.Offer(sample, Reference()); });
+
+    FFrameTimer = new QTimer(this);
+    FFrameTimer->setInterval(FRAME_INTERVAL_MS);
+    connect(FFrameTimer, &QTimer::timeout, this, &TSimWindow::Refresh);
+    FFrameTimer->start();
+    Refresh();
+}
+
+TSimWindow::~TSimWindow() { FPlant.OnSample(nullptr); }
+
+void TSimWindow::BuildControls() {
+    auto* mark = new QLabel(SIMULATED_MARK);
+    mark->setObjectName(QStringLiteral("SimulatedMark"));
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setStyleSheet(QStringLiteral("background:#ffd23f; color:#000; font-weight:bold; padding:4px"));
+
+    FMotion = new QComboBox;
+    FMotion->setObjectName(QStringLiteral("Motion"));
+    for (const auto& item : MOTIONS) FMotion->addItem(QString::fromUtf8(item.Text), static_cast<int>(item.Motion));
+    FCentre = NumberBox(0, lpt::TLptPlant::FULL_SCALE_VOLTS, 0.02, 3, QStringLiteral(" В"));
+    FDrift = NumberBox(-100, 100, 0.01, 3, QStringLiteral(" В/с"));
+    FAmplitude = NumberBox(0, 5, 0.05, 3, QStringLiteral(" В"));
+    FSinePeriod = NumberBox(0.1, 86400, 1, 1, QStringLiteral(" с"));
+    FWalkStep = NumberBox(0, 5, 0.005, 3, QStringLiteral(" В"));
+    FStepHeight = NumberBox(0, 5, 0.05, 3, QStringLiteral(" В"));
+    FStepPeriod = NumberBox(0.1, 86400, 1, 1, QStringLiteral(" с"));
+    FSpeed = NumberBox(0, 1000, 0.5, 2, QStringLiteral(" ×"));
+    FSpeed->setObjectName(QStringLiteral("Speed"));
+    FBand = NumberBox(0, 5000, 5, 1, QStringLiteral(" мВ"));
+    FBand->setObjectName(QStringLiteral("DeadBand"));
+    FNoise = NumberBox(0, 5000, 5, 1, QStringLiteral(" мВ"));
+    FNoise->setObjectName(QStringLiteral("Noise"));
+    FSeed = new QSpinBox;
+    FSeed->setRange(0, LARGEST_SEED);
+    FSeed->setKeyboardTracking(false);
+    FPulseMode = new QCheckBox(QStringLiteral("импульсами"));
+    FPulseMode->setObjectName(QStringLiteral("PulseMode"));
+    FPulseLength = new QSpinBox;
+    FPulseLength->setRange(1, 60'000);
+    FPulseLength->setSuffix(QStringLiteral(" мс"));
+    FPulseLength->setKeyboardTracking(false);
+    FPin10Override = OverrideBox();
+    FPin10Override->setObjectName(QStringLiteral("Pin10Override"));
+    FPin11Override = OverrideBox();
+    FPin11Override->setObjectName(QStringLiteral("Pin11Override"));
+    FSpan = new QSpinBox;
+    FSpan->setObjectName(QStringLiteral("Span"));
+    FSpan->setRange(1, static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
+    FSpan->setValue(static_cast<int>(TSampleRecord::DEFAULT_SPAN.count()));
+    FSpan->setSuffix(QStringLiteral(" с"));
+    FSpan->setKeyboardTracking(false);
+
+    auto* target = new QGroupBox(QStringLiteral("Цель"));
+    auto* targetForm = new QFormLayout(target);
+    targetForm->addRow(QStringLiteral("Движение"), FMotion);
+    targetForm->addRow(QStringLiteral("Центр"), FCentre);
+    targetForm->addRow(QStringLiteral("Дрейф"), FDrift);
+    targetForm->addRow(QStringLiteral("Амплитуда"), FAmplitude);
+    targetForm->addRow(QStringLiteral("Период синуса"), FSinePeriod);
+    targetForm->addRow(QStringLiteral("Шаг блуждания"), FWalkStep);
+    targetForm->addRow(QStringLiteral("Высота ступени"), FStepHeight);
+    targetForm->addRow(QStringLiteral("Период ступеней"), FStepPeriod);
+    targetForm->addRow(QStringLiteral("Скорость"), FSpeed);
+    targetForm->addRow(QStringLiteral("Зерно"), FSeed);
+
+    auto* sensors = new QGroupBox(QStringLiteral("Датчики"));
+    auto* sensorForm = new QFormLayout(sensors);
+    sensorForm->addRow(QStringLiteral("Мёртвая зона"), FBand);
+    sensorForm->addRow(QStringLiteral("Шум, ±"), FNoise);
+    auto* pulse = new QHBoxLayout;
+    pulse->addWidget(FPulseMode);
+    pulse->addWidget(FPulseLength);
+    sensorForm->addRow(QStringLiteral("Отход"), pulse);
+    sensorForm->addRow(QStringLiteral("Pin10"), FPin10Override);
+    sensorForm->addRow(QStringLiteral("Pin11"), FPin11Override);
+
+    FPin10 = new QLabel;
+    FPin10->setObjectName(QStringLiteral("Pin10Line"));
+    FPin11 = new QLabel;
+    FPin11->setObjectName(QStringLiteral("Pin11Line"));
+    for (QLabel* line : {FPin10, FPin11}) {
+        line->setAutoFillBackground(true);
+        line->setMargin(LINE_LABEL_MARGIN);
+    }
+    FLineState = new QLabel;
+    FLineState->setObjectName(QStringLiteral("LineState"));
+    auto* lines = new QGroupBox(QStringLiteral("Линии"));
+    auto* linesLayout = new QVBoxLayout(lines);
+    linesLayout->addWidget(FPin10);
+    linesLayout->addWidget(FPin11);
+    linesLayout->addWidget(FLineState);
+
+    FSaveCsv = new QPushButton(QStringLiteral("Сохранить CSV…"));
+    FSaveCsv->setObjectName(QStringLiteral("SaveCsv"));
+    auto* chartRow = new QHBoxLayout;
+    chartRow->addWidget(new QLabel(QStringLiteral("Окно графика")));
+    chartRow->addWidget(FSpan);
+    chartRow->addStretch();
+    chartRow->addWidget(FSaveCsv);
+
+    auto* controls = new QVBoxLayout;
+    controls->addWidget(target);
+    controls->addWidget(sensors);
+    controls->addWidget(lines);
+    controls->addStretch();
+
+    auto* chartColumn = new QVBoxLayout;
+    chartColumn->setObjectName(QStringLiteral("ChartColumn"));
+    chartColumn->addLayout(chartRow);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(controls);
+    body->addLayout(chartColumn, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(mark);
+    layout->addLayout(body, 1);
+
+    for (QDoubleSpinBox* box : {FCentre, FDrift, FAmplitude, FSinePeriod, FWalkStep, FStepHeight, FStepPeriod, FSpeed,
+                                FBand, FNoise}) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, &TSimWindow::ApplySettings);
+    }
+    for (QSpinBox* box : {FSeed, FPulseLength}) connect(box, &QSpinBox::valueChanged, this, &TSimWindow::ApplySettings);
+    for (QComboBox* box : {FMotion, FPin10Override, FPin11Override}) {
+        connect(box, &QComboBox::currentIndexChanged, this, &TSimWindow::ApplySettings);
+    }
+    connect(FPulseMode, &QCheckBox::toggled, this, &TSimWindow::ApplySettings);
+    connect(FSpan, &QSpinBox::valueChanged, this, &TSimWindow::ApplySpan);
+    connect(FSaveCsv, &QPushButton::clicked, this, &TSimWindow::SaveCsvClick);
+}
+
+void TSimWindow::BuildChart() {
+    FChart = new QChart;
+    FChart->setMargins(QMargins(2, 2, 2, 2));
+    FChart->legend()->setAlignment(Qt::AlignBottom);
+
+    // Time runs up to now at the right edge, which stays put: the axis and
+    // its labels change only with the span, not at every frame.
+    FTimeAxis = new QValueAxis;
+    FTimeAxis->setTitleText(QStringLiteral("время до текущего момента, с"));
+    FTimeAxis->setLabelFormat(QStringLiteral("%.0f"));
+    FTimeAxis->setTickType(QValueAxis::TicksDynamic);
+    FTimeAxis->setTickAnchor(0);
+    auto* codeAxis = new QValueAxis;
+    codeAxis->setRange(0, lpt::TLptPlant::LARGEST_CODE);
+    codeAxis->setTitleText(QStringLiteral("код"));
+    codeAxis->setLabelFormat(QStringLiteral("%.0f"));
+    auto* voltAxis = new QValueAxis;
+    voltAxis->setRange(0, lpt::TLptPlant::FULL_SCALE_VOLTS);
+    voltAxis->setTitleText(QStringLiteral("В"));
+    FChart->addAxis(FTimeAxis, Qt::AlignBottom);
+    FChart->addAxis(codeAxis, Qt::AlignLeft);
+    FChart->addAxis(voltAxis, Qt::AlignRight);
+
+    FTargetSeries = new QLineSeries;
+    FTargetSeries->setName(QStringLiteral("цель, В"));
+    FCodeSeries = new QLineSeries;
+    FCodeSeries->setName(QStringLiteral("код"));
+    FReferenceSeries = new QLineSeries;
+    FReferenceSeries->setName(QStringLiteral("опорный код"));
+    for (QLineSeries* series : {FTargetSeries, FCodeSeries, FReferenceSeries}) {
+        FChart->addSeries(series);
+        series->attachAxis(FTimeAxis);
+        // A one-pixel line is drawn as it is; a wider one is stroked as an
+        // outline first, which costs several times more at every frame.
+        QPen pen = series->pen();
+        pen.setWidth(1);
+        series->setPen(pen);
+    }
+    FTargetSeries->attachAxis(voltAxis);
+    FCodeSeries->attachAxis(codeAxis);
+    FReferenceSeries->attachAxis(codeAxis);
+
+    auto* view = new QChartView(FChart);
+    view->setObjectName(QStringLiteral("Chart"));
+    view->setRenderHint(QPainter::Antialiasing, false);
+    view->setMinimumSize(360, 260);
+    findChild<QVBoxLayout*>(QStringLiteral("ChartColumn"))->insertWidget(0, view, 1);
+}
+
+void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
+    // Every control at once, then one settings change: not one per control.
+    QList<QWidget*> controls = {FMotion,     FCentre, FDrift, FAmplitude, FSinePeriod, FWalkStep,     FStepHeight,
+                                FStepPeriod, FSpeed,  FBand,  FNoise,     FSeed,       FPulseMode,    FPulseLength,
+                                FPin10Override, FPin11Override};
+    for (QWidget* control : controls) control->blockSignals(true);
+    FMotion->setCurrentIndex(FMotion->findData(static_cast<int>(s.Motion)));
+    FCentre->setValue(s.CentreVolts);
+    FDrift->setValue(s.DriftVoltsPerSecond);
+    FAmplitude->setValue(s.SineAmplitudeVolts);
+    FSinePeriod->setValue(s.SinePeriodSeconds);
+    FWalkStep->setValue(s.WalkStepVolts);
+    FStepHeight->setValue(s.StepHeightVolts);
+    FStepPeriod->setValue(s.StepPeriodSeconds);
+    FSpeed->setValue(s.Speed);
+    FBand->setValue(s.DeadBandVolts * MILLIVOLTS_PER_VOLT);
+    FNoise->setValue(s.NoiseVolts * MILLIVOLTS_PER_VOLT);
+    FSeed->setValue(static_cast<int>(std::min<std::uint64_t>(s.Seed, LARGEST_SEED)));
+    FPulseMode->setChecked(s.PulseMode);
+    FPulseLength->setValue(s.PulseMilliseconds);
+    FPin10Override->setCurrentIndex(FPin10Override->findData(static_cast<int>(s.Pin10)));
+    FPin11Override->setCurrentIndex(FPin11Override->findData(static_cast<int>(s.Pin11)));
+    for (QWidget* control : controls) control->blockSignals(false);
+    EnableMotionParameters();
+}
+
+void TSimWindow::EnableMotionParameters() {
+    const auto motion = static_cast<TTargetMotion>(FMotion->currentData().toInt());
+    FDrift->setEnabled(motion == TTargetMotion::Drift);
+    FAmplitude->setEnabled(motion == TTargetMotion::Sine);
+    FSinePeriod->setEnabled(motion == TTargetMotion::Sine);
+    FWalkStep->setEnabled(motion == TTargetMotion::RandomWalk);
+    FSeed->setEnabled(motion == TTargetMotion::RandomWalk || FNoise->value() > 0);
+    FStepHeight->setEnabled(motion == TTargetMotion::Steps);
+    FStepPeriod->setEnabled(motion == TTargetMotion::Steps);
+    FPulseLength->setEnabled(FPulseMode->isChecked());
+}
+
+void TSimWindow::ApplySettings() {
+    lpt::TPlantSettings s = FPlant.Settings();
+    s.Motion = static_cast<TTargetMotion>(FMotion->currentData().toInt());
+    s.CentreVolts = FCentre->value();
+    s.DriftVoltsPerSecond = FDrift->value();
+    s.SineAmplitudeVolts = FAmplitude->value();
+    s.SinePeriodSeconds = FSinePeriod->value();
+    s.WalkStepVolts = FWalkStep->value();
+    s.StepHeightVolts = FStepHeight->value();
+    s.StepPeriodSeconds = FStepPeriod->value();
+    s.Speed = FSpeed->value();
+    s.DeadBandVolts = FBand->value() / MILLIVOLTS_PER_VOLT;
+    s.NoiseVolts = FNoise->value() / MILLIVOLTS_PER_VOLT;
+    s.Seed = static_cast<std::uint64_t>(FSeed->value());
+    s.PulseMode = FPulseMode->isChecked();
+    s.PulseMilliseconds = FPulseLength->value();
+    s.Pin10 = static_cast<TLineOverride>(FPin10Override->currentData().toInt());
+    s.Pin11 = static_cast<TLineOverride>(FPin11Override->currentData().toInt());
+    FPlant.SetSettings(s);
+    EnableMotionParameters();
+}
+
+void TSimWindow::ApplySpan() {
+    FRecord.SetSpan(std::chrono::seconds(FSpan->value()));
+    FChartDrawnAt = -std::numeric_limits<double>::infinity();
+    const double span = static_cast<double>(FRecord.Span().count());
+    FTimeAxis->setTickInterval(TimeGridInterval(span));
+    FTimeAxis->setRange(-span, 0);
+}
+
+void TSimWindow::ShowBeside(const QWidget& mainWindow) {
+    const QRect main = mainWindow.frameGeometry();
+    QPoint place(main.right() + 1 + GAP_BESIDE_MAIN, main.top());
+    // On the left where the screen has no room on the right.
+    if (const QScreen* screen = mainWindow.screen()) {
+        const QRect room = screen->availableGeometry();
+        if (place.x() + frameGeometry().width() > room.right() + 1) {
+            place.setX(std::max(room.left(), main.left() - GAP_BESIDE_MAIN - frameGeometry().width()));
+        }
+    }
+    move(place);
+    show();
+}
+
+double TSimWindow::Reference() const {
+    // A number as the main window reads its reference field.
+    int value = 0;
+    if (FReferenceText && TryStrToInt(FReferenceText(), value)) return value;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+void TSimWindow::Refresh() {
+    const lpt::TPlantSample now = FPlant.Now();
+    ShowLines(now.Status);
+    if (!isVisible()) return;
+    // A strip chart drawn again before it has moved by a pixel column
+    // shows the same picture: at a long span that is less often than every
+    // frame.
+    const double nowSeconds = Seconds(now.Time);
+    const double plotWidth = std::max(1.0, FChart->plotArea().width());
+    const double secondsPerColumn = static_cast<double>(FRecord.Span().count()) / plotWidth;
+    if (nowSeconds - FChartDrawnAt < secondsPerColumn && plotWidth == FChartDrawnWidth) return;
+    FChartDrawnAt = nowSeconds;
+    FChartDrawnWidth = plotWidth;
+    RedrawChart(nowSeconds);
+}
+
+void TSimWindow::ShowLines(std::uint8_t status) {
+    // Texts and colours are set only when the lines change.
+    if (status == FShownStatus) return;
+    FShownStatus = status;
+    // Status bit 7 reads set while "Pin10" is low; bit 6 as "Pin11" stands.
+    const bool pin10High = (status & lpt::LPT_BIT7) == 0;
+    const bool pin11High = (status & lpt::LPT_BIT6) != 0;
+    FPin10->setText(LineText("Pin10", pin10High));
+    FPin11->setText(LineText("Pin11", pin11High));
+    PaintLine(FPin10, pin10High);
+    PaintLine(FPin11, pin11High);
+    if (pin10High && pin11High) {
+        FLineState->setText(QStringLiteral("в зоне: код не меняется"));
+    } else if (!pin10High && !pin11High) {
+        FLineState->setText(QStringLiteral("обе линии низкие"));
+    } else if (!pin10High) {
+        FLineState->setText(QStringLiteral("код ниже цели: шаг вверх"));
+    } else {
+        FLineState->setText(QStringLiteral("код выше цели: шаг вниз"));
+    }
+}
+
+void TSimWindow::RedrawChart(double nowSeconds) {
+    const double from = -static_cast<double>(FRecord.Span().count());
+    // Two points (the lowest and the highest) for every two pixel columns:
+    // never more points than the plot has columns.
+    const int columns = std::max(1, static_cast<int>(FChart->plotArea().width()) / POINTS_PER_BUCKET);
+    // Straight from the record, without a copy of it: at a 1 ms tick the
+    // span holds tens of thousands of samples.
+    TMinMaxDecimator target(from, 0, columns);
+    TMinMaxDecimator code(from, 0, columns);
+    TMinMaxDecimator reference(from, 0, columns);
+    for (const TChartSample& s : FRecord.Samples()) {
+        const double t = Seconds(s.Time) - nowSeconds;
+        target.Add({t, s.TargetVolts});
+        code.Add({t, static_cast<double>(s.Code)});
+        if (!std::isnan(s.Reference)) reference.Add({t, s.Reference});
+    }
+    FTargetSeries->replace(target.Points());
+    FCodeSeries->replace(code.Points());
+    FReferenceSeries->replace(reference.Points());
+}
+
+void TSimWindow::SaveCsvClick() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить CSV"),
+                                                      QStringLiteral("имитатор.csv"),
+                                                      QStringLiteral("CSV (*.csv);;Все файлы (*)"));
+    if (!path.isEmpty()) SaveCsvTo(path);
+}
+
+bool TSimWindow::SaveCsvTo(const QString& path) {
+    QString error;
+    if (SaveSamplesCsv(path, FRecord.Samples(), &error)) return true;
+    auto* box = new QMessageBox(QMessageBox::Warning, TITLE,
+                                QStringLiteral("Не удалось сохранить файл\n%1\n\n%2").arg(path, error),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("CsvError"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return false;
+}

@@ -1,0 +1,108 @@
+// The simulator window ("Имитатор"), shown only on the simulated port: the
+// plant's controls, the two sensor lines, and a strip chart of the target,
+// the output code and the main window's reference, with CSV export.
+//
+// It sees the loop through a narrow view only: the plant (code, target,
+// lines, settings) and a function that gives the main window's reference
+// text. It never reaches into the main window and changes nothing there.
+// The plant's samples are recorded as the plant makes them (every grid step
+// and every code write), so nothing between two frames is missed; the chart
+// is redrawn at the display's rate, never at the loop's, and no more often
+// than it moves by a pixel column.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "plant.h"
+#include "samplerecord.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineSeries;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class QValueAxis;
+class QChart;
+
+class TSimWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // About 30 frames a second.
+    static constexpr int FRAME_INTERVAL_MS = 33;
+
+    // The plant must outlive the window; `referenceText` gives the main
+    // window's reference field as it reads now.
+    TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent = nullptr);
+    ~TSimWindow() override;
+
+    // Shows the window to the right of the main window, tops aligned.
+    void ShowBeside(const QWidget& mainWindow);
+
+    const TSampleRecord& Record() const { return FRecord; }
+
+public slots:
+    // One display frame: the plant caught up, the lines and the chart shown
+    // as they are now.
+    void Refresh();
+    // Writes the record to the file; a failure is reported in a box that
+    // leaves the window usable, and the record stays as it is.
+    bool SaveCsvTo(const QString& path);
+
+private slots:
+    void SaveCsvClick();
+    void ApplySettings();
+    void ApplySpan();
+
+private:
+    void BuildControls();
+    void BuildChart();
+    void ShowSettings(const lpt::TPlantSettings& settings);
+    void EnableMotionParameters();
+    void ShowLines(std::uint8_t status);
+    void RedrawChart(double nowSeconds);
+    double Reference() const;
+
+    lpt::TLptPlant& FPlant;
+    std::function<QString()> FReferenceText;
+    TSampleRecord FRecord;
+    QTimer* FFrameTimer = nullptr;
+
+    QComboBox* FMotion = nullptr;
+    QDoubleSpinBox* FCentre = nullptr;
+    QDoubleSpinBox* FDrift = nullptr;
+    QDoubleSpinBox* FAmplitude = nullptr;
+    QDoubleSpinBox* FSinePeriod = nullptr;
+    QDoubleSpinBox* FWalkStep = nullptr;
+    QDoubleSpinBox* FStepHeight = nullptr;
+    QDoubleSpinBox* FStepPeriod = nullptr;
+    QDoubleSpinBox* FSpeed = nullptr;
+    QDoubleSpinBox* FBand = nullptr;
+    QDoubleSpinBox* FNoise = nullptr;
+    QSpinBox* FSeed = nullptr;
+    QCheckBox* FPulseMode = nullptr;
+    QSpinBox* FPulseLength = nullptr;
+    QComboBox* FPin10Override = nullptr;
+    QComboBox* FPin11Override = nullptr;
+    QSpinBox* FSpan = nullptr;
+    QLabel* FPin10 = nullptr;
+    QLabel* FPin11 = nullptr;
+    QLabel* FLineState = nullptr;
+    // The status shown by the line labels; none at first.
+    int FShownStatus = -1;
+    QPushButton* FSaveCsv = nullptr;
+
+    QChart* FChart = nullptr;
+    QValueAxis* FTimeAxis = nullptr;
+    QLineSeries* FTargetSeries = nullptr;
+    QLineSeries* FCodeSeries = nullptr;
+    QLineSeries* FReferenceSeries = nullptr;
+    // When (plant time, s) and at which plot width the chart was last drawn.
+    double FChartDrawnAt = 0;
+    double FChartDrawnWidth = 0;
+};

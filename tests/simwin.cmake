@@ -1,0 +1,8 @@
+# The simulator window and its plain parts: the sample record, decimation,
+# CSV, the command-line options.
+lpt_add_qt_test(test_simwin
+  stepped_clock.h
+  sample_csv_reader.h
+  test_simwin.cpp
+  test_simwin_parts.cpp)
+target_link_libraries(test_simwin PRIVATE simwin)

@@ -1,0 +1,292 @@
+// The simulator window over a plant on a stepped clock: its samples and
+// span, the chart's point budget, the CSV file, the controls and the
+// simulated mark. The frame handler is called directly, as its timer would.
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "lptio.h"
+#include "plant.h"
+#include "sample_csv_reader.h"
+#include "simulator.h"
+#include "simwindow.h"
+#include "stepped_clock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SimWindow : public ::testing::Test {
+protected:
+    SimWindow() {
+        Plant = std::make_unique<lpt::TLptPlant>(
+            Simulator, lpt::LPT_BASE_378,
+            lpt::TPlantSettings{.Motion = lpt::TTargetMotion::Sine, .SineAmplitudeVolts = 1, .SinePeriodSeconds = 20},
+            Clock.Clock());
+        Window = std::make_unique<TSimWindow>(*Plant, [this] { return ReferenceText; });
+        Window->show();
+        // The chart lays its plot out once the window is shown.
+        QApplication::processEvents();
+    }
+
+    // Frames at the display rate over `time`, the code written `writesPerFrame`
+    // times in each.
+    void Run(std::chrono::milliseconds time, int writesPerFrame = 0) {
+        const auto frame = std::chrono::milliseconds(TSimWindow::FRAME_INTERVAL_MS);
+        for (auto left = time; left > 0ms; left -= frame) {
+            for (int i = 0; i < writesPerFrame; ++i) {
+                Clock.Advance(frame / (writesPerFrame + 1));
+                Write(static_cast<std::uint8_t>(NextCode++));
+            }
+            Clock.Advance(frame - writesPerFrame * (frame / (writesPerFrame + 1)));
+            Window->Refresh();
+        }
+    }
+
+    void Write(std::uint8_t code) { Simulator.PortOut(lpt::LPT_BASE_378, code); }
+
+    template <typename T>
+    T* Find(const char* name) {
+        T* widget = Window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    lpt::TLptSimulator Simulator;
+    plant_test::TSteppedClock Clock;
+    std::unique_ptr<lpt::TLptPlant> Plant;
+    QString ReferenceText = QStringLiteral("140");
+    std::unique_ptr<TSimWindow> Window;
+    int NextCode = 0;
+};
+
+TEST_F(SimWindow, IsMarkedAsSimulated) {
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Имитатор"));
+    QLabel* mark = Find<QLabel>("SimulatedMark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text(), QStringLiteral("Имитация: порт не настоящий"));
+    EXPECT_TRUE(mark->isVisible());
+}
+
+TEST_F(SimWindow, RecordsSamplesAndKeepsOnlyItsSpan) {
+    Run(90s);
+    const auto& samples = Window->Record().Samples();
+    ASSERT_FALSE(samples.empty());
+    EXPECT_GE(samples.back().Time, 90s - 40ms);
+    EXPECT_GE(samples.front().Time, samples.back().Time - 60s);
+    EXPECT_LE(samples.front().Time, samples.back().Time - 60s + 10ms);
+    EXPECT_EQ(samples.back().Reference, 140);
+    // The sine reaches both of its peaks within the span.
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end(), [](const auto& a, const auto& b) {
+        return a.TargetVolts < b.TargetVolts;
+    });
+    EXPECT_NEAR(low->TargetVolts, Plant->Settings().CentreVolts - 1, 1e-3);
+    EXPECT_NEAR(high->TargetVolts, Plant->Settings().CentreVolts + 1, 1e-3);
+
+    Find<QSpinBox>("Span")->setValue(10);
+    EXPECT_GE(Window->Record().Samples().front().Time, samples.back().Time - 10s);
+    Run(5s);
+    EXPECT_GE(Window->Record().Samples().front().Time, Window->Record().Samples().back().Time - 10s);
+}
+
+// Codes written between two frames, faster than the display shows them,
+// and a pulse of the lines between two frames, all reach the record.
+TEST_F(SimWindow, NothingBetweenTwoFramesIsMissed) {
+    Run(1s, 5);
+    std::vector<int> codes;
+    for (const auto& sample : Window->Record().Samples()) {
+        if (codes.empty() || codes.back() != sample.Code) codes.push_back(sample.Code);
+    }
+    ASSERT_EQ(codes.size(), std::size_t(NextCode));
+    for (int i = 0; i < NextCode; ++i) EXPECT_EQ(codes[std::size_t(i)], i);
+
+    lpt::TPlantSettings pulse = Plant->Settings();
+    pulse.Motion = lpt::TTargetMotion::Still;
+    pulse.PulseMode = true;
+    pulse.PulseMilliseconds = 5;
+    Plant->SetSettings(pulse);
+    Write(lpt::TLptPlant::DEFAULT_TARGET);
+    Run(1s);
+    Clock.Advance(10ms);
+    Write(0);  // far below the target: a 5 ms pulse on "Pin10"
+    Clock.Advance(20ms);
+    Window->Refresh();
+    const auto end = Plant->Now().Time;
+    const auto& samples = Window->Record().Samples();
+    const auto low = std::find_if(samples.rbegin(), samples.rend(), [](const auto& s) { return !s.Pin10High; });
+    ASSERT_NE(low, samples.rend());
+    EXPECT_EQ(low->Time, end - 20ms);
+    EXPECT_TRUE(std::prev(low.base(), 2)->Pin10High);
+    const auto rest = low.base();
+    ASSERT_NE(rest, samples.end());
+    EXPECT_TRUE(rest->Pin10High);
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    EXPECT_NEAR(Milliseconds(rest->Time - low->Time).count(), 5, 1);
+}
+
+TEST_F(SimWindow, DrawsNoMorePointsThanThePlotHasColumns) {
+    Run(60s, 20);
+    auto* view = Find<QChartView>("Chart");
+    ASSERT_NE(view, nullptr);
+    const int columns = int(view->chart()->plotArea().width());
+    ASSERT_GT(columns, 50);
+    ASSERT_GT(Window->Record().Samples().size(), std::size_t(10 * columns));
+    const auto series = view->chart()->series();
+    ASSERT_EQ(series.size(), 3);
+    for (QAbstractSeries* s : series) {
+        const auto* line = qobject_cast<QLineSeries*>(s);
+        ASSERT_NE(line, nullptr);
+        EXPECT_GT(line->count(), columns / 4) << line->name().toStdString();
+        EXPECT_LE(line->count(), columns) << line->name().toStdString();
+    }
+}
+
+TEST_F(SimWindow, ReadsTheReferenceAsTheMainWindowDoes) {
+    struct TCase {
+        const char* Text;
+        double Reference;  // NaN: no number
+    };
+    const double none = std::nan("");
+    for (const auto& c : {TCase{"140", 140}, TCase{"  -7", -7}, TCase{"$8C", 140}, TCase{"140 ", none},
+                          TCase{"1e2", none}, TCase{"", none}, TCase{"12", 12}}) {
+        ReferenceText = QString::fromUtf8(c.Text);
+        Run(40ms);
+        const double got = Window->Record().Samples().back().Reference;
+        if (std::isnan(c.Reference)) {
+            EXPECT_TRUE(std::isnan(got)) << c.Text;
+        } else {
+            EXPECT_EQ(got, c.Reference) << c.Text;
+        }
+    }
+}
+
+// At a long span the chart moves by a pixel column less often than every
+// frame, and is drawn again only when it does; at a short span, every frame.
+TEST_F(SimWindow, RedrawsTheChartWhenItMovesByAColumn) {
+    auto* view = Find<QChartView>("Chart");
+    ASSERT_NE(view, nullptr);
+    auto* code = qobject_cast<QLineSeries*>(view->chart()->series().at(1));
+    ASSERT_NE(code, nullptr);
+    int redraws = 0;
+    QObject::connect(code, &QXYSeries::pointsReplaced, [&redraws] { ++redraws; });
+    const double width = view->chart()->plotArea().width();
+    constexpr int frames = 6000 / TSimWindow::FRAME_INTERVAL_MS;
+
+    Run(6s);
+    const double columnsMoved = 6.0 * width / 60.0;
+    EXPECT_LE(redraws, columnsMoved + 1);
+    EXPECT_GE(redraws, columnsMoved * 0.8);
+    ASSERT_LT(columnsMoved, frames / 2);
+
+    Find<QSpinBox>("Span")->setValue(5);
+    redraws = 0;
+    Run(6s);
+    EXPECT_GE(redraws, frames - 1);
+}
+
+TEST_F(SimWindow, SavesExactlyTheRecordAsCsv) {
+    Run(3s, 2);
+    ReferenceText = QStringLiteral("нет");
+    Run(1s, 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("run.csv"));
+    ASSERT_TRUE(Window->SaveCsvTo(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray csv = file.readAll();
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(csv), Window->Record().Samples());
+    const QList<QByteArray> rows = csv.split('\n');
+    // The header, a row per sample, and the empty rest after the last newline.
+    EXPECT_EQ(rows.size(), qsizetype(Window->Record().Samples().size() + 2));
+    EXPECT_TRUE(rows[1].split(',')[3] == "140");
+    EXPECT_TRUE(rows[rows.size() - 2].split(',')[3].isEmpty());
+    EXPECT_EQ(Window->findChild<QMessageBox*>(), nullptr);
+}
+
+TEST_F(SimWindow, AFailedCsvWriteIsReportedAndLosesNothing) {
+    Run(2s, 1);
+    const std::deque<TChartSample> before = Window->Record().Samples();
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("missing/folder/run.csv"));
+
+    EXPECT_FALSE(Window->SaveCsvTo(bad));
+    auto* box = Window->findChild<QMessageBox*>(QStringLiteral("CsvError"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->text().contains(bad));
+    EXPECT_TRUE(Window->Record().Samples() == before);
+    box->close();
+
+    const QString good = dir.filePath(QStringLiteral("run.csv"));
+    ASSERT_TRUE(Window->SaveCsvTo(good));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), before);
+}
+
+TEST_F(SimWindow, ControlsSetThePlantAndTheLinesShowIt) {
+    Write(0);
+    Window->Refresh();
+    EXPECT_TRUE(Find<QLabel>("Pin10Line")->text().contains(QStringLiteral("низкий")));
+    EXPECT_TRUE(Find<QLabel>("Pin11Line")->text().contains(QStringLiteral("высокий")));
+
+    auto* pin11 = Find<QComboBox>("Pin11Override");
+    pin11->setCurrentIndex(pin11->findText(QStringLiteral("низкий")));
+    EXPECT_EQ(Plant->Settings().Pin11, lpt::TLineOverride::Low);
+    EXPECT_EQ(Simulator.Peek(lpt::LPT_BASE_378 + lpt::LPT_STATE), 0x80);
+    Window->Refresh();
+    EXPECT_TRUE(Find<QLabel>("Pin11Line")->text().contains(QStringLiteral("низкий")));
+    EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("обе линии низкие"));
+
+    auto* motion = Find<QComboBox>("Motion");
+    motion->setCurrentIndex(motion->findText(QStringLiteral("дрейф")));
+    EXPECT_EQ(Plant->Settings().Motion, lpt::TTargetMotion::Drift);
+    Find<QDoubleSpinBox>("DeadBand")->setValue(80);
+    EXPECT_DOUBLE_EQ(Plant->Settings().DeadBandVolts, 0.08);
+    Find<QDoubleSpinBox>("Speed")->setValue(3);
+    EXPECT_DOUBLE_EQ(Plant->Settings().Speed, 3);
+    // What the plant had that no control changed stays.
+    EXPECT_DOUBLE_EQ(Plant->Settings().SineAmplitudeVolts, 1);
+}
+
+TEST_F(SimWindow, ShowsTheSettingsThePlantStartedWith) {
+    EXPECT_EQ(Find<QComboBox>("Motion")->currentText(), QStringLiteral("синус"));
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>("DeadBand")->value(), 30);
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>("Speed")->value(), 1);
+}
+
+TEST_F(SimWindow, OpensBesideTheMainWindowAndLeavesItInCharge) {
+    QWidget main;
+    main.setGeometry(200, 100, 291, 238);
+    main.show();
+    // Small enough for the offscreen screen's 800 pixels on either side.
+    Window->setMinimumSize(0, 0);
+    Window->resize(280, 200);
+    ASSERT_GE(main.screen()->availableGeometry().right(), 500 + 280);
+    Window->ShowBeside(main);
+    EXPECT_GT(Window->x(), main.frameGeometry().right());
+    EXPECT_EQ(Window->y(), main.frameGeometry().top());
+    // Closing the main window alone ends the program.
+    EXPECT_FALSE(Window->testAttribute(Qt::WA_QuitOnClose));
+
+    const QRect screen = main.screen()->availableGeometry();
+    main.move(screen.right() - main.frameGeometry().width(), 100);
+    Window->ShowBeside(main);
+    EXPECT_LT(Window->x() + Window->frameGeometry().width(), main.frameGeometry().left());
+}
+
+}  // namespace
