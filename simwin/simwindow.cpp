@@ -44,25 +44,25 @@ constexpr int WINDOW_HEIGHT = 560;
 // The seed box's range; the command line takes no larger seed.
 constexpr int LARGEST_SEED = std::numeric_limits<int>::max();
 
-const QString TITLE = QStringLiteral("Имитатор");
-const QString SIMULATED_MARK = QStringLiteral("Имитация: порт не настоящий");
+const char TITLE[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитатор");
+const char SIMULATED_MARK[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитация: порт не настоящий");
 
 struct TMotionItem {
     TTargetMotion Motion;
     const char* Text;
 };
-const TMotionItem MOTIONS[] = {{TTargetMotion::Still, "покой"},
-                               {TTargetMotion::Drift, "дрейф"},
-                               {TTargetMotion::Sine, "синус"},
-                               {TTargetMotion::RandomWalk, "случайное блуждание"},
-                               {TTargetMotion::Steps, "ступеньки"}};
+const TMotionItem MOTIONS[] = {{TTargetMotion::Still, QT_TRANSLATE_NOOP("TSimWindow", "покой")},
+                               {TTargetMotion::Drift, QT_TRANSLATE_NOOP("TSimWindow", "дрейф")},
+                               {TTargetMotion::Sine, QT_TRANSLATE_NOOP("TSimWindow", "синус")},
+                               {TTargetMotion::RandomWalk, QT_TRANSLATE_NOOP("TSimWindow", "случайное блуждание")},
+                               {TTargetMotion::Steps, QT_TRANSLATE_NOOP("TSimWindow", "ступеньки")}};
 
 struct TOverrideItem {
     TLineOverride Override;
     const char* Text;
 };
 const TOverrideItem OVERRIDES[] = {
-    {TLineOverride::None, "от датчика"}, {TLineOverride::High, "высокий"}, {TLineOverride::Low, "низкий"}};
+    {TLineOverride::None, QT_TRANSLATE_NOOP("TSimWindow", "от датчика")}, {TLineOverride::High, QT_TRANSLATE_NOOP("TSimWindow", "высокий")}, {TLineOverride::Low, QT_TRANSLATE_NOOP("TSimWindow", "низкий")}};
 
 QDoubleSpinBox* NumberBox(double low, double high, double step, int decimals, const QString& suffix) {
     auto* box = new QDoubleSpinBox;
@@ -76,13 +76,13 @@ QDoubleSpinBox* NumberBox(double low, double high, double step, int decimals, co
 
 QComboBox* OverrideBox() {
     auto* box = new QComboBox;
-    for (const auto& item : OVERRIDES) box->addItem(QString::fromUtf8(item.Text), static_cast<int>(item.Override));
+    for (const auto& item : OVERRIDES) box->addItem(TSimWindow::tr(item.Text), static_cast<int>(item.Override));
     return box;
 }
 
 QString LineText(const char* name, bool high) {
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(name), high ? QStringLiteral("1 (высокий)")
-                                                                          : QStringLiteral("0 (низкий)"));
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(name), high ? TSimWindow::tr("1 (высокий)")
+                                                                          : TSimWindow::tr("0 (низкий)"));
 }
 
 // A high line green, a low one red. The palette, not a style sheet: the
@@ -119,7 +119,7 @@ double Seconds(std::chrono::microseconds time) { return std::chrono::duration<do
 TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent)
     : QWidget(parent), FPlant(plant), FReferenceText(std::move(referenceText)) {
     setObjectName(QStringLiteral("SimWindow"));
-    setWindowTitle(TITLE);
+    setWindowTitle(tr(TITLE));
     // The program still ends when the main window closes, and the main
     // window keeps the focus it had.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -145,35 +145,35 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
 TSimWindow::~TSimWindow() { FPlant.OnSample(nullptr); }
 
 void TSimWindow::BuildControls() {
-    auto* mark = new QLabel(SIMULATED_MARK);
+    auto* mark = new QLabel(tr(SIMULATED_MARK));
     mark->setObjectName(QStringLiteral("SimulatedMark"));
     mark->setAlignment(Qt::AlignCenter);
     mark->setStyleSheet(QStringLiteral("background:#ffd23f; color:#000; font-weight:bold; padding:4px"));
 
     FMotion = new QComboBox;
     FMotion->setObjectName(QStringLiteral("Motion"));
-    for (const auto& item : MOTIONS) FMotion->addItem(QString::fromUtf8(item.Text), static_cast<int>(item.Motion));
-    FCentre = NumberBox(0, lpt::TLptPlant::FULL_SCALE_VOLTS, 0.02, 3, QStringLiteral(" В"));
-    FDrift = NumberBox(-100, 100, 0.01, 3, QStringLiteral(" В/с"));
-    FAmplitude = NumberBox(0, 5, 0.05, 3, QStringLiteral(" В"));
-    FSinePeriod = NumberBox(0.1, 86400, 1, 1, QStringLiteral(" с"));
-    FWalkStep = NumberBox(0, 5, 0.005, 3, QStringLiteral(" В"));
-    FStepHeight = NumberBox(0, 5, 0.05, 3, QStringLiteral(" В"));
-    FStepPeriod = NumberBox(0.1, 86400, 1, 1, QStringLiteral(" с"));
+    for (const auto& item : MOTIONS) FMotion->addItem(tr(item.Text), static_cast<int>(item.Motion));
+    FCentre = NumberBox(0, lpt::TLptPlant::FULL_SCALE_VOLTS, 0.02, 3, TSimWindow::tr(" В"));
+    FDrift = NumberBox(-100, 100, 0.01, 3, TSimWindow::tr(" В/с"));
+    FAmplitude = NumberBox(0, 5, 0.05, 3, TSimWindow::tr(" В"));
+    FSinePeriod = NumberBox(0.1, 86400, 1, 1, TSimWindow::tr(" с"));
+    FWalkStep = NumberBox(0, 5, 0.005, 3, TSimWindow::tr(" В"));
+    FStepHeight = NumberBox(0, 5, 0.05, 3, TSimWindow::tr(" В"));
+    FStepPeriod = NumberBox(0.1, 86400, 1, 1, TSimWindow::tr(" с"));
     FSpeed = NumberBox(0, 1000, 0.5, 2, QStringLiteral(" ×"));
     FSpeed->setObjectName(QStringLiteral("Speed"));
-    FBand = NumberBox(0, 5000, 5, 1, QStringLiteral(" мВ"));
+    FBand = NumberBox(0, 5000, 5, 1, TSimWindow::tr(" мВ"));
     FBand->setObjectName(QStringLiteral("DeadBand"));
-    FNoise = NumberBox(0, 5000, 5, 1, QStringLiteral(" мВ"));
+    FNoise = NumberBox(0, 5000, 5, 1, TSimWindow::tr(" мВ"));
     FNoise->setObjectName(QStringLiteral("Noise"));
     FSeed = new QSpinBox;
     FSeed->setRange(0, LARGEST_SEED);
     FSeed->setKeyboardTracking(false);
-    FPulseMode = new QCheckBox(QStringLiteral("импульсами"));
+    FPulseMode = new QCheckBox(TSimWindow::tr("импульсами"));
     FPulseMode->setObjectName(QStringLiteral("PulseMode"));
     FPulseLength = new QSpinBox;
     FPulseLength->setRange(1, 60'000);
-    FPulseLength->setSuffix(QStringLiteral(" мс"));
+    FPulseLength->setSuffix(TSimWindow::tr(" мс"));
     FPulseLength->setKeyboardTracking(false);
     FPin10Override = OverrideBox();
     FPin10Override->setObjectName(QStringLiteral("Pin10Override"));
@@ -183,30 +183,30 @@ void TSimWindow::BuildControls() {
     FSpan->setObjectName(QStringLiteral("Span"));
     FSpan->setRange(1, static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
     FSpan->setValue(static_cast<int>(TSampleRecord::DEFAULT_SPAN.count()));
-    FSpan->setSuffix(QStringLiteral(" с"));
+    FSpan->setSuffix(TSimWindow::tr(" с"));
     FSpan->setKeyboardTracking(false);
 
-    auto* target = new QGroupBox(QStringLiteral("Цель"));
+    auto* target = new QGroupBox(TSimWindow::tr("Цель"));
     auto* targetForm = new QFormLayout(target);
-    targetForm->addRow(QStringLiteral("Движение"), FMotion);
-    targetForm->addRow(QStringLiteral("Центр"), FCentre);
-    targetForm->addRow(QStringLiteral("Дрейф"), FDrift);
-    targetForm->addRow(QStringLiteral("Амплитуда"), FAmplitude);
-    targetForm->addRow(QStringLiteral("Период синуса"), FSinePeriod);
-    targetForm->addRow(QStringLiteral("Шаг блуждания"), FWalkStep);
-    targetForm->addRow(QStringLiteral("Высота ступени"), FStepHeight);
-    targetForm->addRow(QStringLiteral("Период ступеней"), FStepPeriod);
-    targetForm->addRow(QStringLiteral("Скорость"), FSpeed);
-    targetForm->addRow(QStringLiteral("Зерно"), FSeed);
+    targetForm->addRow(TSimWindow::tr("Движение"), FMotion);
+    targetForm->addRow(TSimWindow::tr("Центр"), FCentre);
+    targetForm->addRow(TSimWindow::tr("Дрейф"), FDrift);
+    targetForm->addRow(TSimWindow::tr("Амплитуда"), FAmplitude);
+    targetForm->addRow(TSimWindow::tr("Период синуса"), FSinePeriod);
+    targetForm->addRow(TSimWindow::tr("Шаг блуждания"), FWalkStep);
+    targetForm->addRow(TSimWindow::tr("Высота ступени"), FStepHeight);
+    targetForm->addRow(TSimWindow::tr("Период ступеней"), FStepPeriod);
+    targetForm->addRow(TSimWindow::tr("Скорость"), FSpeed);
+    targetForm->addRow(TSimWindow::tr("Зерно"), FSeed);
 
-    auto* sensors = new QGroupBox(QStringLiteral("Датчики"));
+    auto* sensors = new QGroupBox(TSimWindow::tr("Датчики"));
     auto* sensorForm = new QFormLayout(sensors);
-    sensorForm->addRow(QStringLiteral("Мёртвая зона"), FBand);
-    sensorForm->addRow(QStringLiteral("Шум, ±"), FNoise);
+    sensorForm->addRow(TSimWindow::tr("Мёртвая зона"), FBand);
+    sensorForm->addRow(TSimWindow::tr("Шум, ±"), FNoise);
     auto* pulse = new QHBoxLayout;
     pulse->addWidget(FPulseMode);
     pulse->addWidget(FPulseLength);
-    sensorForm->addRow(QStringLiteral("Отход"), pulse);
+    sensorForm->addRow(TSimWindow::tr("Отход"), pulse);
     sensorForm->addRow(QStringLiteral("Pin10"), FPin10Override);
     sensorForm->addRow(QStringLiteral("Pin11"), FPin11Override);
 
@@ -220,16 +220,16 @@ void TSimWindow::BuildControls() {
     }
     FLineState = new QLabel;
     FLineState->setObjectName(QStringLiteral("LineState"));
-    auto* lines = new QGroupBox(QStringLiteral("Линии"));
+    auto* lines = new QGroupBox(TSimWindow::tr("Линии"));
     auto* linesLayout = new QVBoxLayout(lines);
     linesLayout->addWidget(FPin10);
     linesLayout->addWidget(FPin11);
     linesLayout->addWidget(FLineState);
 
-    FSaveCsv = new QPushButton(QStringLiteral("Сохранить CSV…"));
+    FSaveCsv = new QPushButton(TSimWindow::tr("Сохранить CSV…"));
     FSaveCsv->setObjectName(QStringLiteral("SaveCsv"));
     auto* chartRow = new QHBoxLayout;
-    chartRow->addWidget(new QLabel(QStringLiteral("Окно графика")));
+    chartRow->addWidget(new QLabel(TSimWindow::tr("Окно графика")));
     chartRow->addWidget(FSpan);
     chartRow->addStretch();
     chartRow->addWidget(FSaveCsv);
@@ -273,27 +273,27 @@ void TSimWindow::BuildChart() {
     // Time runs up to now at the right edge, which stays put: the axis and
     // its labels change only with the span, not at every frame.
     FTimeAxis = new QValueAxis;
-    FTimeAxis->setTitleText(QStringLiteral("время до текущего момента, с"));
+    FTimeAxis->setTitleText(TSimWindow::tr("время до текущего момента, с"));
     FTimeAxis->setLabelFormat(QStringLiteral("%.0f"));
     FTimeAxis->setTickType(QValueAxis::TicksDynamic);
     FTimeAxis->setTickAnchor(0);
     auto* codeAxis = new QValueAxis;
     codeAxis->setRange(0, lpt::TLptPlant::LARGEST_CODE);
-    codeAxis->setTitleText(QStringLiteral("код"));
+    codeAxis->setTitleText(TSimWindow::tr("код"));
     codeAxis->setLabelFormat(QStringLiteral("%.0f"));
     auto* voltAxis = new QValueAxis;
     voltAxis->setRange(0, lpt::TLptPlant::FULL_SCALE_VOLTS);
-    voltAxis->setTitleText(QStringLiteral("В"));
+    voltAxis->setTitleText(TSimWindow::tr("В"));
     FChart->addAxis(FTimeAxis, Qt::AlignBottom);
     FChart->addAxis(codeAxis, Qt::AlignLeft);
     FChart->addAxis(voltAxis, Qt::AlignRight);
 
     FTargetSeries = new QLineSeries;
-    FTargetSeries->setName(QStringLiteral("цель, В"));
+    FTargetSeries->setName(TSimWindow::tr("цель, В"));
     FCodeSeries = new QLineSeries;
-    FCodeSeries->setName(QStringLiteral("код"));
+    FCodeSeries->setName(TSimWindow::tr("код"));
     FReferenceSeries = new QLineSeries;
-    FReferenceSeries->setName(QStringLiteral("опорный код"));
+    FReferenceSeries->setName(TSimWindow::tr("опорный код"));
     for (QLineSeries* series : {FTargetSeries, FCodeSeries, FReferenceSeries}) {
         FChart->addSeries(series);
         series->attachAxis(FTimeAxis);
@@ -431,13 +431,13 @@ void TSimWindow::ShowLines(std::uint8_t status) {
     PaintLine(FPin10, pin10High);
     PaintLine(FPin11, pin11High);
     if (pin10High && pin11High) {
-        FLineState->setText(QStringLiteral("в зоне: код не меняется"));
+        FLineState->setText(TSimWindow::tr("в зоне: код не меняется"));
     } else if (!pin10High && !pin11High) {
-        FLineState->setText(QStringLiteral("обе линии низкие"));
+        FLineState->setText(TSimWindow::tr("обе линии низкие"));
     } else if (!pin10High) {
-        FLineState->setText(QStringLiteral("код ниже цели: шаг вверх"));
+        FLineState->setText(TSimWindow::tr("код ниже цели: шаг вверх"));
     } else {
-        FLineState->setText(QStringLiteral("код выше цели: шаг вниз"));
+        FLineState->setText(TSimWindow::tr("код выше цели: шаг вниз"));
     }
 }
 
@@ -463,17 +463,17 @@ void TSimWindow::RedrawChart(double nowSeconds) {
 }
 
 void TSimWindow::SaveCsvClick() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить CSV"),
-                                                      QStringLiteral("имитатор.csv"),
-                                                      QStringLiteral("CSV (*.csv);;Все файлы (*)"));
+    const QString path = QFileDialog::getSaveFileName(this, TSimWindow::tr("Сохранить CSV"),
+                                                      TSimWindow::tr("имитатор.csv"),
+                                                      TSimWindow::tr("CSV (*.csv);;Все файлы (*)"));
     if (!path.isEmpty()) SaveCsvTo(path);
 }
 
 bool TSimWindow::SaveCsvTo(const QString& path) {
     QString error;
     if (SaveSamplesCsv(path, FRecord.Samples(), &error)) return true;
-    auto* box = new QMessageBox(QMessageBox::Warning, TITLE,
-                                QStringLiteral("Не удалось сохранить файл\n%1\n\n%2").arg(path, error),
+    auto* box = new QMessageBox(QMessageBox::Warning, tr(TITLE),
+                                TSimWindow::tr("Не удалось сохранить файл\n%1\n\n%2").arg(path, error),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("CsvError"));
     box->setAttribute(Qt::WA_DeleteOnClose);

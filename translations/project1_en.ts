@@ -244,4 +244,209 @@ Project1, version %1</translation>
         <translation>Read back  :  %1</translation>
     </message>
 </context>
+<context>
+    <name>TSimWindow</name>
+    <message>
+        <source>Имитатор</source>
+        <translation>Simulator</translation>
+    </message>
+    <message>
+        <source>Имитация: порт не настоящий</source>
+        <translation>Simulation: the port is not real</translation>
+    </message>
+    <message>
+        <source>покой</source>
+        <translation>still</translation>
+    </message>
+    <message>
+        <source>дрейф</source>
+        <translation>drift</translation>
+    </message>
+    <message>
+        <source>синус</source>
+        <translation>sine</translation>
+    </message>
+    <message>
+        <source>случайное блуждание</source>
+        <translation>random walk</translation>
+    </message>
+    <message>
+        <source>ступеньки</source>
+        <translation>steps</translation>
+    </message>
+    <message>
+        <source>от датчика</source>
+        <translation>from the sensor</translation>
+    </message>
+    <message>
+        <source>высокий</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source>низкий</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>1 (высокий)</source>
+        <translation>1 (high)</translation>
+    </message>
+    <message>
+        <source>0 (низкий)</source>
+        <translation>0 (low)</translation>
+    </message>
+    <message>
+        <source> В</source>
+        <translation> V</translation>
+    </message>
+    <message>
+        <source> В/с</source>
+        <translation> V/s</translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source> мВ</source>
+        <translation> mV</translation>
+    </message>
+    <message>
+        <source>импульсами</source>
+        <translation>as pulses</translation>
+    </message>
+    <message>
+        <source> мс</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>Цель</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>Движение</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>Центр</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Дрейф</source>
+        <translation>Drift</translation>
+    </message>
+    <message>
+        <source>Амплитуда</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>Период синуса</source>
+        <translation>Sine period</translation>
+    </message>
+    <message>
+        <source>Шаг блуждания</source>
+        <translation>Walk step</translation>
+    </message>
+    <message>
+        <source>Высота ступени</source>
+        <translation>Step height</translation>
+    </message>
+    <message>
+        <source>Период ступеней</source>
+        <translation>Step period</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Зерно</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>Датчики</source>
+        <translation>Sensors</translation>
+    </message>
+    <message>
+        <source>Мёртвая зона</source>
+        <translation>Dead band</translation>
+    </message>
+    <message>
+        <source>Шум, ±</source>
+        <translation>Noise, ±</translation>
+    </message>
+    <message>
+        <source>Отход</source>
+        <translation>Departure</translation>
+    </message>
+    <message>
+        <source>Линии</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>Сохранить CSV…</source>
+        <translation>Save CSV…</translation>
+    </message>
+    <message>
+        <source>Окно графика</source>
+        <translation>Chart span</translation>
+    </message>
+    <message>
+        <source>время до текущего момента, с</source>
+        <translation>time before now, s</translation>
+    </message>
+    <message>
+        <source>код</source>
+        <translation>code</translation>
+    </message>
+    <message>
+        <source>В</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>цель, В</source>
+        <translation>target, V</translation>
+    </message>
+    <message>
+        <source>опорный код</source>
+        <translation>reference code</translation>
+    </message>
+    <message>
+        <source>в зоне: код не меняется</source>
+        <translation>in the band: the code stays</translation>
+    </message>
+    <message>
+        <source>обе линии низкие</source>
+        <translation>both lines low</translation>
+    </message>
+    <message>
+        <source>код ниже цели: шаг вверх</source>
+        <translation>code below the target: step up</translation>
+    </message>
+    <message>
+        <source>код выше цели: шаг вниз</source>
+        <translation>code above the target: step down</translation>
+    </message>
+    <message>
+        <source>Сохранить CSV</source>
+        <translation>Save CSV</translation>
+    </message>
+    <message>
+        <source>имитатор.csv</source>
+        <translation>simulator.csv</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;Все файлы (*)</source>
+        <translation>CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл
+%1
+
+%2</source>
+        <translation>Could not save the file
+%1
+
+%2</translation>
+    </message>
+</context>
 </TS>
