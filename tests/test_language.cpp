@@ -24,9 +24,11 @@
 #include <gtest/gtest.h>
 
 #include "language.h"
+#include "plant.h"
 #include "portmap.h"
 #include "program.h"
 #include "simulator.h"
+#include "simwindow.h"
 #include "spinedit.h"
 #include "unit1.h"
 
@@ -257,6 +259,21 @@ TEST_F(EnglishTexts, TheNoPortNoticeIsInEnglish) {
     }
     EXPECT_FALSE(texts.empty()) << "no notice box";
     EXPECT_TRUE(RussianTexts(texts).empty()) << Describe(RussianTexts(texts));
+}
+
+TEST_F(EnglishTexts, TheSimulatorWindowShowsNoRussianText) {
+    lpt::TLptSimulator simulator;
+    lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378);
+    TSimWindow window(plant, [] { return QStringLiteral("128"); });
+    window.Refresh();
+    const std::vector<TShownText> texts = ShownTexts(&window);
+    EXPECT_GE(texts.size(), 20u) << Describe(texts);
+    EXPECT_TRUE(RussianTexts(texts).empty()) << "left in Russian:" << Describe(RussianTexts(texts));
+    QStringList motions;
+    for (const auto* box : window.findChildren<QComboBox*>()) {
+        for (int i = 0; i < box->count(); ++i) motions << box->itemText(i);
+    }
+    EXPECT_TRUE(motions.contains(QStringLiteral("random walk"))) << motions.join(u',').toStdString();
 }
 
 TEST(RussianTexts, StayTheDefaultWithoutATranslator) {
