@@ -226,6 +226,8 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
       FHistory(std::make_unique<TCodeHistory>()) {
     FReadBackWidths.fill(-1);
     ui->setupUi(this);
+    // Looked up once: the language is chosen before the window exists.
+    FReadBackFormat = tr("Контр. кода  :  %1");
     // The timers may change the controls a thousand times a second; the
     // screen gets them at the display's rate.
     new TFrameLimiter(this);
@@ -567,7 +569,7 @@ bool TForm1::IsPin11High() {
 
 void TForm1::Timer1Timer() {
     const std::uint8_t readBack = Lpt->ReadPort(SelectedPort(), lpt::LPT_DATA);
-    const QString readBackText = tr("Контр. кода  :  %1").arg(readBack);
+    const QString readBackText = FReadBackFormat.arg(readBack);
     // The same text again would cost a layout of the text for nothing, a
     // thousand times a second.
     if (ui->Label2->text() != readBackText) {

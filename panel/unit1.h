@@ -138,6 +138,9 @@ private:
     // The read-back label's width for each value it shows, -1 until
     // measured.
     std::array<int, 256> FReadBackWidths;
+    // The read-back label's text in the program's language, with a place
+    // for the value.
+    QString FReadBackFormat;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
