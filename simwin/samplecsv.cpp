@@ -1,7 +1,8 @@
 #include "samplecsv.h"
 
-#include <QSaveFile>
 #include <cmath>
+
+#include "csvfile.h"
 
 namespace {
 
@@ -29,11 +30,8 @@ QByteArray SamplesCsv(const std::deque<TChartSample>& samples) {
 }
 
 bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples, QString* error) {
-    QSaveFile file(path);
-    const QByteArray csv = SamplesCsv(samples);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    QString reason;
+    if (WriteCsvFile(path, SamplesCsv(samples), reason)) return true;
+    if (error) *error = reason;
+    return false;
 }

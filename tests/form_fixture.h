@@ -4,9 +4,11 @@
 // found once by their object names.
 #pragma once
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -69,6 +71,16 @@ protected:
         return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  код  %1  дрейф%2$")
                                       .arg(code)
                                       .arg(QRegularExpression::escape(drift)));
+    }
+
+    // The message boxes on screen.
+    static QList<QMessageBox*> OpenBoxes() {
+        QList<QMessageBox*> boxes;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box != nullptr && box->isVisible()) boxes << box;
+        }
+        return boxes;
     }
 
     // Sets the status lines of the port the window selects at start.

@@ -33,16 +33,6 @@ protected:
 
     void Tick() { Invoke("Timer4Timer"); }
 
-    // The error boxes on screen.
-    static QList<QMessageBox*> OpenBoxes() {
-        QList<QMessageBox*> boxes;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box != nullptr && box->isVisible()) boxes << box;
-        }
-        return boxes;
-    }
-
     // The display as the last good tick left it: reference 128, code 131.
     void ExpectLastGoodDisplay() {
         EXPECT_EQ(DriftText->text(), "  + 3");

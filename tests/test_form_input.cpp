@@ -49,16 +49,6 @@ protected:
         return addresses;
     }
 
-    // The error boxes on screen.
-    static QList<QMessageBox*> OpenBoxes() {
-        QList<QMessageBox*> boxes;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box != nullptr && box->isVisible()) boxes << box;
-        }
-        return boxes;
-    }
-
     QComboBox* PortBox = nullptr;
 };
 
