@@ -17,7 +17,7 @@ const QString OPTION_PORT = QStringLiteral("port");
 
 }  // namespace
 
-void AddLinuxPortOption(QCommandLineParser& parser) {
+QStringList AddLinuxPortOption(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(
         OPTION_PORT,
         QStringLiteral("Serve the port selector SEL (3BC, 378 or 278, as the port box names it) from another "
@@ -27,6 +27,7 @@ void AddLinuxPortOption(QCommandLineParser& parser) {
                        "another selector. Without it the ports at the legacy bases 0x3BC, 0x378 and 0x278 "
                        "are used."),
         QStringLiteral("SEL=DEVICE|BASE")));
+    return {OPTION_PORT};
 }
 
 lpt::TLptPlatform* LinuxPortAccess(const QCommandLineParser& parser, QString& error) {

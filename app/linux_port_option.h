@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QCommandLineParser;
 
@@ -11,8 +12,9 @@ namespace lpt {
 class TLptPlatform;
 }
 
-// Adds the repeatable option "--port SEL=DEVICE|BASE" to the parser.
-void AddLinuxPortOption(QCommandLineParser& parser);
+// Adds the repeatable option "--port SEL=DEVICE|BASE" to the parser;
+// returns its name.
+QStringList AddLinuxPortOption(QCommandLineParser& parser);
 
 // The Linux port access for the parsed options: the system's own without the
 // option, otherwise a backend over the kernel serving the mapping, kept to

@@ -84,8 +84,8 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         QStringLiteral("Language of the window's texts: %1 (the default) or %2.")
             .arg(AvailableLanguages().first(), AvailableLanguages().mid(1).join(QStringLiteral(", "))),
         QStringLiteral("language"), QString::fromLatin1(SOURCE_LANGUAGE)));
-    if (hooks.AddPortOptions) hooks.AddPortOptions(parser);
-    AddPlantOptions(parser);
+    const QStringList portOptions = hooks.AddPortOptions ? hooks.AddPortOptions(parser) : QStringList();
+    const QStringList plantOptions = AddPlantOptions(parser);
     AddQtOptions(parser);
 
     const auto usageError = [&](const QString& message) {
@@ -111,6 +111,20 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         return usageError(QStringLiteral("Unknown language '%1'.").arg(language));
     }
 
+    // An option of the other kind of port would be ignored without a word.
+    const auto firstSet = [&parser](const QStringList& names) {
+        for (const QString& name : names) {
+            if (parser.isSet(name)) return name;
+        }
+        return QString();
+    };
+    const bool simulated = parser.isSet(OPTION_SIMULATE);
+    if (const QString option = firstSet(simulated ? portOptions : plantOptions); !option.isEmpty()) {
+        return usageError(simulated
+                              ? QStringLiteral("--%1 chooses real hardware; it cannot be used with --simulate.").arg(option)
+                              : QStringLiteral("--%1 sets up the simulated plant; it needs --simulate.").arg(option));
+    }
+
     QString plantError;
     const lpt::TPlantSettings plantSettings = PlantSettingsFromOptions(parser, &plantError);
     if (!plantError.isEmpty()) return usageError(plantError);
@@ -120,7 +134,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     std::unique_ptr<lpt::TLptSimulator> simulator;
     std::unique_ptr<lpt::TLptPlant> plant;
     lpt::TLptPlatform* platform = nullptr;
-    if (parser.isSet(OPTION_SIMULATE)) {
+    if (simulated) {
         simulator = std::make_unique<lpt::TLptSimulator>();
         simulator->SetPortPresent(lpt::LPT_BASE_3BC, false);
         simulator->SetPortPresent(lpt::LPT_BASE_278, false);

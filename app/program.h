@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QCommandLineParser;
@@ -18,8 +19,9 @@ inline constexpr int EXIT_NORMAL = 0;
 inline constexpr int EXIT_USAGE = 2;  // the command line was not understood
 
 struct TProgramHooks {
-    // Adds the options of the system's port access to the parser.
-    std::function<void(QCommandLineParser& parser)> AddPortOptions;
+    // Adds the options of the system's port access to the parser; returns
+    // their names.
+    std::function<QStringList(QCommandLineParser& parser)> AddPortOptions;
     // The system's port access for the parsed options; it must outlive the
     // run. Null when the options are wrong, with the reason in `error`.
     std::function<lpt::TLptPlatform*(const QCommandLineParser& parser, QString& error)> NativePlatform;

@@ -64,7 +64,7 @@ bool ParseMotion(const QString& text, lpt::TPlantSettings& s) {
 
 }  // namespace
 
-void AddPlantOptions(QCommandLineParser& parser) {
+QStringList AddPlantOptions(QCommandLineParser& parser) {
     parser.addOptions({
         {MOTION,
          QStringLiteral("Simulated target's motion: still, drift[:V/s], sine[:amplitude V[:period s]], "
@@ -78,6 +78,7 @@ void AddPlantOptions(QCommandLineParser& parser) {
         {PULSE, QStringLiteral("Simulated sensors report each departure as a pulse of this length."),
          QStringLiteral("ms")},
     });
+    return {MOTION, TARGET, SPEED, BAND, NOISE, SEED, PULSE};
 }
 
 lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, QString* error) {

@@ -16,7 +16,10 @@
 
 class QCommandLineParser;
 
-void AddPlantOptions(QCommandLineParser& parser);
+#include <QStringList>
+
+// Adds the options; returns their names.
+QStringList AddPlantOptions(QCommandLineParser& parser);
 
 // The plant's settings from the parsed options, defaults for those not
 // given. On a value that does not parse or is out of range: the defaults,

@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                "--seed <n>", "--pulse <ms>"},
               {}},
         Usage{"WrongPlantSetting", {"--simulate", "--band", "-1"}, EXIT_USAGE, {}, {"--band: ", USAGE_LINE}},
-        Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", USAGE_LINE}}),
+        Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", USAGE_LINE}},
+        Usage{"PlantOptionWithoutTheSimulatedPort", {"--motion", "sine"}, EXIT_USAGE, {},
+              {"--motion sets up the simulated plant; it needs --simulate.", USAGE_LINE}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 
 #ifdef Q_OS_LINUX
@@ -121,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"SelectorNamedOtherwise", {"--port", "lpt1=/dev/parport0"}, EXIT_USAGE, {},
               {"port mapping \"lpt1=/dev/parport0\": no port selector \"lpt1\""}},
         Usage{"MalformedBase", {"--port", "278=0xd01g"}, EXIT_USAGE, {}, {"port mapping \"278=0xd01g\": expected"}},
-        Usage{"NoValue", {"--port"}, EXIT_USAGE, {}, {"Missing value after '--port'"}}),
+        Usage{"NoValue", {"--port"}, EXIT_USAGE, {}, {"Missing value after '--port'"}},
+        Usage{"WithTheSimulatedPort", {"--simulate", "--port", "378=/dev/parport0"}, EXIT_USAGE, {},
+              {"--port chooses real hardware; it cannot be used with --simulate."}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 #endif
 
