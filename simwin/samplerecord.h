@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "plant.h"
 
@@ -28,6 +29,13 @@ public:
     static constexpr std::chrono::microseconds TARGET_SAMPLE_PERIOD{10'000};
     static constexpr std::chrono::seconds DEFAULT_SPAN{60};
     static constexpr std::chrono::seconds LONGEST_SPAN{600};
+    // Room for the default span at a code change every millisecond and the
+    // target's own samples, taken at the start: the record does not grow
+    // while a run at the fastest tick fills its first span. It grows only
+    // beyond that (a longer span, a faster source), and never shrinks.
+    static constexpr std::size_t INITIAL_CAPACITY = 60 * (1000 + 100);
+
+    TSampleRecord();
 
     // Takes a plant sample with the reference of that moment. It is kept when
     // the code, a line or the reference changed, or a target sample is due;
@@ -39,11 +47,23 @@ public:
     void SetSpan(std::chrono::seconds span);
     std::chrono::seconds Span() const { return FSpan; }
 
-    const std::deque<TChartSample>& Samples() const { return FSamples; }
+    std::size_t Size() const { return FSize; }
+    // Oldest first.
+    const TChartSample& At(std::size_t index) const { return FRing[(FFirst + index) % FRing.size()]; }
+    // Calls `visit` for every sample, oldest first, without a copy.
+    template <typename TVisit>
+    void ForEach(TVisit visit) const {
+        for (std::size_t i = 0; i < FSize; ++i) visit(At(i));
+    }
+    // A copy of the samples, oldest first.
+    std::deque<TChartSample> Samples() const;
 
 private:
     void DropOlderThan(std::chrono::microseconds newest);
+    void PushBack(const TChartSample& sample);
 
     std::chrono::seconds FSpan = DEFAULT_SPAN;
-    std::deque<TChartSample> FSamples;
+    std::vector<TChartSample> FRing;
+    std::size_t FFirst = 0;
+    std::size_t FSize = 0;
 };

@@ -451,12 +451,12 @@ void TSimWindow::RedrawChart(double nowSeconds) {
     TMinMaxDecimator target(from, 0, columns);
     TMinMaxDecimator code(from, 0, columns);
     TMinMaxDecimator reference(from, 0, columns);
-    for (const TChartSample& s : FRecord.Samples()) {
+    FRecord.ForEach([&](const TChartSample& s) {
         const double t = Seconds(s.Time) - nowSeconds;
         target.Add({t, s.TargetVolts});
         code.Add({t, static_cast<double>(s.Code)});
         if (!std::isnan(s.Reference)) reference.Add({t, s.Reference});
-    }
+    });
     FTargetSeries->replace(target.Points());
     FCodeSeries->replace(code.Points());
     FReferenceSeries->replace(reference.Points());

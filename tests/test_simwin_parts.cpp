@@ -123,7 +123,7 @@ TEST(SampleRecord, KeepsEveryChangeAndTheTargetAtItsOwnRate) {
     record.Offer(PlantAt(100'700us, 101, 0xC0), NO_REFERENCE);
     record.Offer(PlantAt(100'800us, 101, 0xC0), NO_REFERENCE);  // nothing new
     ASSERT_EQ(record.Samples().size(), 13u);
-    const TChartSample& line = record.Samples()[11];
+    const TChartSample line = record.Samples()[11];
     EXPECT_EQ(line.Time, 100'600us);
     EXPECT_FALSE(line.Pin10High);
     EXPECT_TRUE(line.Pin11High);
@@ -144,6 +144,35 @@ TEST(SampleRecord, HoldsOnlyItsSpan) {
     EXPECT_EQ(record.Span(), 1s);
     record.SetSpan(10'000s);
     EXPECT_EQ(record.Span(), TSampleRecord::LONGEST_SPAN);
+}
+
+TEST(SampleRecord, KeepsOrderAndCountWhenItWrapsAroundAndWhenItGrows) {
+    const auto codeAt = [](int ms) { return static_cast<std::uint8_t>(ms % 2 == 0 ? 100 : 101); };
+    TSampleRecord record;
+    // A code change every millisecond for 100 s: the room taken at the start
+    // is reused round and round.
+    for (int ms = 0; ms < 100'000; ++ms) record.Offer(PlantAt(microseconds(std::int64_t(ms) * 1000), codeAt(ms)), 1);
+    ASSERT_EQ(record.Size(), 60'001u);
+    EXPECT_EQ(record.At(0).Time, 39'999ms);
+    for (std::size_t i = 0; i < record.Size(); ++i) {
+        ASSERT_EQ(record.At(i).Time, 39'999ms + std::chrono::milliseconds(i)) << i;
+        ASSERT_EQ(record.At(i).Code, codeAt(39'999 + int(i))) << i;
+    }
+
+    // A longer span holds more than that room: the record grows and keeps
+    // every sample in order.
+    record.SetSpan(TSampleRecord::LONGEST_SPAN);
+    for (int ms = 100'000; ms < 200'000; ++ms) {
+        record.Offer(PlantAt(microseconds(std::int64_t(ms) * 1000), codeAt(ms)), 1);
+    }
+    ASSERT_EQ(record.Size(), 160'001u);
+    ASSERT_GT(record.Size(), TSampleRecord::INITIAL_CAPACITY);
+    const std::deque<TChartSample> copy = record.Samples();
+    ASSERT_EQ(copy.size(), record.Size());
+    for (std::size_t i = 0; i < copy.size(); ++i) {
+        ASSERT_EQ(copy[i].Time, 39'999ms + std::chrono::milliseconds(i)) << i;
+        ASSERT_EQ(copy[i], record.At(i)) << i;
+    }
 }
 
 // ---- CSV ------------------------------------------------------------------
