@@ -44,6 +44,18 @@ T* Find(const QObject& form, const char* name) {
     return form.findChild<T*>(QString::fromLatin1(name));
 }
 
+// Runs the main loop and returns the status it ended with; a loop that
+// does not end by itself within 5 s ends with a status no exit path of the
+// program uses.
+int MainLoopExitStatus() {
+    constexpr int HUNG_EXIT_STATUS = 99;
+    QTimer hang;
+    hang.setSingleShot(true);
+    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(HUNG_EXIT_STATUS); });
+    hang.start(5000);
+    return QCoreApplication::exec();
+}
+
 // Runs `inspect` on the first modal box that opens, then closes the box
 // with its OK button: the box runs its own event loop, so the check has to
 // come from a timer inside it.
@@ -381,13 +393,7 @@ TEST(FormStart, WithoutPortAccessShowsTheErrorAndEndsWhenTheLoopStarts) {
     EXPECT_EQ(Find<QComboBox>(form, "ComboBox1")->count(), 0);
     EXPECT_EQ(Find<QComboBox>(form, "ComboBox1")->currentText(), "");
 
-    // A status no exit path of the program uses: the loop did not end.
-    constexpr int HUNG_EXIT_STATUS = 99;
-    QTimer hang;
-    hang.setSingleShot(true);
-    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(HUNG_EXIT_STATUS); });
-    hang.start(5000);
-    EXPECT_EQ(QCoreApplication::exec(), EXIT_START_FAILED);
+    EXPECT_EQ(MainLoopExitStatus(), EXIT_START_FAILED);
 }
 
 TEST(FormStart, ErrorTextShowsTheValueUnsigned) {
@@ -575,12 +581,7 @@ TEST(FormStart, OnLinuxNamesTheCardTheKernelKnowsAndTheOptionToUseIt) {
         << "the card is named, not opened";
 
     // The box queued the program's end: let it run out here.
-    constexpr int HUNG_EXIT_STATUS = 99;
-    QTimer hang;
-    hang.setSingleShot(true);
-    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(HUNG_EXIT_STATUS); });
-    hang.start(5000);
-    EXPECT_EQ(QCoreApplication::exec(), EXIT_START_FAILED);
+    EXPECT_EQ(MainLoopExitStatus(), EXIT_START_FAILED);
 }
 
 // A legacy port that opens but answers nothing (its lines all read high),
