@@ -228,6 +228,8 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     ui->setupUi(this);
     // Looked up once: the language is chosen before the window exists.
     FReadBackFormat = tr("Контр. кода  :  %1");
+    FLogCode = tr(LOG_CODE);
+    FLogDrift = QStringLiteral("  ") + tr(LOG_DRIFT);
     // The timers may change the controls a thousand times a second; the
     // screen gets them at the display's rate.
     new TFrameLimiter(this);
@@ -523,8 +525,8 @@ void TForm1::TrackBar1Change() {
         const QDateTime now = QDateTime::currentDateTime();
         const int code = ui->SpinEdit1->Value();
         const QString drift = ui->Edit2->text();
-        FLog->Append(now.time().toString(QStringLiteral("hh:mm:ss")) + tr(LOG_CODE) + QString::number(code) +
-                     QStringLiteral("  ") + tr(LOG_DRIFT) + drift);
+        FLog->Append(now.time().toString(QStringLiteral("hh:mm:ss")) + FLogCode + QString::number(code) + FLogDrift +
+                     drift);
         FHistory->Add(now, code, drift, ui->Edit1->text());
     }
 }

@@ -141,6 +141,9 @@ private:
     // The read-back label's text in the program's language, with a place
     // for the value.
     QString FReadBackFormat;
+    // The log line's words around the code, in the program's language.
+    QString FLogCode;
+    QString FLogDrift;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
