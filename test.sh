@@ -4,6 +4,8 @@
 # cross-built and run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
+# A merge leftover fails the run at once, naming the file and line.
+scripts/check-conflict-markers.sh
 scripts/install-deps.sh test
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,28 +1,52 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need,
-# when any of them is missing. Pass "run" for only what building and starting
-# the program needs. CMake finds Qt Charts only with the OpenGL module's
-# development files, which Debian's qt6-charts-dev does not pull in.
+# when any of them is missing.
+#
+#   scripts/install-deps.sh [run|package|test]
+#
+#   run      what building the program and starting it needs (with Xvfb,
+#            for a machine without a display)
+#   package  what building the program and its Debian package needs: no
+#            test framework, no Wine, no cross compilers
+#   test     everything, for ./test.sh (the default)
+#
+# Works from a root shell (apt-get directly) and from a user shell (through
+# sudo). CMake finds Qt Charts only with the OpenGL module's development
+# files, which Debian's qt6-charts-dev does not pull in.
 set -euo pipefail
+
+mode=${1:-test}
+case $mode in
+  run | package | test) ;;
+  *) echo "usage: $0 [run|package|test]" >&2; exit 2 ;;
+esac
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-liberation fonts-dejavu-core)
 # lupdate and lrelease: the English translation is built into the program.
 packages+=(qt6-tools-dev qt6-l10n-tools)
-if [ "${1:-test}" = test ]; then
-  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-             g++-mingw-w64-x86-64 wine64 xvfb xauth
-             desktop-file-utils man-db librsvg2-bin dpkg-dev lintian file)
-  # The 32-bit Windows tests need Wine's 32-bit loader, a package of the
-  # i386 architecture. Adding an architecture changes what the machine
-  # installs from then on: this script leaves that to the user.
-  if dpkg --print-foreign-architectures | grep -qx i386; then
-    packages+=(g++-mingw-w64-i686 wine32:i386)
-  else
-    echo "For the 32-bit Windows tests, run: sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install --no-install-recommends g++-mingw-w64-i686 wine32:i386"
-  fi
-else
-  packages+=(xvfb xauth)
-fi
+case $mode in
+  run)
+    packages+=(xvfb xauth)
+    ;;
+  package)
+    # The package's bitmap icons (rsvg-convert) and its library dependencies
+    # (dpkg-shlibdeps, which asks file).
+    packages+=(librsvg2-bin dpkg-dev file)
+    ;;
+  test)
+    packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
+               g++-mingw-w64-x86-64 wine64 xvfb xauth
+               desktop-file-utils man-db librsvg2-bin dpkg-dev lintian file)
+    # The 32-bit Windows tests need Wine's 32-bit loader, a package of the
+    # i386 architecture. Adding an architecture changes what the machine
+    # installs from then on: this script leaves that to the user.
+    if dpkg --print-foreign-architectures | grep -qx i386; then
+      packages+=(g++-mingw-w64-i686 wine32:i386)
+    else
+      echo "For the 32-bit Windows tests, run as root: dpkg --add-architecture i386 && apt-get update && apt-get install --no-install-recommends g++-mingw-w64-i686 wine32:i386"
+    fi
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,6 +56,12 @@ done
 
 echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo=sudo
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Not root and no sudo: as root, run apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=sudo
+fi
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -8,8 +8,13 @@
 #
 # ARCH is x86_64 (built in build-win) or i686 (built in build-win32); a named
 # one must be installed. Without arguments: x86_64, and i686 when its
-# compiler and Wine loader are installed; otherwise one line says that the
-# 32-bit suite is skipped. In CI (CI=true) both are required.
+# compiler and Wine loader are installed; otherwise the summary says that the
+# 32-bit suite did not run and why. In CI (CI=true) both must be installed.
+#
+# Some kernels run no 32-bit x86 program at all: Wine's 32-bit loader then
+# fails with "Exec format error", however completely the packages are
+# installed. There the 32-bit suite cannot run, and the summary says so
+# instead of failing; it is never counted as passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,12 +49,13 @@ missing_of() {
 installed() { [ -z "$(missing_of "$1")" ]; }
 
 archs=("$@")
+skipped=()
 if [ ${#archs[@]} -eq 0 ]; then
   archs=(x86_64)
   if installed i686 || [ "${CI:-}" = true ]; then
     archs+=(i686)
   else
-    echo "Skipping the 32-bit Windows tests: $(missing_of i686) not installed (scripts/install-deps.sh names the packages)."
+    skipped+=("i686 did not run: $(missing_of i686) not installed (scripts/install-deps.sh names the packages)")
   fi
 fi
 
@@ -60,6 +66,23 @@ for arch in "${archs[@]}"; do
   esac
   if ! installed "$arch"; then
     echo "The $arch Windows tests cannot run: $(missing_of "$arch") not installed." >&2
+    exit 1
+  fi
+done
+
+# A suite whose Wine loader the kernel refuses cannot run here. Only the
+# 32-bit one may be left out for that; the 64-bit loader runs on every
+# kernel that runs this script.
+runnable=()
+for arch in "${archs[@]}"; do
+  status=0
+  reason=$(scripts/kernel-runs.sh "$(loader_of "$arch")" --version) || status=$?
+  if [ "$status" -eq 0 ]; then
+    runnable+=("$arch")
+  elif [ "$status" -eq 3 ] && [ "$arch" = i686 ]; then
+    skipped+=("i686 did not run: this kernel runs no 32-bit programs ($reason)")
+  else
+    echo "The $arch Windows tests cannot run: ${reason:-Wine's loader did not start}." >&2
     exit 1
   fi
 done
@@ -78,13 +101,16 @@ run_suite() {
 # whether a fault is in one build or in both.
 summary=()
 failed=0
-for arch in "${archs[@]}"; do
+for arch in "${runnable[@]}"; do
   if run_suite "$arch"; then
-    summary+=("Windows tests, $arch: passed")
+    summary+=("$arch passed")
   else
-    summary+=("Windows tests, $arch: FAILED")
+    summary+=("$arch FAILED")
     failed=1
   fi
 done
-printf '%s\n' "${summary[@]}"
+summary+=("${skipped[@]}")
+line=""
+for part in "${summary[@]}"; do line+="${line:+; }$part"; done
+echo "Windows tests: $line"
 exit "$failed"
