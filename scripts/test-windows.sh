@@ -82,7 +82,8 @@ for arch in "${archs[@]}"; do
   elif [ "$status" -eq 3 ] && [ "$arch" = i686 ]; then
     skipped+=("i686 did not run: this kernel runs no 32-bit programs ($reason)")
   else
-    echo "The $arch Windows tests cannot run: ${reason:-Wine's loader did not start}." >&2
+    [ -n "$reason" ] || reason="$(loader_of "$arch") did not start"
+    echo "The $arch Windows tests cannot run: $reason." >&2
     exit 1
   fi
 done
