@@ -6,3 +6,6 @@ lpt_add_qt_test(test_simwin
   test_simwin.cpp
   test_simwin_parts.cpp)
 target_link_libraries(test_simwin PRIVATE simwin)
+# The tracking-quality figures: plain arithmetic, no window.
+lpt_add_test(test_trackingquality test_trackingquality.cpp)
+target_link_libraries(test_trackingquality PRIVATE simwin)
