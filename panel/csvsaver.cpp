@@ -6,11 +6,33 @@
 
 #include "csvfile.h"
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The saving thread's niceness on Linux: where the processors are busy,
+// it yields to the window's thread, which must keep the loop's tick.
+// Windows takes the thread's low priority instead.
+constexpr int SAVER_NICENESS = 10;
+
+void YieldToTheWindows() {
+#ifdef Q_OS_LINUX
+    // On Linux a thread has a niceness of its own, set by its thread id.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), SAVER_NICENESS);
+#endif
+}
+
+}  // namespace
+
 TCsvSaver::TCsvSaver(QObject* parent) : QObject(parent), FThread(new QThread(this)), FWorker(new QObject) {
     FThread->setObjectName(QStringLiteral("CsvSaver"));
     FWorker->moveToThread(FThread);
+    connect(FThread, &QThread::started, FWorker, &YieldToTheWindows);
     connect(FThread, &QThread::finished, FWorker, &QObject::deleteLater);
-    FThread->start();
+    FThread->start(QThread::LowPriority);
 }
 
 TCsvSaver::~TCsvSaver() {
