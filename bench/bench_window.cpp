@@ -11,6 +11,12 @@
 //   worst-nolog      the same with "Log" off
 //   worst-simulator  the worst case with the simulator window open, the
 //                    plant keeping the code on the move
+//   worst-simulator-save
+//                    the same, both records filled to their full size first
+//                    (--prefill S seconds of the worst case, the chart's
+//                    longest span by default) and both saved as CSV every
+//                    10 s: the longest line-monitor gap and the code changes
+//                    per second during the saves and outside them
 //
 // The display is whatever is set (for instance by xvfb-run); with none, the
 // offscreen platform. CPU time is this process's only: a display server's
@@ -23,17 +29,23 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <string_view>
 
+#include "codehistory.h"
 #include "plant.h"
 #include "precisewakeups.h"
 #include "simulator.h"
+#include "samplerecord.h"
 #include "simwindow.h"
 #include "spinedit.h"
 #include "unit1.h"
@@ -53,6 +65,8 @@ constexpr int MEMORY_WINDOW_S = 10;
 constexpr std::uint8_t PIVOT_CODE = 128;
 constexpr std::uint8_t SIMULATED_TARGET = 150;  // the plant of --simulate
 constexpr int WORST_TICK_MS = 1;
+// How often the save setting saves both records.
+constexpr int SAVE_INTERVAL_MS = 10'000;
 
 const std::array<const char*, 4> TIMER_NAMES = {"Timer1", "Timer2", "Timer3", "Timer4"};
 const std::array<const char*, 4> TIMER_ROLES = {"line monitor", "tracking", "single pulse", "drift display"};
@@ -124,15 +138,97 @@ struct TSimulatorWindowRun {
         : Plant(simulator, lpt::LPT_BASE_378,
                 lpt::TPlantSettings{.CentreVolts = lpt::TLptPlant::CodeVolts(PIVOT_CODE) +
                                                    lpt::TLptPlant::CodeVolts(1) / 2,
-                                    .DeadBandVolts = 0}),
+                                    .DeadBandVolts = 0},
+                [this] { return PlantTime(); }),
           Window(Plant, [reference = form.findChild<QLineEdit*>(QStringLiteral("Edit1"))] { return reference->text(); }) {
         Window.ShowBeside(form);
     }
+    // The steady clock, moved ahead by the time the records were filled
+    // with.
+    std::chrono::microseconds PlantTime() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Started) +
+               Ahead;
+    }
+    const std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
+    std::chrono::microseconds Ahead{0};
     lpt::TLptPlant Plant;
     TSimWindow Window;
 };
 
-const std::array<TSetting, 4> SETTINGS = {{
+// Seconds of the worst case the save setting fills the records with first.
+int PrefillSeconds = static_cast<int>(TSampleRecord::LONGEST_SPAN.count());
+
+// Fills both records as that many seconds of the worst case would, through
+// the windows' own controls: the code changes every plant millisecond with
+// "Log" on, the chart at its longest span.
+void Prefill(TSimulatorWindowRun& run, TForm1& form, int seconds) {
+    run.Window.findChild<QSpinBox*>(QStringLiteral("Span"))->setValue(
+        static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
+    form.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
+    auto* code = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"));
+    QElapsedTimer took;
+    took.start();
+    for (int ms = 0; ms < seconds * 1000; ++ms) {
+        run.Ahead += std::chrono::milliseconds(1);
+        code->SetValue(ms % 2 == 0 ? PIVOT_CODE + 1 : PIVOT_CODE);
+    }
+    form.FlushLog();
+    std::printf("   filled                %8d s of changes in %.1f s: %zu samples, %d history rows\n", seconds,
+                double(took.elapsed()) / 1000.0, run.Window.Record().Size(), form.History().Size());
+}
+
+// Saves both records every SAVE_INTERVAL_MS and tells which moments fell
+// within a save: from the request to the end of the last write.
+struct TSaveRun {
+    TSaveRun(lpt::TLptSimulator& simulator, TForm1& form) : Run(simulator, form), Form(form) {
+        Prefill(Run, form, PrefillSeconds);
+        SetWorstCaseControls(form, true);
+        QObject::connect(&Timer, &QTimer::timeout, [this] { SaveBoth(); });
+        QObject::connect(&form, &TForm1::CsvSaved, [this](const QString&, bool saved) { Reported(saved); });
+        QObject::connect(&Run.Window, &TSimWindow::CsvSaved, [this](const QString&, bool saved) { Reported(saved); });
+        Timer.start(SAVE_INTERVAL_MS);
+    }
+    void SaveBoth() {
+        // Saves still on their way from the last turn are not asked for
+        // again.
+        if (Saving) return;
+        QElapsedTimer asked;
+        asked.start();
+        Saving = true;
+        SaveStarted.start();
+        Form.SaveHistory(Folder.filePath(QStringLiteral("history.csv")));
+        Run.Window.SaveCsvTo(Folder.filePath(QStringLiteral("samples.csv")));
+        LongestRequestNs = std::max(LongestRequestNs, asked.nsecsElapsed());
+    }
+    void Reported(bool saved) {
+        if (!saved) std::printf("   a save failed\n");
+        if (++Reports % 2 == 0) Saved();
+    }
+    void Saved() {
+        SavingNs += SaveStarted.nsecsElapsed();
+        LongestSaveNs = std::max(LongestSaveNs, SaveStarted.nsecsElapsed());
+        ++Saves;
+        Saving = false;
+        SaveEnded = true;
+    }
+    TSimulatorWindowRun Run;
+    TForm1& Form;
+    QTemporaryDir Folder;
+    QTimer Timer;
+    QElapsedTimer SaveStarted;
+    bool Saving = false;
+    // A save ended since the line monitor's last tick.
+    bool SaveEnded = false;
+    int Saves = 0;
+    int Reports = 0;
+    qint64 SavingNs = 0;
+    qint64 LongestSaveNs = 0;
+    // The longest time the window's thread spent asking for both saves:
+    // the snapshots of both records.
+    qint64 LongestRequestNs = 0;
+};
+
+const std::array<TSetting, 5> SETTINGS = {{
     {"startup", "the start-up settings, over the plant", true,
      [](lpt::TLptSimulator&, TForm1&) { return std::shared_ptr<void>(); }},
     {"worst-log", "tracking on, continuous, 1 ms tick, code changing every tick, \"Log\" on", false,
@@ -145,7 +241,20 @@ const std::array<TSetting, 4> SETTINGS = {{
          SetWorstCaseControls(form, true);
          return std::shared_ptr<void>(run);
      }},
+    {"worst-simulator-save", "the same, both records full, both saved as CSV every 10 s", false,
+     [](lpt::TLptSimulator& simulator, TForm1& form) {
+         return std::shared_ptr<void>(std::make_shared<TSaveRun>(simulator, form));
+     }},
 }};
+
+// The line monitor's gaps and the code changes, apart for the moments
+// within a save and those outside.
+struct TSaveFigures {
+    qint64 LongestGapDuringNs = 0;
+    qint64 LongestGapOutsideNs = 0;
+    long ChangesDuring = 0;
+    long ChangesOutside = 0;
+};
 
 void RunSetting(const TSetting& setting, int seconds) {
     std::printf("\n== %s: %s\n", setting.Name, setting.Description);
@@ -168,16 +277,37 @@ void RunSetting(const TSetting& setting, int seconds) {
         QObject::connect(form.findChild<QTimer*>(QLatin1String(TIMER_NAMES[i])), &QTimer::timeout,
                          [&ticks, i] { ++ticks[i]; });
     }
+    TSaveRun* saves =
+        std::string_view(setting.Name) == "worst-simulator-save" ? static_cast<TSaveRun*>(opened.get()) : nullptr;
+    TSaveFigures saveFigures;
     QElapsedTimer monitorClock;
     qint64 longestGapNs = 0;
     QObject::connect(form.findChild<QTimer*>(QStringLiteral("Timer1")), &QTimer::timeout,
-                     [&monitorClock, &longestGapNs] {
-                         if (monitorClock.isValid()) longestGapNs = std::max(longestGapNs, monitorClock.nsecsElapsed());
+                     [&monitorClock, &longestGapNs, &saveFigures, saves] {
+                         if (monitorClock.isValid()) {
+                             const qint64 gap = monitorClock.nsecsElapsed();
+                             longestGapNs = std::max(longestGapNs, gap);
+                             // A gap that a save overlapped counts as one
+                             // during the saves.
+                             qint64& longest = saves && (saves->Saving || saves->SaveEnded)
+                                                   ? saveFigures.LongestGapDuringNs
+                                                   : saveFigures.LongestGapOutsideNs;
+                             longest = std::max(longest, gap);
+                         }
+                         if (saves) saves->SaveEnded = false;
                          monitorClock.start();
                      });
     long codeChanges = 0;
     QObject::connect(form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1")), &TSpinEdit::Change,
-                     [&codeChanges] { ++codeChanges; });
+                     [&codeChanges, &saveFigures, saves] {
+                         ++codeChanges;
+                         ++(saves && saves->Saving ? saveFigures.ChangesDuring : saveFigures.ChangesOutside);
+                     });
+    long residentPeakKb = 0;
+    QTimer memoryProbe;
+    QObject::connect(&memoryProbe, &QTimer::timeout,
+                     [&residentPeakKb] { residentPeakKb = std::max(residentPeakKb, ResidentKb()); });
+    if (saves) memoryProbe.start(100);
 
     const bool longRun = seconds >= 2 * MEMORY_WINDOW_S;
     long residentFirstKb = 0;
@@ -210,6 +340,20 @@ void RunSetting(const TSetting& setting, int seconds) {
                     residentLastKb - residentFirstKb);
     }
     std::printf("   longest Timer1 gap    %8.1f ms\n", double(longestGapNs) * 1e-6);
+    if (saves) {
+        const double during = double(saves->SavingNs) * 1e-9;
+        const double outside = elapsed - during;
+        std::printf("   saves                 %8d of both records, %.3f s in all, the longest %.1f ms\n",
+                    saves->Saves, during, double(saves->LongestSaveNs) * 1e-6);
+        std::printf("   asking for both saves %8.1f ms at the longest, on the window's thread\n",
+                    double(saves->LongestRequestNs) * 1e-6);
+        std::printf("   longest Timer1 gap    %8.1f ms during saves, %.1f ms outside\n",
+                    double(saveFigures.LongestGapDuringNs) * 1e-6, double(saveFigures.LongestGapOutsideNs) * 1e-6);
+        std::printf("   code changes          %8.1f /s during saves, %.1f /s outside\n",
+                    during > 0 ? double(saveFigures.ChangesDuring) / during : 0.0,
+                    outside > 0 ? double(saveFigures.ChangesOutside) / outside : 0.0);
+        std::printf("   resident memory peak  %8ld kB\n", residentPeakKb);
+    }
     std::printf("   load average (1 min)  %8s at the end\n", qPrintable(LoadAverage()));
     std::fflush(stdout);
 }
@@ -231,11 +375,15 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Seconds per setting."), QStringLiteral("N"),
                       QString::number(DEFAULT_SECONDS)});
+    parser.addOption({QStringLiteral("prefill"),
+                      QStringLiteral("Seconds of the worst case that worst-simulator-save fills the records with."),
+                      QStringLiteral("S"), QString::number(PrefillSeconds)});
     parser.addPositionalArgument(QStringLiteral("setting"),
-                                 QStringLiteral("startup, worst-log, worst-nolog, worst-simulator; "
-                                                "all of them when none is named."));
+                                 QStringLiteral("startup, worst-log, worst-nolog, worst-simulator, "
+                                                "worst-simulator-save; all of them when none is named."));
     parser.process(app);
     const int seconds = std::max(1, parser.value(QStringLiteral("seconds")).toInt());
+    PrefillSeconds = std::max(0, parser.value(QStringLiteral("prefill")).toInt());
     const QStringList named = parser.positionalArguments();
 
     std::printf("bench_window: %d s per setting, display platform \"%s\"\n", seconds,

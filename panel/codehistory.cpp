@@ -1,6 +1,7 @@
 #include "codehistory.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "csvfile.h"
 
@@ -14,7 +15,8 @@ const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
 
 }  // namespace
 
-TCodeHistory::TCodeHistory(int capacity) : FChanges(std::size_t(std::max(capacity, 1))) {}
+TCodeHistory::TCodeHistory(int capacity)
+    : FCapacity(std::max(capacity, 1)), FChanges(std::size_t(FCapacity) + SEGMENT_LENGTH) {}
 
 QString TCodeHistory::Shared(const QString& text) {
     const auto found = FTexts.constFind(text);
@@ -25,31 +27,27 @@ QString TCodeHistory::Shared(const QString& text) {
 }
 
 void TCodeHistory::Add(const QDateTime& time, int code, const QString& drift, const QString& reference) {
-    const int capacity = Capacity();
-    int slot = 0;
-    if (FSize < capacity) {
-        slot = (FFirst + FSize) % capacity;
-        ++FSize;
-    } else {
-        slot = FFirst;
-        FFirst = (FFirst + 1) % capacity;
+    if (Size() == FCapacity) {
+        FChanges.PopFront();
         ++FDropped;
     }
-    TCodeChange& change = FChanges[std::size_t(slot)];
-    change.Time = time;
-    change.Code = code;
-    change.Drift = Shared(drift);
-    change.Reference = Shared(reference);
+    FChanges.PushBack({time, code, Shared(drift), Shared(reference)});
 }
 
-const TCodeChange& TCodeHistory::At(int index) const {
-    return FChanges[std::size_t((FFirst + index) % Capacity())];
+const TCodeChange& TCodeHistory::At(int index) const { return FChanges.At(std::size_t(index)); }
+
+TCodeHistory TCodeHistory::Snapshot() const {
+    TCodeHistory snapshot(*this);
+    // The table of shared texts serves adding only; left shared, it would
+    // be copied at the next change added here.
+    snapshot.FTexts = {};
+    return snapshot;
 }
 
 QByteArray TCodeHistory::Csv() const {
     QString text = CsvRow({QStringLiteral("time"), QStringLiteral("code"), QStringLiteral("drift"),
                            QStringLiteral("reference")});
-    for (int i = 0; i < FSize; ++i) {
+    for (int i = 0; i < Size(); ++i) {
         const TCodeChange& change = At(i);
         text += CsvRow({change.Time.toString(TIME_FORMAT), QString::number(change.Code), change.Drift,
                         change.Reference});

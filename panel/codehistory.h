@@ -4,14 +4,17 @@
 //
 // Its room is taken once, at construction, and the oldest change goes when
 // it is full: a long run at a 1 ms tick does not grow the program. Texts
-// that repeat (the reference, the drift values) are shared, not copied.
+// that repeat (the reference, the drift values) are shared, not copied. A
+// snapshot shares the changes' storage, so that a save can write it on
+// another thread while changes go on being added here.
 #pragma once
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-#include <vector>
+
+#include "segmentring.h"
 
 struct TCodeChange {
     QDateTime Time;
@@ -28,8 +31,8 @@ public:
 
     void Add(const QDateTime& time, int code, const QString& drift, const QString& reference);
 
-    int Size() const { return FSize; }
-    int Capacity() const { return int(FChanges.size()); }
+    int Size() const { return int(FChanges.Size()); }
+    int Capacity() const { return FCapacity; }
     // Oldest first.
     const TCodeChange& At(int index) const;
     // Changes dropped to make room since the start.
@@ -39,12 +42,20 @@ public:
     // the millisecond.
     QByteArray Csv() const;
 
+    // The history as it is now, for reading on another thread while this
+    // one goes on: it costs a pointer per few thousand changes, and nothing
+    // added here afterwards reaches it. Made and dropped on this history's
+    // thread.
+    TCodeHistory Snapshot() const;
+
 private:
     QString Shared(const QString& text);
 
-    std::vector<TCodeChange> FChanges;
-    int FFirst = 0;
-    int FSize = 0;
+    // Changes per segment of the storage.
+    static constexpr std::size_t SEGMENT_LENGTH = 4096;
+
+    int FCapacity;
+    TSegmentRing<TCodeChange, SEGMENT_LENGTH> FChanges;
     qint64 FDropped = 0;
     QHash<QString, QString> FTexts;
 };

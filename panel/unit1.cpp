@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -27,7 +28,7 @@
 
 #include "codehistory.h"
 #include "codelog.h"
-#include "csvfile.h"
+#include "csvsaver.h"
 #include "errorbox.h"
 #include "framelimiter.h"
 #include "gauge.h"
@@ -93,6 +94,9 @@ const QRect SIMULATED_BADGE_RECT(4, 225, 92, 12);
 constexpr int SIMULATED_BADGE_FONT_PIXELS = 9;
 
 const char SAVE_CSV_CAPTION[] = QT_TRANSLATE_NOOP("TForm1", "Сохранить CSV…");
+// The save's status line, in the free strip along the bottom edge beside
+// the simulated port's badge.
+const QRect SAVE_STATUS_RECT(100, 225, 187, 12);
 const QString CSV_FILTER = QStringLiteral("CSV (*.csv)");
 const char LOG_DRIFT[] = QT_TRANSLATE_NOOP("TForm1", "дрейф");
 
@@ -547,11 +551,35 @@ void TForm1::ShowLogMenu(const QPoint& position) {
     menu->exec(ui->RichEdit1->mapToGlobal(position));
 }
 
-bool TForm1::SaveHistory(const QString& path) {
-    QString error;
-    if (WriteCsvFile(path, FHistory->Csv(), error)) return true;
-    ShowApplicationError(this, tr("Не удалось сохранить файл %1: %2").arg(path, error));
-    return false;
+void TForm1::SaveHistory(const QString& path) {
+    const QString file = QFileInfo(path).fileName();
+    ShowSaveStatus(tr("Сохраняется %1…").arg(file), path);
+    TCsvSaver::Shared().Save(
+        path, FHistory->Size(), [snapshot = FHistory->Snapshot()] { return snapshot.Csv(); }, this,
+        [this, file](const TCsvSaveResult& result) {
+            if (result.Saved) {
+                ShowSaveStatus(tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file), result.Path);
+            } else {
+                ShowSaveStatus(QString(), QString());
+                ShowApplicationError(this, tr("Не удалось сохранить файл %1: %2").arg(result.Path, result.Error));
+            }
+            emit CsvSaved(result.Path, result.Saved);
+        });
+}
+
+void TForm1::ShowSaveStatus(const QString& text, const QString& path) {
+    if (FSaveStatus == nullptr) {
+        FSaveStatus = new QLabel(ui->Panel1);
+        FSaveStatus->setObjectName(QStringLiteral("SaveStatus"));
+        FSaveStatus->setGeometry(SAVE_STATUS_RECT);
+        QFont font = FSaveStatus->font();
+        font.setPixelSize(SIMULATED_BADGE_FONT_PIXELS);
+        FSaveStatus->setFont(font);
+        FSaveStatus->show();
+    }
+    // A long file name is cut in the middle; the whole path is in the hint.
+    FSaveStatus->setText(FSaveStatus->fontMetrics().elidedText(text, Qt::ElideMiddle, SAVE_STATUS_RECT.width()));
+    FSaveStatus->setToolTip(path);
 }
 
 void TForm1::CheckBox1Click() {

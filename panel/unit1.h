@@ -84,13 +84,19 @@ public:
     void FlushLog();
     // Every logged code change, kept for export beside the log box.
     const TCodeHistory& History() const;
-    // Writes the history as CSV; a failure is reported in a box and loses
-    // nothing of the history.
-    bool SaveHistory(const QString& path);
+    // Saves the history as it is now as CSV, written on the saving thread
+    // (TCsvSaver) while the loop goes on. The status line then says how
+    // many rows went into which file; a failure is reported in a box and
+    // loses nothing of the history. CsvSaved tells either outcome.
+    void SaveHistory(const QString& path);
 
     // Marks the window as running on a simulated port, so that nobody takes
     // it for hardware.
     void ShowSimulatedMark();
+
+signals:
+    // A save asked for by SaveHistory has ended, written or not.
+    void CsvSaved(const QString& path, bool saved);
 
 public slots:
     void FormCreate();
@@ -118,6 +124,7 @@ private:
 
     void TrackBar1Scroll();
     void ShowLogMenu(const QPoint& position);
+    void ShowSaveStatus(const QString& text, const QString& path);
     int OutputCode() const;
     void StepCode(int step);
     void StepTowardsAgreement();
@@ -135,6 +142,8 @@ private:
     std::unique_ptr<TCodeHistory> FHistory;
     TCodeLog* FLog = nullptr;
     QLabel* FSimulatedMark = nullptr;
+    // The outcome of the last save.
+    QLabel* FSaveStatus = nullptr;
     // The read-back label's width for each value it shows, -1 until
     // measured.
     std::array<int, 256> FReadBackWidths;

@@ -19,18 +19,6 @@ std::deque<TChartSample> TSampleRecord::Samples() const {
     return samples;
 }
 
-void TSampleRecord::PushBack(const TChartSample& sample) {
-    if (FSize == FRing.size()) {
-        // Full: twice the room, the samples laid out from its start.
-        std::vector<TChartSample> larger(FRing.size() * 2);
-        for (std::size_t i = 0; i < FSize; ++i) larger[i] = At(i);
-        FRing.swap(larger);
-        FFirst = 0;
-    }
-    FRing[(FFirst + FSize) % FRing.size()] = sample;
-    ++FSize;
-}
-
 void TSampleRecord::Offer(const lpt::TPlantSample& plant, double reference) {
     // Status bit 7 reads set while "Pin10" is low; bit 6 as "Pin11" stands.
     const TChartSample sample{plant.Time,
@@ -39,24 +27,21 @@ void TSampleRecord::Offer(const lpt::TPlantSample& plant, double reference) {
                               reference,
                               (plant.Status & lpt::LPT_BIT7) == 0,
                               (plant.Status & lpt::LPT_BIT6) != 0};
-    if (FSize > 0) {
-        const TChartSample& last = At(FSize - 1);
+    if (Size() > 0) {
+        const TChartSample& last = At(Size() - 1);
         const bool changed = sample.Code != last.Code || sample.Pin10High != last.Pin10High ||
                              sample.Pin11High != last.Pin11High || !SameReference(sample.Reference, last.Reference);
         if (!changed && sample.Time - last.Time < TARGET_SAMPLE_PERIOD) return;
     }
-    PushBack(sample);
+    FRing.PushBack(sample);
     DropOlderThan(sample.Time);
 }
 
 void TSampleRecord::SetSpan(std::chrono::seconds span) {
     FSpan = std::clamp(span, std::chrono::seconds(1), LONGEST_SPAN);
-    if (FSize > 0) DropOlderThan(At(FSize - 1).Time);
+    if (Size() > 0) DropOlderThan(At(Size() - 1).Time);
 }
 
 void TSampleRecord::DropOlderThan(std::chrono::microseconds newest) {
-    while (FSize > 0 && At(0).Time < newest - FSpan) {
-        FFirst = (FFirst + 1) % FRing.size();
-        --FSize;
-    }
+    while (Size() > 0 && At(0).Time < newest - FSpan) FRing.PopFront();
 }

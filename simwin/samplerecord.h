@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 #include "plant.h"
+#include "segmentring.h"
 
 // One moment of the loop. The reference is NaN while the main window's
 // reference field holds no number.
@@ -32,7 +32,8 @@ public:
     // Room for the default span at a code change every millisecond and the
     // target's own samples, taken at the start: the record does not grow
     // while a run at the fastest tick fills its first span. It grows only
-    // beyond that (a longer span, a faster source), and never shrinks.
+    // beyond that (a longer span, a faster source, room that a snapshot
+    // still holds), and keeps the room it has for reuse.
     static constexpr std::size_t INITIAL_CAPACITY = 60 * (1000 + 100);
 
     TSampleRecord();
@@ -47,23 +48,29 @@ public:
     void SetSpan(std::chrono::seconds span);
     std::chrono::seconds Span() const { return FSpan; }
 
-    std::size_t Size() const { return FSize; }
+    std::size_t Size() const { return FRing.Size(); }
     // Oldest first.
-    const TChartSample& At(std::size_t index) const { return FRing[(FFirst + index) % FRing.size()]; }
+    const TChartSample& At(std::size_t index) const { return FRing.At(index); }
     // Calls `visit` for every sample, oldest first, without a copy.
     template <typename TVisit>
     void ForEach(TVisit visit) const {
-        for (std::size_t i = 0; i < FSize; ++i) visit(At(i));
+        for (std::size_t i = 0; i < Size(); ++i) visit(At(i));
     }
     // A copy of the samples, oldest first.
     std::deque<TChartSample> Samples() const;
 
+    // The record as it is now, for reading on another thread while this one
+    // goes on recording: it costs a pointer per few thousand samples and at
+    // most one segment's copy at the next sample, and nothing recorded here
+    // afterwards reaches it. Made and dropped on the recording thread.
+    TSampleRecord Snapshot() const { return *this; }
+
 private:
+    // Samples per segment of the storage.
+    static constexpr std::size_t SEGMENT_LENGTH = 8192;
+
     void DropOlderThan(std::chrono::microseconds newest);
-    void PushBack(const TChartSample& sample);
 
     std::chrono::seconds FSpan = DEFAULT_SPAN;
-    std::vector<TChartSample> FRing;
-    std::size_t FFirst = 0;
-    std::size_t FSize = 0;
+    TSegmentRing<TChartSample, SEGMENT_LENGTH> FRing;
 };

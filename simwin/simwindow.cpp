@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <limits>
 
+#include "csvsaver.h"
 #include "decimate.h"
 #include "framelimiter.h"
 #include "lptio.h"
@@ -232,6 +234,9 @@ void TSimWindow::BuildControls() {
     chartRow->addWidget(new QLabel(TSimWindow::tr("Окно графика")));
     chartRow->addWidget(FSpan);
     chartRow->addStretch();
+    FSaveStatus = new QLabel;
+    FSaveStatus->setObjectName(QStringLiteral("SaveStatus"));
+    chartRow->addWidget(FSaveStatus);
     chartRow->addWidget(FSaveCsv);
 
     auto* controls = new QVBoxLayout;
@@ -469,14 +474,26 @@ void TSimWindow::SaveCsvClick() {
     if (!path.isEmpty()) SaveCsvTo(path);
 }
 
-bool TSimWindow::SaveCsvTo(const QString& path) {
-    QString error;
-    if (SaveSamplesCsv(path, FRecord.Samples(), &error)) return true;
-    auto* box = new QMessageBox(QMessageBox::Warning, tr(TITLE),
-                                TSimWindow::tr("Не удалось сохранить файл\n%1\n\n%2").arg(path, error),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("CsvError"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-    return false;
+void TSimWindow::SaveCsvTo(const QString& path) {
+    const QString file = QFileInfo(path).fileName();
+    FSaveStatus->setText(TSimWindow::tr("Сохраняется %1…").arg(file));
+    FSaveStatus->setToolTip(path);
+    TCsvSaver::Shared().Save(
+        path, static_cast<qint64>(FRecord.Size()),
+        [snapshot = FRecord.Snapshot()] { return SamplesCsv(snapshot.Samples()); }, this,
+        [this, file](const TCsvSaveResult& result) {
+            if (result.Saved) {
+                FSaveStatus->setText(TSimWindow::tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file));
+            } else {
+                FSaveStatus->clear();
+                auto* box = new QMessageBox(
+                    QMessageBox::Warning, tr(TITLE),
+                    TSimWindow::tr("Не удалось сохранить файл\n%1\n\n%2").arg(result.Path, result.Error),
+                    QMessageBox::Ok, this);
+                box->setObjectName(QStringLiteral("CsvError"));
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->open();
+            }
+            emit CsvSaved(result.Path, result.Saved);
+        });
 }

@@ -50,9 +50,16 @@ public slots:
     // One display frame: the plant caught up, the lines and the chart shown
     // as they are now.
     void Refresh();
-    // Writes the record to the file; a failure is reported in a box that
-    // leaves the window usable, and the record stays as it is.
-    bool SaveCsvTo(const QString& path);
+    // Saves the record as it is now to the file, written on the saving
+    // thread (TCsvSaver) while the plant and the loop go on. The status line
+    // then says how many rows went into which file; a failure is reported
+    // in a box that leaves the window usable, and the record stays as it
+    // is. CsvSaved tells either outcome.
+    void SaveCsvTo(const QString& path);
+
+signals:
+    // A save asked for by SaveCsvTo has ended, written or not.
+    void CsvSaved(const QString& path, bool saved);
 
 private slots:
     void SaveCsvClick();
@@ -96,6 +103,8 @@ private:
     // The status shown by the line labels; none at first.
     int FShownStatus = -1;
     QPushButton* FSaveCsv = nullptr;
+    // The outcome of the last save.
+    QLabel* FSaveStatus = nullptr;
 
     QChart* FChart = nullptr;
     QValueAxis* FTimeAxis = nullptr;

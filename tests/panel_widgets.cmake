@@ -16,4 +16,7 @@ lpt_add_qt_test(test_panel_widgets
   test_strtoint.cpp
   test_gauge.cpp
   test_lampbutton.cpp
-  test_errorbox.cpp)
+  test_errorbox.cpp
+  test_segmentring.cpp
+  test_csvsaver.cpp
+  csv_save.h)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 
 #include "codehistory.h"
 #include "codelog.h"
+#include "csv_save.h"
 #include "csvfile.h"
 #include "form_fixture.h"
 #include "framelimiter.h"
@@ -208,7 +210,7 @@ TEST_F(Drawing, TheSavedHistoryHoldsEveryLoggedChangeAfterTheBoxDroppedLinesAndW
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.csv"));
-    ASSERT_TRUE(Form->SaveHistory(path));
+    ASSERT_TRUE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(file.readAll()));
@@ -230,19 +232,23 @@ TEST_F(Drawing, AFailedSaveIsReportedAndKeepsTheHistory) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no-such-folder/history.csv"));
     QString boxText;
-    QTimer::singleShot(0, [&boxText] {
+    // The box comes when the write has failed, on the saving thread.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&boxText, &poll] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
         boxText = box->text();
         box->accept();
+        poll.stop();
     });
-    EXPECT_FALSE(Form->SaveHistory(path));
+    poll.start(10);
+    EXPECT_FALSE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, path));
     EXPECT_TRUE(boxText.contains(path)) << boxText.toStdString();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(Form->History().Size(), held);
 
     const QString good = dir.filePath(QStringLiteral("history.csv"));
-    ASSERT_TRUE(Form->SaveHistory(good));
+    ASSERT_TRUE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, good));
     QFile file(good);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(ParseCsv(QString::fromUtf8(file.readAll())).size(), held + 1);
@@ -263,6 +269,59 @@ TEST(CsvFile, AWriteThatCannotBeMadeSaysWhyAndLeavesWhatIsThere) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "a,b\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Drawing, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter) {
+    SettleAt(10);
+    // The loop steps the code up at every tick: "Pin10" is low.
+    Continuous->setChecked(true);
+    SetLines(0xC0);
+    Auto->setChecked(true);
+    const auto ticks = [this](int count) {
+        for (int i = 0; i < count; ++i) Invoke("Timer2Timer");
+    };
+    ticks(20);
+    const QByteArray snapshot = Form->History().Csv();
+    const int snapshotRows = Form->History().Size();
+    ASSERT_GE(snapshotRows, 20);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.csv"));
+    auto* status = Form->findChild<QLabel*>(QStringLiteral("SaveStatus"));
+    QSignalSpy reports(Form.get(), &TForm1::CsvSaved);
+    {
+        // The save waits on the saving thread while the loop goes on.
+        csv_test::TSaverGate gate(dir.filePath(QStringLiteral("gate.csv")));
+        Form->SaveHistory(path);
+        ticks(30);
+        status = Form->findChild<QLabel*>(QStringLiteral("SaveStatus"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), QStringLiteral("Сохраняется history.csv…"));
+        EXPECT_TRUE(reports.isEmpty());
+    }
+    ASSERT_TRUE(csv_test::WaitUntil([&reports] { return !reports.isEmpty(); }));
+    EXPECT_TRUE(reports.first().at(1).toBool());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    EXPECT_EQ(written, snapshot);
+    EXPECT_EQ(ParseCsv(QString::fromUtf8(written)).size(), snapshotRows + 1);
+    EXPECT_EQ(status->text(), QStringLiteral("Записано строк: %1, файл history.csv").arg(snapshotRows));
+
+    // The changes made meanwhile are in the history and in the next save.
+    ASSERT_EQ(Form->History().Size(), snapshotRows + 30);
+    EXPECT_EQ(Form->History().At(snapshotRows).Code, Form->History().At(snapshotRows - 1).Code + 1);
+    ASSERT_TRUE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(file.readAll()));
+    ASSERT_EQ(rows.size(), snapshotRows + 30 + 1);
+    EXPECT_EQ(rows.last()[1], QString::number(Code->Value()));
+    EXPECT_EQ(status->text(), QStringLiteral("Записано строк: %1, файл history.csv").arg(snapshotRows + 30));
 }
 
 }  // namespace

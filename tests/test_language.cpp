@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "codehistory.h"
+#include "csv_save.h"
 #include "language.h"
 #include "plant.h"
 #include "portmap.h"
@@ -235,13 +238,44 @@ TEST_F(EnglishTexts, TheBoxesOfTheRunningWindowAreInEnglish) {
         std::function<void()> Open;
     } boxes[] = {
         {"about", [&] { form->SpeedButton5Click(); }},
-        {"failed save", [&] { EXPECT_FALSE(form->SaveHistory(QStringLiteral("/nonexistent-folder/codes.csv"))); }},
+        {"failed save",
+         [&] {
+             EXPECT_FALSE(
+                 csv_test::SaveAndWait(*form, &TForm1::SaveHistory, QStringLiteral("/nonexistent-folder/codes.csv")));
+         }},
     };
     for (const auto& box : boxes) {
         const std::vector<TShownText> texts = TextsOfBoxOpenedBy(box.Open);
         EXPECT_FALSE(texts.empty()) << box.Box;
         EXPECT_TRUE(RussianTexts(texts).empty()) << box.Box << Describe(RussianTexts(texts));
     }
+}
+
+TEST_F(EnglishTexts, BothWindowsTellASaveInEnglish) {
+    lpt::TLptSimulator simulator;
+    const auto form = BusyWindow(simulator);
+    lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378);
+    TSimWindow window(plant, [] { return QStringLiteral("128"); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.csv"));
+    const auto status = [](const QWidget& owner) {
+        auto* label = owner.findChild<QLabel*>(QStringLiteral("SaveStatus"));
+        return label != nullptr ? label->text() : QStringLiteral("(no status line)");
+    };
+    ASSERT_TRUE(csv_test::SaveAndWait(*form, &TForm1::SaveHistory, path));
+    EXPECT_EQ(status(*form), QStringLiteral("Rows written: %1, file saved.csv").arg(form->History().Size()));
+    ASSERT_TRUE(csv_test::SaveAndWait(window, &TSimWindow::SaveCsvTo, path));
+    EXPECT_TRUE(status(window).startsWith(QStringLiteral("Rows written: "))) << status(window).toStdString();
+    EXPECT_FALSE(HasCyrillic(status(window))) << status(window).toStdString();
+
+    // While a save waits its turn.
+    csv_test::TSaverGate gate(dir.filePath(QStringLiteral("gate.csv")));
+    form->SaveHistory(path);
+    window.SaveCsvTo(path);
+    EXPECT_EQ(status(*form), QStringLiteral("Saving saved.csv…"));
+    EXPECT_EQ(status(window), QStringLiteral("Saving saved.csv…"));
+    gate.Open();
+    ASSERT_TRUE(csv_test::WaitUntil([] { return TCsvSaver::Shared().Pending() == 0; }));
 }
 
 TEST_F(EnglishTexts, TheNoPortNoticeIsInEnglish) {

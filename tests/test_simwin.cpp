@@ -7,23 +7,28 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "codehistory.h"
+#include "csv_save.h"
 #include "lptio.h"
 #include "plant.h"
 #include "sample_csv_reader.h"
 #include "simulator.h"
 #include "simwindow.h"
 #include "stepped_clock.h"
+#include "unit1.h"
 
 namespace {
 
@@ -204,7 +209,7 @@ TEST_F(SimWindow, SavesExactlyTheRecordAsCsv) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("run.csv"));
-    ASSERT_TRUE(Window->SaveCsvTo(path));
+    ASSERT_TRUE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray csv = file.readAll();
@@ -223,7 +228,7 @@ TEST_F(SimWindow, AFailedCsvWriteIsReportedAndLosesNothing) {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("missing/folder/run.csv"));
 
-    EXPECT_FALSE(Window->SaveCsvTo(bad));
+    EXPECT_FALSE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, bad));
     auto* box = Window->findChild<QMessageBox*>(QStringLiteral("CsvError"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
@@ -232,10 +237,89 @@ TEST_F(SimWindow, AFailedCsvWriteIsReportedAndLosesNothing) {
     box->close();
 
     const QString good = dir.filePath(QStringLiteral("run.csv"));
-    ASSERT_TRUE(Window->SaveCsvTo(good));
+    ASSERT_TRUE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, good));
     QFile file(good);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), before);
+}
+
+TEST_F(SimWindow, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter) {
+    Run(3s, 2);
+    const std::deque<TChartSample> snapshot = Window->Record().Samples();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.csv"));
+    QSignalSpy reports(Window.get(), &TSimWindow::CsvSaved);
+    auto* status = Find<QLabel>("SaveStatus");
+    {
+        // The save waits on the saving thread while the plant and the code
+        // go on: more than a segment of the record's storage is written.
+        csv_test::TSaverGate gate(dir.filePath(QStringLiteral("gate.csv")));
+        Window->SaveCsvTo(path);
+        Run(5s, 300);
+        EXPECT_EQ(status->text(), QStringLiteral("Сохраняется run.csv…"));
+        EXPECT_TRUE(reports.isEmpty());
+    }
+    ASSERT_TRUE(csv_test::WaitUntil([&reports] { return !reports.isEmpty(); }));
+    EXPECT_TRUE(reports.first().at(1).toBool());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), snapshot);
+    file.close();
+    EXPECT_EQ(status->text(), QStringLiteral("Записано строк: %1, файл run.csv").arg(snapshot.size()));
+
+    // What came after the snapshot is in the record, after the snapshot's
+    // samples, and in the next save.
+    const std::deque<TChartSample> now = Window->Record().Samples();
+    ASSERT_GT(now.size(), snapshot.size() + 40'000);
+    EXPECT_TRUE(std::equal(snapshot.begin(), snapshot.end(), now.begin()));
+    ASSERT_TRUE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), now);
+}
+
+TEST_F(SimWindow, SavesAskedForAtOnceByBothWindowsRunInTurnAndEachIsReported) {
+    lpt::TLptSimulator mainPort;
+    mainPort.SetPortPresent(lpt::LPT_BASE_3BC, false);
+    TForm1 form(mainPort);
+    for (int code = 1; code <= 50; ++code) {
+        form.findChild<QObject*>(QStringLiteral("SpinEdit1"))->setProperty("Value", code);
+    }
+    Run(2s, 2);
+    const int historyRows = form.History().Size();
+    ASSERT_GE(historyRows, 50);
+    const std::deque<TChartSample> samples = Window->Record().Samples();
+
+    QTemporaryDir dir;
+    // Both windows into one file, then a second click in the simulator
+    // window into another.
+    const QString shared = dir.filePath(QStringLiteral("one.csv"));
+    const QString second = dir.filePath(QStringLiteral("two.csv"));
+    QStringList reported;
+    QObject::connect(&form, &TForm1::CsvSaved, [&reported](const QString& path, bool saved) {
+        reported << QStringLiteral("form %1 %2").arg(QFileInfo(path).fileName()).arg(saved);
+    });
+    QObject::connect(Window.get(), &TSimWindow::CsvSaved, [&reported](const QString& path, bool saved) {
+        reported << QStringLiteral("simulator %1 %2").arg(QFileInfo(path).fileName()).arg(saved);
+    });
+    {
+        csv_test::TSaverGate gate(dir.filePath(QStringLiteral("gate.csv")));
+        form.SaveHistory(shared);
+        Window->SaveCsvTo(shared);
+        Window->SaveCsvTo(second);
+    }
+    ASSERT_TRUE(csv_test::WaitUntil([&reported] { return reported.size() == 3; }));
+    EXPECT_EQ(reported, (QStringList{"form one.csv 1", "simulator one.csv 1", "simulator two.csv 1"}));
+    // The file asked for twice holds the later save whole, the other one
+    // its own.
+    for (const QString& path : {shared, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), samples);
+    }
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("SaveStatus"))->text(),
+              QStringLiteral("Записано строк: %1, файл one.csv").arg(historyRows));
+    EXPECT_EQ(Find<QLabel>("SaveStatus")->text(),
+              QStringLiteral("Записано строк: %1, файл two.csv").arg(samples.size()));
 }
 
 TEST_F(SimWindow, ControlsSetThePlantAndTheLinesShowIt) {

@@ -240,6 +240,14 @@ Project1, version %1</translation>
         <translation>Could not save the file %1: %2</translation>
     </message>
     <message>
+        <source>Сохраняется %1…</source>
+        <translation>Saving %1…</translation>
+    </message>
+    <message>
+        <source>Записано строк: %1, файл %2</source>
+        <translation>Rows written: %1, file %2</translation>
+    </message>
+    <message>
         <source>Контр. кода  :  %1</source>
         <translation>Read back  :  %1</translation>
     </message>
@@ -447,6 +455,14 @@ Project1, version %1</translation>
 %1
 
 %2</translation>
+    </message>
+    <message>
+        <source>Сохраняется %1…</source>
+        <translation>Saving %1…</translation>
+    </message>
+    <message>
+        <source>Записано строк: %1, файл %2</source>
+        <translation>Rows written: %1, file %2</translation>
     </message>
 </context>
 </TS>
