@@ -20,6 +20,7 @@
 #include "lptio.h"
 #include "lptplatform.h"
 #include "portmap.h"
+#include "timebase.h"
 
 class QEvent;
 class QLabel;
@@ -87,10 +88,23 @@ public:
     // Writes the history as CSV; a failure is reported in a box and loses
     // nothing of the history.
     bool SaveHistory(const QString& path);
+    // A fresh recording: the history starts empty (the log box keeps its
+    // lines).
+    void ClearHistory();
+    // The time base of the history's times; the program's own unless a test
+    // gives another.
+    const TTimeBase& TimeBase() const { return FTimeBase; }
+    void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
 
     // Marks the window as running on a simulated port, so that nobody takes
     // it for hardware.
     void ShowSimulatedMark();
+
+signals:
+    // The user started a fresh recording ("Новая запись" in the log box's
+    // menu): the history is empty, and the program starts one in every other
+    // record it keeps.
+    void NewRecordingStarted();
 
 public slots:
     void FormCreate();
@@ -133,6 +147,7 @@ private:
     lpt::TLptPlatform& FPlatform;
     std::unique_ptr<lpt::TLptPortConnection> Lpt;
     std::unique_ptr<TCodeHistory> FHistory;
+    TTimeBase FTimeBase;
     TCodeLog* FLog = nullptr;
     QLabel* FSimulatedMark = nullptr;
     // The read-back label's width for each value it shows, -1 until

@@ -11,6 +11,7 @@ lpt_add_qt_test(test_panel_form
   test_form_input.cpp
   test_form_drawing.cpp
   test_form_plant.cpp
+  csv_reader.h
   stepped_clock.h)
 
 # The program's command line and start, run as separate processes: the
