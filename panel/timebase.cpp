@@ -42,7 +42,7 @@ QByteArray TWallClockText::At(std::chrono::microseconds sinceStart) {
         FSecondText = wall.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
         const int minutes = std::abs(offset) / 60;
         FOffsetText = QStringLiteral("%1%2:%3")
-                          .arg(offset < 0 ? u'-' : u'+')
+                          .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                           .arg(minutes / 60, 2, 10, QLatin1Char('0'))
                           .arg(minutes % 60, 2, 10, QLatin1Char('0'))
                           .toLatin1();

@@ -175,7 +175,7 @@ TEST(SampleRecord, DropsItsOldestBeyondItsCapacityInOrder) {
         ASSERT_EQ(copy[i], record.At(i)) << i;
     }
     // An hour at the target's own rate fits in the program's record.
-    EXPECT_GE(TSampleRecord::CAPACITY, std::size_t(3600 * 1'000'000 / TSampleRecord::TARGET_SAMPLE_PERIOD.count()));
+    EXPECT_GE(TSampleRecord::CAPACITY, std::size_t(3600LL * 1'000'000 / TSampleRecord::TARGET_SAMPLE_PERIOD.count()));
 }
 
 // ---- CSV ------------------------------------------------------------------
