@@ -15,6 +15,8 @@
 #include "precisewakeups.h"
 #include "simulator.h"
 #include "simwindow.h"
+#include "timebase.h"
+#include "trackingoptions.h"
 #include "unit1.h"
 
 namespace {
@@ -60,6 +62,8 @@ QString HelpText(const QCommandLineParser& parser, const QString& executable) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
+    // The records' times count from here.
+    ProgramTimeBase();
     QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT1_VERSION));
 
     // The command line is read before the application exists, so that
@@ -86,10 +90,15 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         QStringLiteral("language"), QString::fromLatin1(SOURCE_LANGUAGE)));
     const QStringList portOptions = hooks.AddPortOptions ? hooks.AddPortOptions(parser) : QStringList();
     const QStringList plantOptions = AddPlantOptions(parser);
+    AddTrackingOptions(parser);
     AddQtOptions(parser);
 
+    // The error and where to read more: the whole help would push the one
+    // line that matters off a small terminal.
     const auto usageError = [&](const QString& message) {
-        Print(stderr, ProgramName() + QStringLiteral(": ") + message + u'\n' + HelpText(parser, arguments.value(0)));
+        Print(stderr, ProgramName() + QStringLiteral(": ") + message + u'\n' +
+                          QStringLiteral("Try '%1 --help' for more information.\n")
+                              .arg(QFileInfo(arguments.value(0)).fileName()));
         return EXIT_USAGE;
     };
     if (!parser.parse(arguments)) return usageError(parser.errorText());
@@ -128,6 +137,9 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     QString plantError;
     const lpt::TPlantSettings plantSettings = PlantSettingsFromOptions(parser, &plantError);
     if (!plantError.isEmpty()) return usageError(plantError);
+    QString trackingError;
+    const TTrackingStart tracking = TrackingStartFromOptions(parser, &trackingError);
+    if (!trackingError.isEmpty()) return usageError(trackingError);
 
     // Declared before the application and the window, so that they outlive
     // both: the window's connection closes its device on them when it goes.
@@ -155,6 +167,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     const std::unique_ptr<QTranslator> translator = LoadTranslator(language);
     if (translator) QCoreApplication::installTranslator(translator.get());
     TForm1 form(*platform);
+    ApplyTrackingStart(form, tracking);
     if (simulator) {
         Print(stderr, ProgramName() + QStringLiteral(": simulated parallel port at $378, no hardware is used.\n"));
         form.ShowSimulatedMark();
@@ -166,6 +179,14 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     if (plant) {
         const auto* reference = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
         simulatorWindow = std::make_unique<TSimWindow>(*plant, [reference] { return reference->text(); });
+        // "Новая запись" in either window starts a fresh recording in both
+        // records, so that the two files of a lesson cover the same time.
+        TSimWindow* window = simulatorWindow.get();
+        QObject::connect(window, &TSimWindow::NewRecordingRequested, &form, [&form, window] {
+            form.ClearHistory();
+            window->ClearRecord();
+        });
+        QObject::connect(&form, &TForm1::NewRecordingStarted, window, &TSimWindow::ClearRecord);
         simulatorWindow->ShowBeside(form);
     }
     return app.exec();

@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "csvfile.h"
+#include "strtoint.h"
+#include "timebase.h"
 
 namespace {
 
 // Beyond this many distinct texts the table starts afresh: texts typed
 // into the fields must not make it grow without end.
 constexpr int MAX_SHARED_TEXTS = 4096;
-
-const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
 
 }  // namespace
 
@@ -26,12 +26,22 @@ QString TCodeHistory::Shared(const QString& text) {
     return text;
 }
 
-void TCodeHistory::Add(const QDateTime& time, int code, const QString& drift, const QString& reference) {
+void TCodeHistory::Add(std::chrono::microseconds time, int code, const QString& drift, const QString& reference) {
     if (Size() == FCapacity) {
         FChanges.PopFront();
         ++FDropped;
     }
     FChanges.PushBack({time, code, Shared(drift), Shared(reference)});
+}
+
+void TCodeHistory::SetNewestReference(const QString& reference) {
+    if (Size() == 0) return;
+    FChanges.Back().Reference = Shared(reference);
+}
+
+void TCodeHistory::Clear() {
+    FChanges.Clear();
+    FDropped = 0;
 }
 
 const TCodeChange& TCodeHistory::At(int index) const { return FChanges.At(std::size_t(index)); }
@@ -44,13 +54,21 @@ TCodeHistory TCodeHistory::Snapshot() const {
     return snapshot;
 }
 
-QByteArray TCodeHistory::Csv() const {
-    QString text = CsvRow({QStringLiteral("time"), QStringLiteral("code"), QStringLiteral("drift"),
-                           QStringLiteral("reference")});
-    for (int i = 0; i < Size(); ++i) {
-        const TCodeChange& change = At(i);
-        text += CsvRow({change.Time.toString(TIME_FORMAT), QString::number(change.Code), change.Drift,
-                        change.Reference});
+QByteArray CodeHistoryCsv(const TCodeHistory& history, const QDateTime& programWallStart) {
+    QByteArray csv = CsvRow({QStringLiteral("time_ms"), QStringLiteral("wall_time"), QStringLiteral("code"),
+                             QStringLiteral("drift"), QStringLiteral("drift_shown"), QStringLiteral("reference")})
+                         .toUtf8();
+    TWallClockText wall(programWallStart);
+    for (int i = 0; i < history.Size(); ++i) {
+        const TCodeChange& change = history.At(i);
+        int reference = 0;
+        // 64 bits: a typed reference near the int range's end.
+        const QString drift = TryStrToInt(change.Reference, reference)
+                                  ? QString::number(qint64(change.Code) - qint64(reference))
+                                  : QString();
+        csv += CsvRow({QString::fromLatin1(MillisecondsText(change.Time)), QString::fromLatin1(wall.At(change.Time)),
+                       QString::number(change.Code), drift, change.Drift, change.Reference})
+                   .toUtf8();
     }
-    return text.toUtf8();
+    return csv;
 }

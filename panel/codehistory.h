@@ -13,14 +13,15 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <chrono>
 
 #include "segmentring.h"
 
 struct TCodeChange {
-    QDateTime Time;
+    std::chrono::microseconds Time{0};  // since the program started
     int Code = 0;
     QString Drift;      // the drift text shown when the code changed
-    QString Reference;  // the reference text at that time
+    QString Reference;  // the reference text once the change was made
 };
 
 class TCodeHistory {
@@ -29,18 +30,20 @@ public:
 
     explicit TCodeHistory(int capacity = DEFAULT_CAPACITY);
 
-    void Add(const QDateTime& time, int code, const QString& drift, const QString& reference);
+    void Add(std::chrono::microseconds time, int code, const QString& drift, const QString& reference);
+    // The newest change's reference, as the change itself captured it.
+    void SetNewestReference(const QString& reference);
+    // A fresh recording: no changes, the room kept.
+    void Clear();
 
     int Size() const { return int(FChanges.Size()); }
     int Capacity() const { return FCapacity; }
     // Oldest first.
     const TCodeChange& At(int index) const;
-    // Changes dropped to make room since the start.
+    // Changes dropped to make room since the start or the last Clear.
     qint64 Dropped() const { return FDropped; }
-
-    // The history as CSV: UTF-8, comma-separated, a header row, the time to
-    // the millisecond.
-    QByteArray Csv() const;
+    // Changes added since the start or the last Clear, dropped ones too.
+    qint64 Added() const { return FDropped + Size(); }
 
     // The history as it is now, for reading on another thread while this
     // one goes on: it costs a pointer per few thousand changes, and nothing
@@ -59,3 +62,12 @@ private:
     qint64 FDropped = 0;
     QHash<QString, QString> FTexts;
 };
+
+// The history as CSV (RFC 4180: UTF-8, comma-separated, CR LF, a header
+// row). Columns: time_ms (since the program started, to the microsecond),
+// wall_time (ISO 8601, from the wall clock read at the program's start),
+// code, drift (code - reference; empty while the reference is no number),
+// drift_shown (the drift text the window showed, as the log line quotes it),
+// reference (the reference text). A plain function of a snapshot, so that
+// a save may run on another thread.
+QByteArray CodeHistoryCsv(const TCodeHistory& history, const QDateTime& programWallStart);

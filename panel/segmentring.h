@@ -82,6 +82,24 @@ public:
         ++FSize;
     }
 
+    // The newest value, to change in place; the ring must not be empty. A
+    // shared last segment is copied first, so that no copy sees the change.
+    T& Back() {
+        if (FSegments.back().use_count() > 1) FSegments.back() = std::make_shared<TSegment>(*FSegments.back());
+        const std::size_t last = FFirst + FSize - 1;
+        return (*FSegments.back())[last % SegmentLength];
+    }
+
+    // No values; the segments that no copy holds are kept for reuse.
+    void Clear() {
+        for (std::shared_ptr<TSegment>& segment : FSegments) {
+            if (segment.use_count() == 1) FSpare.push_back(std::move(segment));
+        }
+        FSegments.clear();
+        FFirst = 0;
+        FSize = 0;
+    }
+
     // The ring must not be empty.
     void PopFront() {
         ++FFirst;

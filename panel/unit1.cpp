@@ -98,6 +98,7 @@ const char SAVE_CSV_CAPTION[] = QT_TRANSLATE_NOOP("TForm1", "Сохранить 
 // the simulated port's badge.
 const QRect SAVE_STATUS_RECT(100, 225, 187, 12);
 const QString CSV_FILTER = QStringLiteral("CSV (*.csv)");
+const char NEW_RECORDING_CAPTION[] = QT_TRANSLATE_NOOP("TForm1", "Новая запись");
 const char LOG_DRIFT[] = QT_TRANSLATE_NOOP("TForm1", "дрейф");
 
 // The drift text is one of these four-character prefixes and the magnitude.
@@ -227,7 +228,8 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TForm1>()),
       FPlatform(platform),
-      FHistory(std::make_unique<TCodeHistory>()) {
+      FHistory(std::make_unique<TCodeHistory>()),
+      FTimeBase(ProgramTimeBase()) {
     FReadBackWidths.fill(-1);
     ui->setupUi(this);
     // Looked up once: the language is chosen before the window exists.
@@ -474,11 +476,15 @@ int TForm1::OutputCode() const {
 }
 
 void TForm1::SpinEdit1Change() {
+    const qint64 logged = FHistory->Added();
     ui->TrackBar1->setValue(ui->SpinEdit1->Value());
     Lpt->WritePort(SelectedPort(), lpt::LPT_DATA, static_cast<std::uint8_t>(OutputCode()));
     if (Tag(ui->SpinEdit1) == 0) {
         ui->Edit1->setText(QString::number(OutputCode()));
         SetTag(ui->SpinEdit1, 1);
+        // The slider's handler logged this change before the capture; the
+        // history keeps the reference the change itself set.
+        if (FHistory->Added() != logged) FHistory->SetNewestReference(ui->Edit1->text());
     }
 }
 
@@ -531,7 +537,7 @@ void TForm1::TrackBar1Change() {
         const QString drift = ui->Edit2->text();
         FLog->Append(now.time().toString(QStringLiteral("hh:mm:ss")) + FLogCode + QString::number(code) + FLogDrift +
                      drift);
-        FHistory->Add(now, code, drift, ui->Edit1->text());
+        FHistory->Add(FTimeBase.Now(), code, drift, ui->Edit1->text());
     }
 }
 
@@ -548,14 +554,24 @@ void TForm1::ShowLogMenu(const QPoint& position) {
         const QString path = QFileDialog::getSaveFileName(this, tr(SAVE_CSV_CAPTION), QString(), CSV_FILTER);
         if (!path.isEmpty()) SaveHistory(path);
     });
+    QAction* fresh = menu->addAction(tr(NEW_RECORDING_CAPTION));
+    fresh->setObjectName(QStringLiteral("NewRecording"));
+    connect(fresh, &QAction::triggered, this, [this] {
+        ClearHistory();
+        emit NewRecordingStarted();
+    });
     menu->exec(ui->RichEdit1->mapToGlobal(position));
 }
+
+void TForm1::ClearHistory() { FHistory->Clear(); }
 
 void TForm1::SaveHistory(const QString& path) {
     const QString file = QFileInfo(path).fileName();
     ShowSaveStatus(tr("Сохраняется %1…").arg(file), path);
     TCsvSaver::Shared().Save(
-        path, FHistory->Size(), [snapshot = FHistory->Snapshot()] { return snapshot.Csv(); }, this,
+        path, FHistory->Size(), [snapshot = FHistory->Snapshot(), wallStart = FTimeBase.WallStart()] {
+            return CodeHistoryCsv(snapshot, wallStart);
+        }, this,
         [this, file](const TCsvSaveResult& result) {
             if (result.Saved) {
                 ShowSaveStatus(tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file), result.Path);

@@ -20,6 +20,7 @@
 #include "lptio.h"
 #include "lptplatform.h"
 #include "portmap.h"
+#include "timebase.h"
 
 class QEvent;
 class QLabel;
@@ -89,6 +90,13 @@ public:
     // many rows went into which file; a failure is reported in a box and
     // loses nothing of the history. CsvSaved tells either outcome.
     void SaveHistory(const QString& path);
+    // A fresh recording: the history starts empty (the log box keeps its
+    // lines).
+    void ClearHistory();
+    // The time base of the history's times; the program's own unless a test
+    // gives another.
+    const TTimeBase& TimeBase() const { return FTimeBase; }
+    void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
 
     // Marks the window as running on a simulated port, so that nobody takes
     // it for hardware.
@@ -97,6 +105,10 @@ public:
 signals:
     // A save asked for by SaveHistory has ended, written or not.
     void CsvSaved(const QString& path, bool saved);
+    // The user started a fresh recording ("Новая запись" in the log box's
+    // menu): the history is empty, and the program starts one in every other
+    // record it keeps.
+    void NewRecordingStarted();
 
 public slots:
     void FormCreate();
@@ -140,6 +152,7 @@ private:
     lpt::TLptPlatform& FPlatform;
     std::unique_ptr<lpt::TLptPortConnection> Lpt;
     std::unique_ptr<TCodeHistory> FHistory;
+    TTimeBase FTimeBase;
     TCodeLog* FLog = nullptr;
     QLabel* FSimulatedMark = nullptr;
     // The outcome of the last save.

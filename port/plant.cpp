@@ -54,6 +54,7 @@ TPlantSettings Sanitized(TPlantSettings s) {
     s.DeadBandVolts = std::max(s.DeadBandVolts, 0.0);
     s.NoiseVolts = std::max(s.NoiseVolts, 0.0);
     s.PulseMilliseconds = std::max(s.PulseMilliseconds, SHORTEST_PULSE_MS);
+    s.PulseRepeatMilliseconds = std::max(s.PulseRepeatMilliseconds, 0);
     return s;
 }
 
@@ -127,7 +128,7 @@ void TLptPlant::SetTarget(std::uint8_t target) {
 
 TPlantSample TLptPlant::Now() {
     CatchUp();
-    return {FClock() - FStart, FTarget, FCode, Status()};
+    return {FClock() - FStart, FTarget, FCode, Status(), Place()};
 }
 
 void TLptPlant::OnSample(std::function<void(const TPlantSample&)> observer) { FObserver = std::move(observer); }
@@ -214,9 +215,14 @@ void TLptPlant::Compare(microseconds at) {
     } else {
         if (FShown != TComparison::Inside && at >= FPulseEnd) FShown = TComparison::Inside;
         // A departure: the comparator leaves the band, or crosses it
-        // between two steps.
-        if (now != FComparison && now != TComparison::Inside) {
+        // between two steps. A repeating sensor reports it again while the
+        // comparator stays out.
+        const bool departure = now != FComparison && now != TComparison::Inside;
+        const bool repeat = FSettings.PulseRepeatMilliseconds > 0 && now != TComparison::Inside &&
+                            at >= FPulseStart + std::chrono::milliseconds(FSettings.PulseRepeatMilliseconds);
+        if (departure || repeat) {
             FShown = now;
+            FPulseStart = at;
             FPulseEnd = at + std::chrono::milliseconds(FSettings.PulseMilliseconds);
         }
     }
@@ -231,8 +237,14 @@ std::uint8_t TLptPlant::Status() const {
     return static_cast<std::uint8_t>((pin10High ? 0 : LPT_BIT7) | (pin11High ? LPT_BIT6 : 0));
 }
 
+TBandPlace TLptPlant::Place() const {
+    const double error = CodeVolts(FCode) - FTarget;
+    const double half = FSettings.DeadBandVolts / 2;
+    return error < -half ? TBandPlace::Below : error > half ? TBandPlace::Above : TBandPlace::Inside;
+}
+
 void TLptPlant::Notify(microseconds at) {
-    if (FObserver) FObserver({at, FTarget, FCode, Status()});
+    if (FObserver) FObserver({at, FTarget, FCode, Status(), Place()});
 }
 
 }  // namespace lpt

@@ -66,9 +66,17 @@ struct TPlantSettings {
     // PulseMilliseconds, then both lines return to rest (high).
     bool PulseMode = false;
     int PulseMilliseconds = 300;
+    // Pulse mode, as alarm outputs repeat: while the quantity stays outside
+    // the band, a new pulse starts this long after the last one started.
+    // 0: one pulse per departure only.
+    int PulseRepeatMilliseconds = 0;
     TLineOverride Pin10 = TLineOverride::None;
     TLineOverride Pin11 = TLineOverride::None;
 };
+
+// Where the DAC's voltage lies against the band around the target, without
+// the sensors' noise, pulses or forced lines: what the lines ought to say.
+enum class TBandPlace { Below, Inside, Above };
 
 // The plant at one moment, as its observer and the simulator window see it.
 struct TPlantSample {
@@ -76,6 +84,7 @@ struct TPlantSample {
     double TargetVolts;
     std::uint8_t Code;
     std::uint8_t Status;  // the status byte a read gives at this moment
+    TBandPlace Place = TBandPlace::Inside;
 };
 
 class TLptPlant {
@@ -107,8 +116,11 @@ public:
     static constexpr double CodeVolts(std::uint8_t code) { return code * FULL_SCALE_VOLTS / LARGEST_CODE; }
 
     const TPlantSettings& Settings() const { return FSettings; }
+    // The clock's reading when the plant started: sample times count from it.
+    std::chrono::microseconds StartedAt() const { return FStart; }
     // Takes effect from the clock's present; a new motion or centre restarts
-    // the motion from the centre. Out-of-range values are brought into range.
+    // the motion from the centre, any other change leaves the target where
+    // it is and moving as it was. Out-of-range values are brought into range.
     void SetSettings(const TPlantSettings& settings);
 
     // A still target at the given code, as a drift of the controlled
@@ -130,6 +142,7 @@ private:
     void MoveTarget(double seconds);
     void Compare(std::chrono::microseconds at);
     std::uint8_t Status() const;
+    TBandPlace Place() const;
     double Noise(std::uint64_t step) const;
     void RestartMotion();
     void Notify(std::chrono::microseconds at);
@@ -155,6 +168,7 @@ private:
 
     TComparison FComparison = TComparison::Inside;
     TComparison FShown = TComparison::Inside;
+    std::chrono::microseconds FPulseStart{0};
     std::chrono::microseconds FPulseEnd{0};
 
     std::function<void(const TPlantSample&)> FObserver;

@@ -12,6 +12,7 @@ const QString BAND = QStringLiteral("band");
 const QString NOISE = QStringLiteral("noise");
 const QString SEED = QStringLiteral("seed");
 const QString PULSE = QStringLiteral("pulse");
+const QString PULSE_REPEAT = QStringLiteral("pulse-repeat");
 
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
 // Beyond these the loop shows nothing a student could follow.
@@ -64,21 +65,51 @@ bool ParseMotion(const QString& text, lpt::TPlantSettings& s) {
 
 }  // namespace
 
+// A number as the help shows a default: no trailing zeros.
+QString Shown(double value) { return QString::number(value, 'g', 6); }
+
 QStringList AddPlantOptions(QCommandLineParser& parser) {
+    const lpt::TPlantSettings d;
     parser.addOptions({
         {MOTION,
-         QStringLiteral("Simulated target's motion: still, drift[:V/s], sine[:amplitude V[:period s]], "
-                        "walk[:step V], steps[:height V[:period s]]."),
+         QStringLiteral("Simulated target's motion (default: still): still, drift[:V/s] (%1 V/s), "
+                        "sine[:amplitude V[:period s]] (%2 V, %3 s), walk[:step V] (%4 V every %5 s), "
+                        "steps[:height V[:period s]] (%6 V, %7 s).")
+             .arg(Shown(d.DriftVoltsPerSecond), Shown(d.SineAmplitudeVolts), Shown(d.SinePeriodSeconds),
+                  Shown(d.WalkStepVolts), Shown(lpt::TLptPlant::WALK_STEP_INTERVAL_SECONDS),
+                  Shown(d.StepHeightVolts), Shown(d.StepPeriodSeconds)),
          QStringLiteral("motion")},
-        {TARGET, QStringLiteral("Simulated target's centre as an output code, 0..255."), QStringLiteral("code")},
-        {SPEED, QStringLiteral("How many times faster the simulated target moves."), QStringLiteral("factor")},
-        {BAND, QStringLiteral("Simulated sensors' dead band, full width in millivolts."), QStringLiteral("mV")},
-        {NOISE, QStringLiteral("Simulated sensor noise, bound in millivolts."), QStringLiteral("mV")},
-        {SEED, QStringLiteral("Seed of the simulated noise and random walk."), QStringLiteral("n")},
-        {PULSE, QStringLiteral("Simulated sensors report each departure as a pulse of this length."),
+        {TARGET,
+         QStringLiteral("Simulated target's centre as an output code, 0..255 (default: %1).")
+             .arg(lpt::TLptPlant::DEFAULT_TARGET),
+         QStringLiteral("code")},
+        {SPEED,
+         QStringLiteral("How many times faster the simulated target moves, 0..%1 (default: %2).")
+             .arg(Shown(FASTEST_SPEED), Shown(d.Speed)),
+         QStringLiteral("factor")},
+        {BAND,
+         QStringLiteral("Simulated sensors' dead band, full width, 0..%1 mV (default: %2 mV).")
+             .arg(Shown(WIDEST_MILLIVOLTS), Shown(d.DeadBandVolts * MILLIVOLTS_PER_VOLT)),
+         QStringLiteral("mV")},
+        {NOISE,
+         QStringLiteral("Simulated sensor noise, bound, 0..%1 mV (default: %2, none).")
+             .arg(Shown(WIDEST_MILLIVOLTS), Shown(d.NoiseVolts * MILLIVOLTS_PER_VOLT)),
+         QStringLiteral("mV")},
+        {SEED,
+         QStringLiteral("Seed of the simulated noise and random walk, 0..2147483647 (default: %1).").arg(d.Seed),
+         QStringLiteral("n")},
+        {PULSE,
+         QStringLiteral("Simulated sensors report each departure as a pulse of this length, 1..%1 ms "
+                        "(default: off, the lines stay low while the quantity is outside the band).")
+             .arg(LONGEST_PULSE_MS),
+         QStringLiteral("ms")},
+        {PULSE_REPEAT,
+         QStringLiteral("With --pulse: the pulse repeats this long after the last one started while the "
+                        "quantity stays outside the band, 1..%1 ms (default: off, one pulse per departure).")
+             .arg(LONGEST_PULSE_MS),
          QStringLiteral("ms")},
     });
-    return {MOTION, TARGET, SPEED, BAND, NOISE, SEED, PULSE};
+    return {MOTION, TARGET, SPEED, BAND, NOISE, SEED, PULSE, PULSE_REPEAT};
 }
 
 lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, QString* error) {
@@ -125,6 +156,15 @@ lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, Q
         }
         s.PulseMode = true;
         s.PulseMilliseconds = ms;
+    }
+    if (parser.isSet(PULSE_REPEAT)) {
+        bool ok = false;
+        const int ms = parser.value(PULSE_REPEAT).toInt(&ok);
+        if (!ok || ms < 1 || ms > LONGEST_PULSE_MS) {
+            return fail(PULSE_REPEAT, QStringLiteral("milliseconds from 1 to %1").arg(LONGEST_PULSE_MS));
+        }
+        if (!s.PulseMode) return fail(PULSE_REPEAT, QStringLiteral("repeats the pulses of --pulse; give that too"));
+        s.PulseRepeatMilliseconds = ms;
     }
     return s;
 }

@@ -8,6 +8,8 @@
 //   --noise MV      the sensor noise's bound in millivolts
 //   --seed N        the seed of the noise and the random walk
 //   --pulse MS      pulse mode, each departure shown for MS milliseconds
+//   --pulse-repeat MS  with --pulse: the pulse repeats every MS milliseconds
+//                   while the quantity stays outside the band
 #pragma once
 
 #include <QString>

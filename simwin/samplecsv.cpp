@@ -3,35 +3,62 @@
 #include <cmath>
 
 #include "csvfile.h"
+#include "plant.h"
+#include "timebase.h"
 
 namespace {
 
-const QByteArray HEADER = QByteArrayLiteral("time_ms,target_V,code,reference,pin10_high,pin11_high\n");
+const QByteArray HEADER =
+    QByteArrayLiteral("time_ms,wall_time,target_V,target_code,code,error,reference,pin10_high,pin11_high\r\n");
+
+constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
+
+void AppendSampleRow(QByteArray& csv, TWallClockText& wall, std::chrono::microseconds plantStart,
+                     const TChartSample& s) {
+    const std::chrono::microseconds time = plantStart + s.Time;
+    const double targetCode = s.TargetVolts * CODES_PER_VOLT;
+    csv += MillisecondsText(time);
+    csv += ',';
+    csv += wall.At(time);
+    csv += ',';
+    csv += QByteArray::number(s.TargetVolts, 'f', 6);
+    csv += ',';
+    csv += QByteArray::number(targetCode, 'f', 4);
+    csv += ',';
+    csv += QByteArray::number(s.Code);
+    csv += ',';
+    csv += QByteArray::number(s.Code - targetCode, 'f', 4);
+    csv += ',';
+    if (!std::isnan(s.Reference)) csv += QByteArray::number(s.Reference, 'f', 0);
+    csv += ',';
+    csv += s.Pin10High ? '1' : '0';
+    csv += ',';
+    csv += s.Pin11High ? '1' : '0';
+    csv += "\r\n";
+}
 
 }  // namespace
 
-QByteArray SamplesCsv(const std::deque<TChartSample>& samples) {
+QByteArray SamplesCsv(const std::deque<TChartSample>& samples, std::chrono::microseconds plantStart,
+                      const QDateTime& programWallStart) {
     QByteArray csv = HEADER;
-    for (const TChartSample& s : samples) {
-        csv += QByteArray::number(static_cast<double>(s.Time.count()) / 1000.0, 'f', 3);
-        csv += ',';
-        csv += QByteArray::number(s.TargetVolts, 'f', 6);
-        csv += ',';
-        csv += QByteArray::number(s.Code);
-        csv += ',';
-        if (!std::isnan(s.Reference)) csv += QByteArray::number(s.Reference, 'g', 17);
-        csv += ',';
-        csv += s.Pin10High ? '1' : '0';
-        csv += ',';
-        csv += s.Pin11High ? '1' : '0';
-        csv += '\n';
-    }
+    TWallClockText wall(programWallStart);
+    for (const TChartSample& s : samples) AppendSampleRow(csv, wall, plantStart, s);
     return csv;
 }
 
-bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples, QString* error) {
+QByteArray SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStart,
+                      const QDateTime& programWallStart) {
+    QByteArray csv = HEADER;
+    TWallClockText wall(programWallStart);
+    record.ForEach([&](const TChartSample& s) { AppendSampleRow(csv, wall, plantStart, s); });
+    return csv;
+}
+
+bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples,
+                    std::chrono::microseconds plantStart, const QDateTime& programWallStart, QString* error) {
     QString reason;
-    if (WriteCsvFile(path, SamplesCsv(samples), reason)) return true;
+    if (WriteCsvFile(path, SamplesCsv(samples, plantStart, programWallStart), reason)) return true;
     if (error) *error = reason;
     return false;
 }

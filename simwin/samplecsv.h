@@ -1,19 +1,32 @@
-// The simulator window's samples as a CSV file: UTF-8, comma-separated, one
-// header row, one row a sample.
+// The simulator window's samples as a CSV file (RFC 4180: UTF-8,
+// comma-separated, CR LF, one header row, one row a sample), on the time base
+// of the main window's change history so that the two files join.
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <chrono>
 #include <deque>
 
 #include "samplerecord.h"
 
-// Columns: time in ms from the plant's start (to the microsecond), the
-// target in volts, the output code, the reference (empty while there was no
-// number), and each line, 1 for high and 0 for low.
-QByteArray SamplesCsv(const std::deque<TChartSample>& samples);
+// Columns: time_ms (since the program started, to the microsecond),
+// wall_time (ISO 8601, from the wall clock read at the program's start),
+// target_V, target_code (the target in codes, with a fraction), code,
+// error (code - target_code), reference (empty while there was no number),
+// pin10_high and pin11_high (1 high, 0 low). `plantStart` is the plant's
+// start as time since the program started. A plain function of a copy, so
+// that a save may run anywhere.
+QByteArray SamplesCsv(const std::deque<TChartSample>& samples, std::chrono::microseconds plantStart,
+                      const QDateTime& programWallStart);
+// The same of a whole record (a snapshot, on the saving thread), read in
+// place rather than copied first.
+QByteArray SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStart,
+                      const QDateTime& programWallStart);
 
 // Writes the file whole or not at all: an existing file is replaced only
 // once every byte is on disk. False with the reason in `error` when that
 // fails.
-bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples, QString* error);
+bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples,
+                    std::chrono::microseconds plantStart, const QDateTime& programWallStart, QString* error);

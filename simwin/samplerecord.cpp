@@ -2,16 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "lptio.h"
 
-namespace {
+TSampleRecord::TSampleRecord(std::size_t capacity)
+    : FCapacity(std::max<std::size_t>(capacity, 1)), FRing(std::min(FCapacity, INITIAL_CAPACITY)) {}
 
-bool SameReference(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+TSampleRecord::TStored TSampleRecord::Packed(const TChartSample& s) {
+    const bool number = !std::isnan(s.Reference);
+    return {s.Time.count(),
+            static_cast<float>(s.TargetVolts),
+            number ? static_cast<std::int32_t>(s.Reference) : 0,
+            s.Code,
+            static_cast<std::uint8_t>((s.Pin10High ? PIN10_HIGH : 0) | (s.Pin11High ? PIN11_HIGH : 0) |
+                                      (number ? 0 : NO_REFERENCE))};
+}
 
-}  // namespace
-
-TSampleRecord::TSampleRecord() : FRing(INITIAL_CAPACITY) {}
+TChartSample TSampleRecord::Unpacked(const TStored& s) {
+    return {std::chrono::microseconds(s.TimeUs),
+            static_cast<double>(s.TargetVolts),
+            s.Code,
+            (s.Flags & NO_REFERENCE) != 0 ? std::numeric_limits<double>::quiet_NaN() : double(s.Reference),
+            (s.Flags & PIN10_HIGH) != 0,
+            (s.Flags & PIN11_HIGH) != 0};
+}
 
 std::deque<TChartSample> TSampleRecord::Samples() const {
     std::deque<TChartSample> samples;
@@ -19,29 +34,39 @@ std::deque<TChartSample> TSampleRecord::Samples() const {
     return samples;
 }
 
+std::size_t TSampleRecord::FirstAtOrAfter(std::chrono::microseconds from) const {
+    std::size_t low = 0, high = Size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (FRing.At(middle).TimeUs < from.count()) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
 void TSampleRecord::Offer(const lpt::TPlantSample& plant, double reference) {
     // Status bit 7 reads set while "Pin10" is low; bit 6 as "Pin11" stands.
-    const TChartSample sample{plant.Time,
-                              plant.TargetVolts,
-                              plant.Code,
-                              reference,
-                              (plant.Status & lpt::LPT_BIT7) == 0,
-                              (plant.Status & lpt::LPT_BIT6) != 0};
+    const TStored sample = Packed({plant.Time, plant.TargetVolts, plant.Code, reference,
+                                   (plant.Status & lpt::LPT_BIT7) == 0, (plant.Status & lpt::LPT_BIT6) != 0});
     if (Size() > 0) {
-        const TChartSample& last = At(Size() - 1);
-        const bool changed = sample.Code != last.Code || sample.Pin10High != last.Pin10High ||
-                             sample.Pin11High != last.Pin11High || !SameReference(sample.Reference, last.Reference);
-        if (!changed && sample.Time - last.Time < TARGET_SAMPLE_PERIOD) return;
+        const TStored& last = FRing.At(Size() - 1);
+        const bool changed = sample.Code != last.Code || sample.Flags != last.Flags ||
+                             sample.Reference != last.Reference;
+        if (!changed && sample.TimeUs - last.TimeUs < TARGET_SAMPLE_PERIOD.count()) return;
+    }
+    if (Size() == FCapacity) {
+        FRing.PopFront();
+        ++FDropped;
     }
     FRing.PushBack(sample);
-    DropOlderThan(sample.Time);
 }
 
-void TSampleRecord::SetSpan(std::chrono::seconds span) {
-    FSpan = std::clamp(span, std::chrono::seconds(1), LONGEST_SPAN);
-    if (Size() > 0) DropOlderThan(At(Size() - 1).Time);
-}
+void TSampleRecord::SetSpan(std::chrono::seconds span) { FSpan = std::clamp(span, std::chrono::seconds(1), LONGEST_SPAN); }
 
-void TSampleRecord::DropOlderThan(std::chrono::microseconds newest) {
-    while (Size() > 0 && At(0).Time < newest - FSpan) FRing.PopFront();
+void TSampleRecord::Clear() {
+    FRing.Clear();
+    FDropped = 0;
 }

@@ -1,5 +1,6 @@
 // What the simulator window charts and saves: the plant's samples over the
-// chart's span, each with the reference captured in the main window.
+// whole run, each with the reference captured in the main window. The chart
+// shows the newest span of them; a save writes them all.
 #pragma once
 
 #include <chrono>
@@ -27,34 +28,51 @@ public:
     // second on a chart; a change of the code or of a line is kept whenever
     // it happens.
     static constexpr std::chrono::microseconds TARGET_SAMPLE_PERIOD{10'000};
+    // The chart's span: what it shows of the record, not what the record
+    // keeps.
     static constexpr std::chrono::seconds DEFAULT_SPAN{60};
     static constexpr std::chrono::seconds LONGEST_SPAN{600};
-    // Room for the default span at a code change every millisecond and the
-    // target's own samples, taken at the start: the record does not grow
-    // while a run at the fastest tick fills its first span. It grows only
-    // beyond that (a longer span, a faster source, room that a snapshot
-    // still holds), and keeps the room it has for reuse.
+    // The record keeps the newest this many samples, the oldest going first:
+    // eleven hours of a loop at rest (the target's 100 samples a second), an
+    // hour of a code change every millisecond besides them; at most about
+    // 100 MB. It takes room for the chart's default span at a code change
+    // every millisecond at the start, then more in segments as it fills, so
+    // that it never copies itself while a fast loop runs; room that a
+    // snapshot no longer holds is reused.
+    static constexpr std::size_t CAPACITY = 4'000'000;
     static constexpr std::size_t INITIAL_CAPACITY = 60 * (1000 + 100);
 
-    TSampleRecord();
+    explicit TSampleRecord(std::size_t capacity = CAPACITY);
 
     // Takes a plant sample with the reference of that moment. It is kept when
-    // the code, a line or the reference changed, or a target sample is due;
-    // samples older than the span before it go.
+    // the code, a line or the reference changed, or a target sample is due.
     void Offer(const lpt::TPlantSample& sample, double reference);
 
-    // The span is brought into 1 s .. LONGEST_SPAN; a shorter one drops the
-    // samples that fall out of it at once.
+    // The chart's span, brought into 1 s .. LONGEST_SPAN; the record keeps
+    // what it holds.
     void SetSpan(std::chrono::seconds span);
     std::chrono::seconds Span() const { return FSpan; }
 
+    // A fresh recording: no samples, the next offer kept whatever it holds.
+    void Clear();
+
     std::size_t Size() const { return FRing.Size(); }
+    std::size_t Capacity() const { return FCapacity; }
+    // Samples dropped to make room since the start or the last Clear.
+    std::uint64_t Dropped() const { return FDropped; }
     // Oldest first.
-    const TChartSample& At(std::size_t index) const { return FRing.At(index); }
-    // Calls `visit` for every sample, oldest first, without a copy.
+    TChartSample At(std::size_t index) const { return Unpacked(FRing.At(index)); }
+    // Calls `visit` for every sample, oldest first, without a copy of the
+    // record.
     template <typename TVisit>
     void ForEach(TVisit visit) const {
         for (std::size_t i = 0; i < Size(); ++i) visit(At(i));
+    }
+    // The same for the samples at or after `from` (plant time), as the
+    // chart draws its span of a long record.
+    template <typename TVisit>
+    void ForEachSince(std::chrono::microseconds from, TVisit visit) const {
+        for (std::size_t i = FirstAtOrAfter(from); i < Size(); ++i) visit(At(i));
     }
     // A copy of the samples, oldest first.
     std::deque<TChartSample> Samples() const;
@@ -69,8 +87,26 @@ private:
     // Samples per segment of the storage.
     static constexpr std::size_t SEGMENT_LENGTH = 8192;
 
-    void DropOlderThan(std::chrono::microseconds newest);
+    // A sample as kept: 24 bytes instead of 40. The reference is the main
+    // window's whole number; the target keeps a float's 24 bits (under a
+    // microvolt at 5 V).
+    struct TStored {
+        std::int64_t TimeUs;
+        float TargetVolts;
+        std::int32_t Reference;
+        std::uint8_t Code;
+        std::uint8_t Flags;
+    };
+    static constexpr std::uint8_t PIN10_HIGH = 1;
+    static constexpr std::uint8_t PIN11_HIGH = 2;
+    static constexpr std::uint8_t NO_REFERENCE = 4;
 
+    static TStored Packed(const TChartSample& sample);
+    static TChartSample Unpacked(const TStored& stored);
+    std::size_t FirstAtOrAfter(std::chrono::microseconds from) const;
+
+    std::size_t FCapacity;
     std::chrono::seconds FSpan = DEFAULT_SPAN;
-    TSegmentRing<TChartSample, SEGMENT_LENGTH> FRing;
+    TSegmentRing<TStored, SEGMENT_LENGTH> FRing;
+    std::uint64_t FDropped = 0;
 };

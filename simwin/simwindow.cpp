@@ -66,11 +66,41 @@ struct TOverrideItem {
 const TOverrideItem OVERRIDES[] = {
     {TLineOverride::None, QT_TRANSLATE_NOOP("TSimWindow", "от датчика")}, {TLineOverride::High, QT_TRANSLATE_NOOP("TSimWindow", "высокий")}, {TLineOverride::Low, QT_TRANSLATE_NOOP("TSimWindow", "низкий")}};
 
-QDoubleSpinBox* NumberBox(double low, double high, double step, int decimals, const QString& suffix) {
-    auto* box = new QDoubleSpinBox;
+// A number box that holds `decimals` decimals and shows them all, less the
+// trailing zeros beyond `shown`: a slow drift of 0.0004 V/s reads as such,
+// and what the box shows is the value it holds and gives the plant.
+class TPreciseBox : public QDoubleSpinBox {
+public:
+    TPreciseBox(int decimals, int shown) : FShown(shown) { setDecimals(decimals); }
+
+    QString textFromValue(double value) const override {
+        QString text = locale().toString(value, 'f', decimals());
+        const QChar point = locale().decimalPoint().front();
+        const qsizetype dot = text.indexOf(point);
+        if (dot < 0) return text;
+        qsizetype end = text.size();
+        while (end > dot + 1 + FShown && text[end - 1] == u'0') --end;
+        if (end == dot + 1) --end;
+        text.truncate(end);
+        if (!isGroupSeparatorShown()) text.remove(locale().groupSeparator());
+        return text;
+    }
+
+private:
+    int FShown;
+};
+
+// Decimals held: volts to the microvolt, millivolts to the microvolt,
+// seconds to the millisecond, the speed factor to a ten-thousandth.
+constexpr int VOLT_DECIMALS = 6;
+constexpr int MILLIVOLT_DECIMALS = 3;
+constexpr int SECOND_DECIMALS = 3;
+constexpr int FACTOR_DECIMALS = 4;
+
+QDoubleSpinBox* NumberBox(double low, double high, double step, int decimals, int shown, const QString& suffix) {
+    auto* box = new TPreciseBox(decimals, shown);
     box->setRange(low, high);
     box->setSingleStep(step);
-    box->setDecimals(decimals);
     box->setSuffix(suffix);
     box->setKeyboardTracking(false);
     return box;
@@ -119,7 +149,7 @@ double Seconds(std::chrono::microseconds time) { return std::chrono::duration<do
 }  // namespace
 
 TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent)
-    : QWidget(parent), FPlant(plant), FReferenceText(std::move(referenceText)) {
+    : QWidget(parent), FPlant(plant), FReferenceText(std::move(referenceText)), FTimeBase(ProgramTimeBase()) {
     setObjectName(QStringLiteral("SimWindow"));
     setWindowTitle(tr(TITLE));
     // The program still ends when the main window closes, and the main
@@ -155,20 +185,28 @@ void TSimWindow::BuildControls() {
     FMotion = new QComboBox;
     FMotion->setObjectName(QStringLiteral("Motion"));
     for (const auto& item : MOTIONS) FMotion->addItem(tr(item.Text), static_cast<int>(item.Motion));
-    FCentre = NumberBox(0, lpt::TLptPlant::FULL_SCALE_VOLTS, 0.02, 3, TSimWindow::tr(" В"));
-    FDrift = NumberBox(-100, 100, 0.01, 3, TSimWindow::tr(" В/с"));
-    FAmplitude = NumberBox(0, 5, 0.05, 3, TSimWindow::tr(" В"));
-    FSinePeriod = NumberBox(0.1, 86400, 1, 1, TSimWindow::tr(" с"));
-    FWalkStep = NumberBox(0, 5, 0.005, 3, TSimWindow::tr(" В"));
-    FStepHeight = NumberBox(0, 5, 0.05, 3, TSimWindow::tr(" В"));
-    FStepPeriod = NumberBox(0.1, 86400, 1, 1, TSimWindow::tr(" с"));
-    FSpeed = NumberBox(0, 1000, 0.5, 2, QStringLiteral(" ×"));
+    FCentre = NumberBox(0, lpt::TLptPlant::FULL_SCALE_VOLTS, 0.02, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FCentre->setObjectName(QStringLiteral("Centre"));
+    FDrift = NumberBox(-100, 100, 0.01, VOLT_DECIMALS, 3, TSimWindow::tr(" В/с"));
+    FDrift->setObjectName(QStringLiteral("Drift"));
+    FAmplitude = NumberBox(0, 5, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FAmplitude->setObjectName(QStringLiteral("Amplitude"));
+    FSinePeriod = NumberBox(0.1, 86400, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
+    FSinePeriod->setObjectName(QStringLiteral("SinePeriod"));
+    FWalkStep = NumberBox(0, 5, 0.005, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FWalkStep->setObjectName(QStringLiteral("WalkStep"));
+    FStepHeight = NumberBox(0, 5, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FStepHeight->setObjectName(QStringLiteral("StepHeight"));
+    FStepPeriod = NumberBox(0.1, 86400, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
+    FStepPeriod->setObjectName(QStringLiteral("StepPeriod"));
+    FSpeed = NumberBox(0, 1000, 0.5, FACTOR_DECIMALS, 2, QStringLiteral(" ×"));
     FSpeed->setObjectName(QStringLiteral("Speed"));
-    FBand = NumberBox(0, 5000, 5, 1, TSimWindow::tr(" мВ"));
+    FBand = NumberBox(0, 5000, 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
     FBand->setObjectName(QStringLiteral("DeadBand"));
-    FNoise = NumberBox(0, 5000, 5, 1, TSimWindow::tr(" мВ"));
+    FNoise = NumberBox(0, 5000, 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
     FNoise->setObjectName(QStringLiteral("Noise"));
     FSeed = new QSpinBox;
+    FSeed->setObjectName(QStringLiteral("Seed"));
     FSeed->setRange(0, LARGEST_SEED);
     FSeed->setKeyboardTracking(false);
     FPulseMode = new QCheckBox(TSimWindow::tr("импульсами"));
@@ -177,6 +215,13 @@ void TSimWindow::BuildControls() {
     FPulseLength->setRange(1, 60'000);
     FPulseLength->setSuffix(TSimWindow::tr(" мс"));
     FPulseLength->setKeyboardTracking(false);
+    FPulseLength->setObjectName(QStringLiteral("PulseLength"));
+    FPulseRepeat = new QSpinBox;
+    FPulseRepeat->setObjectName(QStringLiteral("PulseRepeat"));
+    FPulseRepeat->setRange(0, 60'000);
+    FPulseRepeat->setSuffix(TSimWindow::tr(" мс"));
+    FPulseRepeat->setSpecialValueText(TSimWindow::tr("нет"));
+    FPulseRepeat->setKeyboardTracking(false);
     FPin10Override = OverrideBox();
     FPin10Override->setObjectName(QStringLiteral("Pin10Override"));
     FPin11Override = OverrideBox();
@@ -209,6 +254,7 @@ void TSimWindow::BuildControls() {
     pulse->addWidget(FPulseMode);
     pulse->addWidget(FPulseLength);
     sensorForm->addRow(TSimWindow::tr("Отход"), pulse);
+    sensorForm->addRow(TSimWindow::tr("Повтор импульса"), FPulseRepeat);
     sensorForm->addRow(QStringLiteral("Pin10"), FPin10Override);
     sensorForm->addRow(QStringLiteral("Pin11"), FPin11Override);
 
@@ -222,11 +268,14 @@ void TSimWindow::BuildControls() {
     }
     FLineState = new QLabel;
     FLineState->setObjectName(QStringLiteral("LineState"));
+    FPlace = new QLabel;
+    FPlace->setObjectName(QStringLiteral("Place"));
     auto* lines = new QGroupBox(TSimWindow::tr("Линии"));
     auto* linesLayout = new QVBoxLayout(lines);
     linesLayout->addWidget(FPin10);
     linesLayout->addWidget(FPin11);
     linesLayout->addWidget(FLineState);
+    linesLayout->addWidget(FPlace);
 
     FSaveCsv = new QPushButton(TSimWindow::tr("Сохранить CSV…"));
     FSaveCsv->setObjectName(QStringLiteral("SaveCsv"));
@@ -237,6 +286,9 @@ void TSimWindow::BuildControls() {
     FSaveStatus = new QLabel;
     FSaveStatus->setObjectName(QStringLiteral("SaveStatus"));
     chartRow->addWidget(FSaveStatus);
+    FNewRecording = new QPushButton(TSimWindow::tr("Новая запись"));
+    FNewRecording->setObjectName(QStringLiteral("NewRecording"));
+    chartRow->addWidget(FNewRecording);
     chartRow->addWidget(FSaveCsv);
 
     auto* controls = new QVBoxLayout;
@@ -257,17 +309,64 @@ void TSimWindow::BuildControls() {
     layout->addWidget(mark);
     layout->addLayout(body, 1);
 
-    for (QDoubleSpinBox* box : {FCentre, FDrift, FAmplitude, FSinePeriod, FWalkStep, FStepHeight, FStepPeriod, FSpeed,
-                                FBand, FNoise}) {
-        connect(box, &QDoubleSpinBox::valueChanged, this, &TSimWindow::ApplySettings);
-    }
-    for (QSpinBox* box : {FSeed, FPulseLength}) connect(box, &QSpinBox::valueChanged, this, &TSimWindow::ApplySettings);
-    for (QComboBox* box : {FMotion, FPin10Override, FPin11Override}) {
-        connect(box, &QComboBox::currentIndexChanged, this, &TSimWindow::ApplySettings);
-    }
-    connect(FPulseMode, &QCheckBox::toggled, this, &TSimWindow::ApplySettings);
+    ConnectControls();
     connect(FSpan, &QSpinBox::valueChanged, this, &TSimWindow::ApplySpan);
     connect(FSaveCsv, &QPushButton::clicked, this, &TSimWindow::SaveCsvClick);
+    connect(FNewRecording, &QPushButton::clicked, this, &TSimWindow::NewRecordingRequested);
+}
+
+void TSimWindow::ConnectControls() {
+    // Each control hands the plant its own setting only, as the box holds
+    // it: a box that shows a rounded value never writes it back over the
+    // plant's, and the target moves on as it was unless its motion or
+    // centre is what changed.
+    const auto number = [this](QDoubleSpinBox* box, double lpt::TPlantSettings::*field, double scale = 1) {
+        connect(box, &QDoubleSpinBox::valueChanged, this,
+                [this, field, scale](double value) { Change([&](lpt::TPlantSettings& s) { s.*field = value / scale; }); });
+    };
+    number(FCentre, &lpt::TPlantSettings::CentreVolts);
+    number(FDrift, &lpt::TPlantSettings::DriftVoltsPerSecond);
+    number(FAmplitude, &lpt::TPlantSettings::SineAmplitudeVolts);
+    number(FSinePeriod, &lpt::TPlantSettings::SinePeriodSeconds);
+    number(FWalkStep, &lpt::TPlantSettings::WalkStepVolts);
+    number(FStepHeight, &lpt::TPlantSettings::StepHeightVolts);
+    number(FStepPeriod, &lpt::TPlantSettings::StepPeriodSeconds);
+    number(FSpeed, &lpt::TPlantSettings::Speed);
+    number(FBand, &lpt::TPlantSettings::DeadBandVolts, MILLIVOLTS_PER_VOLT);
+    number(FNoise, &lpt::TPlantSettings::NoiseVolts, MILLIVOLTS_PER_VOLT);
+    connect(FSeed, &QSpinBox::valueChanged, this,
+            [this](int seed) { Change([&](lpt::TPlantSettings& s) { s.Seed = static_cast<std::uint64_t>(seed); }); });
+    connect(FPulseLength, &QSpinBox::valueChanged, this,
+            [this](int ms) { Change([&](lpt::TPlantSettings& s) { s.PulseMilliseconds = ms; }); });
+    connect(FPulseRepeat, &QSpinBox::valueChanged, this,
+            [this](int ms) { Change([&](lpt::TPlantSettings& s) { s.PulseRepeatMilliseconds = ms; }); });
+    connect(FPulseMode, &QCheckBox::toggled, this,
+            [this](bool on) { Change([&](lpt::TPlantSettings& s) { s.PulseMode = on; }); });
+    connect(FMotion, &QComboBox::currentIndexChanged, this, [this] {
+        const auto motion = static_cast<TTargetMotion>(FMotion->currentData().toInt());
+        Change([&](lpt::TPlantSettings& s) { s.Motion = motion; });
+    });
+    const auto line = [this](QComboBox* box, TLineOverride lpt::TPlantSettings::*field) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box, field] {
+            const auto force = static_cast<TLineOverride>(box->currentData().toInt());
+            Change([&](lpt::TPlantSettings& s) { s.*field = force; });
+        });
+    };
+    line(FPin10Override, &lpt::TPlantSettings::Pin10);
+    line(FPin11Override, &lpt::TPlantSettings::Pin11);
+}
+
+void TSimWindow::Change(const std::function<void(lpt::TPlantSettings&)>& change) {
+    lpt::TPlantSettings s = FPlant.Settings();
+    change(s);
+    FPlant.SetSettings(s);
+    EnableMotionParameters();
+}
+
+void TSimWindow::ClearRecord() {
+    FRecord.Clear();
+    FChartDrawnAt = -std::numeric_limits<double>::infinity();
+    Refresh();
 }
 
 void TSimWindow::BuildChart() {
@@ -323,7 +422,7 @@ void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
     // Every control at once, then one settings change: not one per control.
     QList<QWidget*> controls = {FMotion,     FCentre, FDrift, FAmplitude, FSinePeriod, FWalkStep,     FStepHeight,
                                 FStepPeriod, FSpeed,  FBand,  FNoise,     FSeed,       FPulseMode,    FPulseLength,
-                                FPin10Override, FPin11Override};
+                                FPulseRepeat, FPin10Override, FPin11Override};
     for (QWidget* control : controls) control->blockSignals(true);
     FMotion->setCurrentIndex(FMotion->findData(static_cast<int>(s.Motion)));
     FCentre->setValue(s.CentreVolts);
@@ -339,6 +438,7 @@ void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
     FSeed->setValue(static_cast<int>(std::min<std::uint64_t>(s.Seed, LARGEST_SEED)));
     FPulseMode->setChecked(s.PulseMode);
     FPulseLength->setValue(s.PulseMilliseconds);
+    FPulseRepeat->setValue(s.PulseRepeatMilliseconds);
     FPin10Override->setCurrentIndex(FPin10Override->findData(static_cast<int>(s.Pin10)));
     FPin11Override->setCurrentIndex(FPin11Override->findData(static_cast<int>(s.Pin11)));
     for (QWidget* control : controls) control->blockSignals(false);
@@ -355,28 +455,7 @@ void TSimWindow::EnableMotionParameters() {
     FStepHeight->setEnabled(motion == TTargetMotion::Steps);
     FStepPeriod->setEnabled(motion == TTargetMotion::Steps);
     FPulseLength->setEnabled(FPulseMode->isChecked());
-}
-
-void TSimWindow::ApplySettings() {
-    lpt::TPlantSettings s = FPlant.Settings();
-    s.Motion = static_cast<TTargetMotion>(FMotion->currentData().toInt());
-    s.CentreVolts = FCentre->value();
-    s.DriftVoltsPerSecond = FDrift->value();
-    s.SineAmplitudeVolts = FAmplitude->value();
-    s.SinePeriodSeconds = FSinePeriod->value();
-    s.WalkStepVolts = FWalkStep->value();
-    s.StepHeightVolts = FStepHeight->value();
-    s.StepPeriodSeconds = FStepPeriod->value();
-    s.Speed = FSpeed->value();
-    s.DeadBandVolts = FBand->value() / MILLIVOLTS_PER_VOLT;
-    s.NoiseVolts = FNoise->value() / MILLIVOLTS_PER_VOLT;
-    s.Seed = static_cast<std::uint64_t>(FSeed->value());
-    s.PulseMode = FPulseMode->isChecked();
-    s.PulseMilliseconds = FPulseLength->value();
-    s.Pin10 = static_cast<TLineOverride>(FPin10Override->currentData().toInt());
-    s.Pin11 = static_cast<TLineOverride>(FPin11Override->currentData().toInt());
-    FPlant.SetSettings(s);
-    EnableMotionParameters();
+    FPulseRepeat->setEnabled(FPulseMode->isChecked());
 }
 
 void TSimWindow::ApplySpan() {
@@ -410,7 +489,7 @@ double TSimWindow::Reference() const {
 
 void TSimWindow::Refresh() {
     const lpt::TPlantSample now = FPlant.Now();
-    ShowLines(now.Status);
+    ShowLines(now.Status, now.Place);
     if (!isVisible()) return;
     // A strip chart drawn again before it has moved by a pixel column
     // shows the same picture: at a long span that is less often than every
@@ -424,7 +503,23 @@ void TSimWindow::Refresh() {
     RedrawChart(nowSeconds);
 }
 
-void TSimWindow::ShowLines(std::uint8_t status) {
+void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
+    // Where the quantity lies, apart from what the lines say: noise, pulses
+    // and forced lines make them differ.
+    if (static_cast<int>(place) != FShownPlace) {
+        FShownPlace = static_cast<int>(place);
+        switch (place) {
+            case lpt::TBandPlace::Below:
+                FPlace->setText(TSimWindow::tr("величина ниже зоны"));
+                break;
+            case lpt::TBandPlace::Inside:
+                FPlace->setText(TSimWindow::tr("величина в зоне"));
+                break;
+            case lpt::TBandPlace::Above:
+                FPlace->setText(TSimWindow::tr("величина выше зоны"));
+                break;
+        }
+    }
     // Texts and colours are set only when the lines change.
     if (status == FShownStatus) return;
     FShownStatus = status;
@@ -435,14 +530,15 @@ void TSimWindow::ShowLines(std::uint8_t status) {
     FPin11->setText(LineText("Pin11", pin11High));
     PaintLine(FPin10, pin10High);
     PaintLine(FPin11, pin11High);
+    // What the lines say, as the main window reads them.
     if (pin10High && pin11High) {
-        FLineState->setText(TSimWindow::tr("в зоне: код не меняется"));
+        FLineState->setText(TSimWindow::tr("линии в покое: шага нет"));
     } else if (!pin10High && !pin11High) {
         FLineState->setText(TSimWindow::tr("обе линии низкие"));
     } else if (!pin10High) {
-        FLineState->setText(TSimWindow::tr("код ниже цели: шаг вверх"));
+        FLineState->setText(TSimWindow::tr("Pin10 низкий: шаг вверх"));
     } else {
-        FLineState->setText(TSimWindow::tr("код выше цели: шаг вниз"));
+        FLineState->setText(TSimWindow::tr("Pin11 низкий: шаг вниз"));
     }
 }
 
@@ -456,7 +552,9 @@ void TSimWindow::RedrawChart(double nowSeconds) {
     TMinMaxDecimator target(from, 0, columns);
     TMinMaxDecimator code(from, 0, columns);
     TMinMaxDecimator reference(from, 0, columns);
-    FRecord.ForEach([&](const TChartSample& s) {
+    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::duration<double>(nowSeconds + from));
+    FRecord.ForEachSince(since, [&](const TChartSample& s) {
         const double t = Seconds(s.Time) - nowSeconds;
         target.Add({t, s.TargetVolts});
         code.Add({t, static_cast<double>(s.Code)});
@@ -480,7 +578,9 @@ void TSimWindow::SaveCsvTo(const QString& path) {
     FSaveStatus->setToolTip(path);
     TCsvSaver::Shared().Save(
         path, static_cast<qint64>(FRecord.Size()),
-        [snapshot = FRecord.Snapshot()] { return SamplesCsv(snapshot.Samples()); }, this,
+        [snapshot = FRecord.Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()] {
+            return SamplesCsv(snapshot, plantStart, wallStart);
+        }, this,
         [this, file](const TCsvSaveResult& result) {
             if (result.Saved) {
                 FSaveStatus->setText(TSimWindow::tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file));

@@ -17,6 +17,7 @@
 
 #include "plant.h"
 #include "samplerecord.h"
+#include "timebase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -45,6 +46,20 @@ public:
     void ShowBeside(const QWidget& mainWindow);
 
     const TSampleRecord& Record() const { return FRecord; }
+    // The plant's start as time since the program started: the record's
+    // times count from it, the CSV's from the program's start.
+    std::chrono::microseconds PlantStart() const { return FTimeBase.Since(FPlant.StartedAt()); }
+    const TTimeBase& TimeBase() const { return FTimeBase; }
+    // The time base of the program's records; a test gives one on the
+    // plant's clock.
+    void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
+    // A fresh recording: the record starts empty, the chart with it.
+    void ClearRecord();
+
+signals:
+    // The user asked for a fresh recording ("Новая запись"): the program
+    // starts one in every record it keeps.
+    void NewRecordingRequested();
 
 public slots:
     // One display frame: the plant caught up, the lines and the chart shown
@@ -63,21 +78,25 @@ signals:
 
 private slots:
     void SaveCsvClick();
-    void ApplySettings();
     void ApplySpan();
 
 private:
     void BuildControls();
     void BuildChart();
     void ShowSettings(const lpt::TPlantSettings& settings);
+    void ConnectControls();
+    // One control's own setting changed: the plant gets it, the others as
+    // they are.
+    void Change(const std::function<void(lpt::TPlantSettings&)>& change);
     void EnableMotionParameters();
-    void ShowLines(std::uint8_t status);
+    void ShowLines(std::uint8_t status, lpt::TBandPlace place);
     void RedrawChart(double nowSeconds);
     double Reference() const;
 
     lpt::TLptPlant& FPlant;
     std::function<QString()> FReferenceText;
     TSampleRecord FRecord;
+    TTimeBase FTimeBase;
     QTimer* FFrameTimer = nullptr;
 
     QComboBox* FMotion = nullptr;
@@ -94,15 +113,19 @@ private:
     QSpinBox* FSeed = nullptr;
     QCheckBox* FPulseMode = nullptr;
     QSpinBox* FPulseLength = nullptr;
+    QSpinBox* FPulseRepeat = nullptr;
     QComboBox* FPin10Override = nullptr;
     QComboBox* FPin11Override = nullptr;
     QSpinBox* FSpan = nullptr;
     QLabel* FPin10 = nullptr;
     QLabel* FPin11 = nullptr;
     QLabel* FLineState = nullptr;
-    // The status shown by the line labels; none at first.
+    QLabel* FPlace = nullptr;
+    // The status and the place shown by the line labels; none at first.
     int FShownStatus = -1;
+    int FShownPlace = -1;
     QPushButton* FSaveCsv = nullptr;
+    QPushButton* FNewRecording = nullptr;
     // The outcome of the last save.
     QLabel* FSaveStatus = nullptr;
 

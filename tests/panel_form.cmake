@@ -11,6 +11,7 @@ lpt_add_qt_test(test_panel_form
   test_form_input.cpp
   test_form_drawing.cpp
   test_form_plant.cpp
+  csv_reader.h
   stepped_clock.h)
 
 # The program's command line and start, run as separate processes: the
@@ -23,3 +24,11 @@ target_compile_definitions(test_program PRIVATE
   PROGRAM="$<TARGET_FILE:Project1>"
   FAILING_START_PROGRAM="$<TARGET_FILE:project1_failing_start>")
 add_dependencies(test_program Project1 project1_failing_start)
+
+# Every simulated-port example of the README and the manual page, from a
+# fresh start on a stepped clock.
+lpt_add_qt_test(test_examples test_examples.cpp form_fixture.h stepped_clock.h csv_reader.h sample_csv_reader.h)
+target_link_libraries(test_examples PRIVATE project1app)
+target_compile_definitions(test_examples PRIVATE
+  README_FILE="${PROJECT_SOURCE_DIR}/README.md"
+  MANUAL_PAGE_FILE="${PROJECT_SOURCE_DIR}/packaging/Project1.1.in")

@@ -2,42 +2,56 @@
 // check a file holds exactly what the window held.
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
 #include <chrono>
 #include <cmath>
 #include <deque>
 #include <limits>
 
-#include <gtest/gtest.h>
-
+#include "csv_reader.h"
 #include "samplerecord.h"
 
 namespace csv_test {
 
-// Parses the CSV text back into samples; fails the test on any malformed row.
-inline std::deque<TChartSample> ParseCsv(const QByteArray& csv) {
-    const QString text = QString::fromUtf8(csv);
-    QStringList rows = text.split(QLatin1Char('\n'));
-    EXPECT_EQ(rows.takeFirst(), QStringLiteral("time_ms,target_V,code,reference,pin10_high,pin11_high"));
-    EXPECT_EQ(rows.takeLast(), QString());  // the last row ends in a newline
+inline const QStringList SAMPLE_HEADER{"time_ms", "wall_time", "target_V",  "target_code", "code",
+                                       "error",   "reference", "pin10_high", "pin11_high"};
+
+// The samples of a simulator CSV text, their times back on the plant's
+// clock; fails the test on any malformed row, or a wall time or derived
+// column that does not agree with the rest of its row.
+inline std::deque<TChartSample> ParseCsv(const QByteArray& csv,
+                                         std::chrono::microseconds plantStart = std::chrono::microseconds(0),
+                                         const QDateTime& wallStart = QDateTime()) {
+    QList<QStringList> rows = Rows(csv);
+    if (rows.isEmpty()) {
+        ADD_FAILURE() << "no header";
+        return {};
+    }
+    EXPECT_EQ(rows.takeFirst(), SAMPLE_HEADER);
     std::deque<TChartSample> samples;
-    for (const QString& row : rows) {
-        const QStringList f = row.split(QLatin1Char(','));
-        EXPECT_EQ(f.size(), 6) << row.toStdString();
-        if (f.size() != 6) break;
-        bool ok[5] = {};
+    for (const QStringList& f : rows) {
+        const std::string row = f.join(u',').toStdString();
+        EXPECT_EQ(f.size(), SAMPLE_HEADER.size()) << row;
+        if (f.size() != SAMPLE_HEADER.size()) break;
+        const auto time = Number(f[0]), target = Number(f[2]), targetCode = Number(f[3]), code = Number(f[4]),
+                   error = Number(f[5]), reference = Number(f[6]);
+        const bool ok = time && target && targetCode && code && error && (reference || f[6].isEmpty()) &&
+                        (f[7] == "0" || f[7] == "1") && (f[8] == "0" || f[8] == "1");
+        EXPECT_TRUE(ok) << row;
+        if (!ok) break;
+        const QDateTime wall = WallTime(f[1]);
+        EXPECT_TRUE(wall.isValid()) << row;
+        if (wallStart.isValid()) {
+            EXPECT_LE(std::abs(wallStart.msecsTo(wall) - *time), 1.0) << row;
+        }
+        EXPECT_NEAR(*targetCode, *target * 255 / 5, 1e-3) << row;
+        EXPECT_NEAR(*error, *code - *targetCode, 1e-4) << row;
         TChartSample s{};
-        s.Time = std::chrono::microseconds(std::llround(f[0].toDouble(&ok[0]) * 1000));
-        s.TargetVolts = f[1].toDouble(&ok[1]);
-        s.Code = static_cast<std::uint8_t>(f[2].toUInt(&ok[2]));
-        s.Reference = f[3].isEmpty() ? std::numeric_limits<double>::quiet_NaN() : f[3].toDouble(&ok[3]);
-        ok[3] = ok[3] || f[3].isEmpty();
-        ok[4] = (f[4] == "0" || f[4] == "1") && (f[5] == "0" || f[5] == "1");
-        s.Pin10High = f[4] == "1";
-        s.Pin11High = f[5] == "1";
-        for (bool b : ok) EXPECT_TRUE(b) << row.toStdString();
+        s.Time = std::chrono::microseconds(std::llround(*time * 1000)) - plantStart;
+        s.TargetVolts = *target;
+        s.Code = static_cast<std::uint8_t>(*code);
+        s.Reference = reference ? *reference : std::numeric_limits<double>::quiet_NaN();
+        s.Pin10High = f[7] == "1";
+        s.Pin11High = f[8] == "1";
         samples.push_back(s);
     }
     return samples;

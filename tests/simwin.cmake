@@ -2,6 +2,7 @@
 # CSV, the command-line options.
 lpt_add_qt_test(test_simwin
   stepped_clock.h
+  csv_reader.h
   sample_csv_reader.h
   test_simwin.cpp
   test_simwin_parts.cpp)

@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
+#include <chrono>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include "csvfile.h"
 #include "form_fixture.h"
 #include "framelimiter.h"
+#include "csv_reader.h"
 
 namespace {
 
@@ -133,70 +137,60 @@ TEST(CodeLog, CutsAnOverlongLineAtItsEndOnly) {
 
 // --- The history and its export ------------------------------------------
 
-// The fields of a CSV text, as a spreadsheet would read them.
-QList<QStringList> ParseCsv(const QString& text) {
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last row is not ended";
-    return rows;
-}
-
-TEST(CodeHistory, KeepsTheNewestChangesUpToItsCapacity) {
+TEST(CodeHistory, KeepsTheNewestChangesUpToItsCapacityAndStartsAfresh) {
     TCodeHistory history(3);
-    const QDateTime start = QDateTime::currentDateTime();
     for (int code = 1; code <= 5; ++code) {
-        history.Add(start.addMSecs(code), code, QStringLiteral("  + %1").arg(code), QStringLiteral("7"));
+        history.Add(std::chrono::milliseconds(code), code, QStringLiteral("  + %1").arg(code), QStringLiteral("7"));
     }
     ASSERT_EQ(history.Size(), 3);
     EXPECT_EQ(history.Dropped(), 2);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(history.At(i).Code, 3 + i);
-        EXPECT_EQ(history.At(i).Time, start.addMSecs(3 + i));
+        EXPECT_EQ(history.At(i).Time, std::chrono::milliseconds(3 + i));
     }
+    history.SetNewestReference(QStringLiteral("5"));
+    EXPECT_EQ(history.At(2).Reference, "5");
+    EXPECT_EQ(history.At(1).Reference, "7");
+    history.Clear();
+    EXPECT_EQ(history.Size(), 0);
+    EXPECT_EQ(history.Added(), 0);
+    history.Add(std::chrono::milliseconds(9), 9, QString(), QStringLiteral("7"));
+    EXPECT_EQ(history.Size(), 1);
+    EXPECT_EQ(history.At(0).Code, 9);
 }
 
-TEST(CodeHistory, CsvHoldsEveryChangeAsItWasShown) {
+// What the window showed stays in its own column; the drift column is a
+// number a spreadsheet reads: code - reference, empty while the reference
+// is no number.
+TEST(CodeHistory, CsvHoldsANumericDriftBesideWhatWasShown) {
     TCodeHistory history;
-    const QDateTime time(QDate(2026, 12, 15), QTime(9, 30, 1, 42));
+    const QDateTime wallStart(QDate(2026, 12, 15), QTime(9, 30, 1, 42), QTimeZone(-5 * 3600));
     const QStringList drifts{"  + 3", "    0", "a,b", "say \"hi\"", "Дрейф"};
-    for (int i = 0; i < drifts.size(); ++i) history.Add(time.addMSecs(i), 100 + i, drifts[i], "=1+1");
-
-    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(history.Csv()));
-    ASSERT_EQ(rows.size(), drifts.size() + 1);
-    EXPECT_EQ(rows[0], (QStringList{"time", "code", "drift", "reference"}));
+    const QStringList references{"97", "$64", "=1+1", "", " 7"};
     for (int i = 0; i < drifts.size(); ++i) {
-        EXPECT_EQ(rows[i + 1], (QStringList{time.addMSecs(i).toString("yyyy-MM-dd hh:mm:ss.zzz"),
-                                            QString::number(100 + i), drifts[i], "=1+1"}));
+        history.Add(std::chrono::microseconds(1'000'250 * i), 100 + i, drifts[i], references[i]);
     }
-    EXPECT_EQ(rows[1][0], "2026-12-15 09:30:01.042");
+    const QList<QStringList> rows = csv_test::Rows(CodeHistoryCsv(history, wallStart));
+    ASSERT_EQ(rows.size(), drifts.size() + 1);
+    EXPECT_EQ(rows[0], (QStringList{"time_ms", "wall_time", "code", "drift", "drift_shown", "reference"}));
+    const QStringList numericDrifts{"3", "1", "", "", "97"};
+    for (int i = 0; i < drifts.size(); ++i) {
+        const QStringList& row = rows[i + 1];
+        ASSERT_EQ(row.size(), 6);
+        const auto time = csv_test::Number(row[0]);
+        ASSERT_TRUE(time) << row[0].toStdString();
+        EXPECT_DOUBLE_EQ(*time, 1000.25 * i);
+        EXPECT_EQ(wallStart.msecsTo(csv_test::WallTime(row[1])), qint64(std::floor(1000.25 * i)));
+        EXPECT_EQ(csv_test::Number(row[2]), 100 + i);
+        EXPECT_EQ(row[3], numericDrifts[i]);
+        if (!row[3].isEmpty()) {
+            EXPECT_TRUE(csv_test::Number(row[3]));
+        }
+        EXPECT_EQ(row[4], drifts[i]);
+        EXPECT_EQ(row[5], references[i]);
+    }
+    EXPECT_EQ(rows[1][1], "2026-12-15T09:30:01.042-05:00");
+    EXPECT_EQ(rows[2][0], "1000.250");
 }
 
 TEST_F(Drawing, TheSavedHistoryHoldsEveryLoggedChangeAfterTheBoxDroppedLinesAndWasTypedInto) {
@@ -213,13 +207,18 @@ TEST_F(Drawing, TheSavedHistoryHoldsEveryLoggedChangeAfterTheBoxDroppedLinesAndW
     ASSERT_TRUE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(file.readAll()));
+    const QList<QStringList> rows = csv_test::Rows(file.readAll());
     // The settling change, then every change of the loop.
     ASSERT_EQ(rows.size(), 1 + 1 + changes);
-    EXPECT_EQ(rows[1][1], "10");
+    // The first change captured the reference: its row holds it.
+    EXPECT_EQ(rows[1][2], "10");
+    EXPECT_EQ(rows[1][5], "10");
+    EXPECT_EQ(rows[1][3], "0");
     for (int i = 0; i < changes; ++i) {
-        ASSERT_EQ(rows[i + 2][1], QString::number(i % 2 == 0 ? 30 : 31)) << i;
-        ASSERT_EQ(rows[i + 2][3], Reference->text());
+        const int code = i % 2 == 0 ? 30 : 31;
+        ASSERT_EQ(rows[i + 2][2], QString::number(code)) << i;
+        ASSERT_EQ(rows[i + 2][5], Reference->text());
+        ASSERT_EQ(rows[i + 2][3], QString::number(code - Reference->text().toInt())) << i;
     }
 }
 
@@ -251,7 +250,7 @@ TEST_F(Drawing, AFailedSaveIsReportedAndKeepsTheHistory) {
     ASSERT_TRUE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, good));
     QFile file(good);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ParseCsv(QString::fromUtf8(file.readAll())).size(), held + 1);
+    EXPECT_EQ(csv_test::Rows(file.readAll()).size(), held + 1);
 }
 
 TEST(CsvFile, AWriteThatCannotBeMadeSaysWhyAndLeavesWhatIsThere) {
@@ -285,7 +284,7 @@ TEST_F(Drawing, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter
         for (int i = 0; i < count; ++i) Invoke("Timer2Timer");
     };
     ticks(20);
-    const QByteArray snapshot = Form->History().Csv();
+    const QByteArray snapshot = CodeHistoryCsv(Form->History(), Form->TimeBase().WallStart());
     const int snapshotRows = Form->History().Size();
     ASSERT_GE(snapshotRows, 20);
 
@@ -310,7 +309,7 @@ TEST_F(Drawing, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter
     const QByteArray written = file.readAll();
     file.close();
     EXPECT_EQ(written, snapshot);
-    EXPECT_EQ(ParseCsv(QString::fromUtf8(written)).size(), snapshotRows + 1);
+    EXPECT_EQ(csv_test::Rows(written).size(), snapshotRows + 1);
     EXPECT_EQ(status->text(), QStringLiteral("Записано строк: %1, файл history.csv").arg(snapshotRows));
 
     // The changes made meanwhile are in the history and in the next save.
@@ -318,9 +317,9 @@ TEST_F(Drawing, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter
     EXPECT_EQ(Form->History().At(snapshotRows).Code, Form->History().At(snapshotRows - 1).Code + 1);
     ASSERT_TRUE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(file.readAll()));
+    const QList<QStringList> rows = csv_test::Rows(file.readAll());
     ASSERT_EQ(rows.size(), snapshotRows + 30 + 1);
-    EXPECT_EQ(rows.last()[1], QString::number(Code->Value()));
+    EXPECT_EQ(rows.last()[2], QString::number(Code->Value()));
     EXPECT_EQ(status->text(), QStringLiteral("Записано строк: %1, файл history.csv").arg(snapshotRows + 30));
 }
 

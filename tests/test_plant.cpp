@@ -226,6 +226,33 @@ TEST_F(PlantTest, PulseModeShowsADepartureForThePulseLengthThenRests) {
     }
 }
 
+// A repeating sensor, as alarm outputs are: while the code stays out of the
+// band the pulse comes again every repeat interval, from one pulse's start
+// to the next; back in the band, no more pulses. The plant's place follows
+// the code whatever the lines show.
+TEST_F(PlantTest, ARepeatingPulseComesAgainWhileTheQuantityStaysOut) {
+    Start({.CentreVolts = TLptPlant::CodeVolts(100), .PulseMode = true, .PulseMilliseconds = 50,
+           .PulseRepeatMilliseconds = 200});
+    WriteCode(100);
+    Clock.Advance(300ms);
+    ASSERT_EQ(Status(), INSIDE);
+    WriteCode(99);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        EXPECT_EQ(Status(), BELOW) << repeat;
+        EXPECT_EQ(Plant->Now().Place, TBandPlace::Below);
+        Clock.Advance(51ms);
+        EXPECT_EQ(Status(), INSIDE) << repeat;
+        EXPECT_EQ(Plant->Now().Place, TBandPlace::Below);
+        Clock.Advance(148ms);
+        EXPECT_EQ(Status(), INSIDE) << repeat;
+        Clock.Advance(1ms);
+    }
+    WriteCode(100);
+    EXPECT_EQ(Plant->Now().Place, TBandPlace::Inside);
+    Clock.Advance(1s);
+    EXPECT_EQ(Status(), INSIDE);
+}
+
 // The target leaves the band and the pulse ends while nobody reads: the
 // plant's record still holds the whole pulse, and the next read sees rest.
 TEST_F(PlantTest, APulseBetweenTwoReadsIsNotLost) {

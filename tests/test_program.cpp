@@ -60,7 +60,8 @@ void ExpectAnswer(const char* program, const Usage& c) {
     const TRun run = RunProgramProcess(program, c.Arguments);
     EXPECT_EQ(run.ExitStatus, c.ExitStatus) << run.Err.toStdString();
     for (const QString& text : c.OutHas) {
-        EXPECT_TRUE(run.Out.contains(text)) << text.toStdString() << " in\n" << run.Out.toStdString();
+        // The help wraps its lines wherever they fill the terminal.
+        EXPECT_TRUE(run.Out.contains(text) || run.Out.simplified().contains(text)) << text.toStdString() << " in\n" << run.Out.toStdString();
     }
     for (const QString& text : c.ErrHas) {
         EXPECT_TRUE(run.Err.contains(text)) << text.toStdString() << " in\n" << run.Err.toStdString();
@@ -71,6 +72,12 @@ void ExpectAnswer(const char* program, const Usage& c) {
     if (c.ErrHas.isEmpty()) {
         EXPECT_EQ(run.Err, QString());
     }
+    // A mistake is told in one line and a pointer to the help, which would
+    // push it off a small terminal.
+    if (c.ExitStatus == EXIT_USAGE) {
+        EXPECT_EQ(run.Err.count(u'\n'), 2) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.endsWith(QStringLiteral(" --help' for more information.\n"))) << run.Err.toStdString();
+    }
 }
 
 TEST_P(CommandLine, AnswersWithoutADisplayOrAPort) {
@@ -80,6 +87,7 @@ TEST_P(CommandLine, AnswersWithoutADisplayOrAPort) {
 }
 
 const QString USAGE_LINE = QStringLiteral("Usage: ");
+const QString HELP_HINT = QStringLiteral("Try 'project1_failing_start --help' for more information.");
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLine,
@@ -88,21 +96,31 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"ShortHelp", {"-h"}, EXIT_NORMAL, {"Usage: project1_failing_start [options]", "--simulate"}, {}},
         Usage{"HelpAll", {"--help-all"}, EXIT_NORMAL, {USAGE_LINE, "--simulate"}, {}},
         Usage{"Version", {"--version"}, EXIT_NORMAL, {"Project1 " PROJECT1_VERSION "\n"}, {}},
-        Usage{"UnknownOption", {"--bogus"}, EXIT_USAGE, {}, {"Unknown option 'bogus'", USAGE_LINE}},
-        Usage{"UnknownShortOption", {"-x"}, EXIT_USAGE, {}, {"Unknown option 'x'", USAGE_LINE}},
-        Usage{"StrayArgument", {"stray"}, EXIT_USAGE, {}, {"Unexpected argument 'stray'", USAGE_LINE}},
+        Usage{"UnknownOption", {"--bogus"}, EXIT_USAGE, {}, {"Unknown option 'bogus'", HELP_HINT}},
+        Usage{"UnknownShortOption", {"-x"}, EXIT_USAGE, {}, {"Unknown option 'x'", HELP_HINT}},
+        Usage{"StrayArgument", {"stray"}, EXIT_USAGE, {}, {"Unexpected argument 'stray'", HELP_HINT}},
         Usage{"StrayAfterAnOption", {"--simulate", "now"}, EXIT_USAGE, {}, {"Unexpected argument 'now'"}},
-        Usage{"ValueGivenToAFlag", {"--simulate=yes"}, EXIT_USAGE, {}, {"simulate", USAGE_LINE}},
+        Usage{"ValueGivenToAFlag", {"--simulate=yes"}, EXIT_USAGE, {}, {"simulate", HELP_HINT}},
         Usage{"HelpListsThePlantOptions",
               {"--help"},
               EXIT_NORMAL,
               {"--motion <motion>", "--target <code>", "--speed <factor>", "--band <mV>", "--noise <mV>",
-               "--seed <n>", "--pulse <ms>"},
+               "--seed <n>", "--pulse <ms>", "--pulse-repeat <ms>", "--tick <ms>", "--mode <cont|pulse>"},
               {}},
-        Usage{"WrongPlantSetting", {"--simulate", "--band", "-1"}, EXIT_USAGE, {}, {"--band: ", USAGE_LINE}},
-        Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", USAGE_LINE}},
+        Usage{"HelpGivesTheDefaults",
+              {"--help"},
+              EXIT_NORMAL,
+              {"(default: still)", "(0.02 V/s)", "(0.5 V, 30 s)", "(0.02 V every 0.1 s)", "(0.2 V, 20 s)",
+               "(default: 150)", "(default: 1)", "(default: 30 mV)", "(default: 0, none)", "(default: 1000 ms)"},
+              {}},
+        Usage{"WrongTick", {"--tick", "0"}, EXIT_USAGE, {}, {"--tick: milliseconds from 1 to 999999", HELP_HINT}},
+        Usage{"WrongMode", {"--mode", "fast"}, EXIT_USAGE, {}, {"--mode: cont or pulse", HELP_HINT}},
+        Usage{"RepeatWithoutPulse", {"--simulate", "--pulse-repeat", "4000"}, EXIT_USAGE, {},
+              {"--pulse-repeat: ", HELP_HINT}},
+        Usage{"WrongPlantSetting", {"--simulate", "--band", "-1"}, EXIT_USAGE, {}, {"--band: ", HELP_HINT}},
+        Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", HELP_HINT}},
         Usage{"PlantOptionWithoutTheSimulatedPort", {"--motion", "sine"}, EXIT_USAGE, {},
-              {"--motion sets up the simulated plant; it needs --simulate.", USAGE_LINE}}),
+              {"--motion sets up the simulated plant; it needs --simulate.", HELP_HINT}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 
 #ifdef Q_OS_LINUX
@@ -117,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Usage{"Help", {"--help"}, EXIT_NORMAL, {"--port <SEL=DEVICE|BASE>", "378=/dev/parport1", "378=0xd010"}, {}},
         Usage{"NoMapping", {"--port", "378"}, EXIT_USAGE, {},
-              {"Project1: port mapping \"378\": expected SELECTOR=DEVICE or SELECTOR=BASE", USAGE_LINE}},
+              {"Project1: port mapping \"378\": expected SELECTOR=DEVICE or SELECTOR=BASE", "Try 'Project1 --help'"}},
         Usage{"UnknownSelector", {"--port=37=d010"}, EXIT_USAGE, {},
               {"port mapping \"37=d010\": no port selector \"37\"; the selectors are 3BC, 378 and 278"}},
         Usage{"SelectorNamedOtherwise", {"--port", "lpt1=/dev/parport0"}, EXIT_USAGE, {},

@@ -30,10 +30,18 @@ TEST(SegmentRing, SnapshotsKeepWhatTheRingHeldWhileTheRingGoesOn) {
         std::mt19937 random(seed);
         int next = 0;
         for (int step = 0; step < 4000; ++step) {
-            const unsigned action = random() % 20;
+            const unsigned action = random() % 22;
             if (action < 10 || values.empty()) {
                 ring.PushBack(next);
                 values.push_back(next++);
+            } else if (action == 20) {
+                // The newest value changed in place, as the history does
+                // with its newest reference.
+                ring.Back() = -next;
+                values.back() = -next++;
+            } else if (action == 21 && random() % 8 == 0) {
+                ring.Clear();
+                values.clear();
             } else if (action < 18) {
                 ring.PopFront();
                 values.pop_front();
@@ -82,6 +90,10 @@ TEST(SegmentRing, RoundAndRoundWithinItsRoomTakesNoMore) {
         }
         ExpectHolds(snapshot, held, "snapshot");
     }
+    // A cleared ring keeps its room for what comes next.
+    ring.Clear();
+    EXPECT_EQ(ring.Size(), 0u);
+    EXPECT_GE(ring.Segments(), room);
     for (int round = 0; round < 100; ++round) {
         while (ring.Size() < 8) ring.PushBack(next++);
         while (ring.Size() > 1) ring.PopFront();

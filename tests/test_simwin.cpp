@@ -13,6 +13,11 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpinBox>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <ostream>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -42,6 +47,11 @@ protected:
             lpt::TPlantSettings{.Motion = lpt::TTargetMotion::Sine, .SineAmplitudeVolts = 1, .SinePeriodSeconds = 20},
             Clock.Clock());
         Window = std::make_unique<TSimWindow>(*Plant, [this] { return ReferenceText; });
+        // The program's time base on the test's clock, started a little
+        // before the plant, as the program starts it.
+        Clock.Advance(-1234us);
+        Window->UseTimeBase(TTimeBase(Clock.Clock(), WALL_START));
+        Clock.Advance(1234us);
         Window->show();
         // The chart lays its plot out once the window is shown.
         QApplication::processEvents();
@@ -70,6 +80,7 @@ protected:
         return widget;
     }
 
+    const QDateTime WALL_START{QDate(2026, 1, 12), QTime(8, 0, 0, 500)};
     lpt::TLptSimulator Simulator;
     plant_test::TSteppedClock Clock;
     std::unique_ptr<lpt::TLptPlant> Plant;
@@ -86,13 +97,13 @@ TEST_F(SimWindow, IsMarkedAsSimulated) {
     EXPECT_TRUE(mark->isVisible());
 }
 
-TEST_F(SimWindow, RecordsSamplesAndKeepsOnlyItsSpan) {
+TEST_F(SimWindow, RecordsTheWholeRunWhateverTheChartsSpan) {
     Run(90s);
     const auto& samples = Window->Record().Samples();
     ASSERT_FALSE(samples.empty());
     EXPECT_GE(samples.back().Time, 90s - 40ms);
-    EXPECT_GE(samples.front().Time, samples.back().Time - 60s);
-    EXPECT_LE(samples.front().Time, samples.back().Time - 60s + 10ms);
+    EXPECT_LE(samples.front().Time, 10ms);
+    EXPECT_EQ(Window->PlantStart(), 1234us);
     EXPECT_EQ(samples.back().Reference, 140);
     // The sine reaches both of its peaks within the span.
     const auto [low, high] = std::minmax_element(samples.begin(), samples.end(), [](const auto& a, const auto& b) {
@@ -102,9 +113,24 @@ TEST_F(SimWindow, RecordsSamplesAndKeepsOnlyItsSpan) {
     EXPECT_NEAR(high->TargetVolts, Plant->Settings().CentreVolts + 1, 1e-3);
 
     Find<QSpinBox>("Span")->setValue(10);
-    EXPECT_GE(Window->Record().Samples().front().Time, samples.back().Time - 10s);
+    EXPECT_EQ(Window->Record().Size(), samples.size());
     Run(5s);
-    EXPECT_GE(Window->Record().Samples().front().Time, Window->Record().Samples().back().Time - 10s);
+    EXPECT_LE(Window->Record().Samples().front().Time, 10ms);
+}
+
+// "Новая запись" asks the program for a fresh recording; the record starts
+// empty and fills again from there.
+TEST_F(SimWindow, ANewRecordingStartsAnEmptyRecord) {
+    Run(5s, 1);
+    int asked = 0;
+    QObject::connect(Window.get(), &TSimWindow::NewRecordingRequested, [&asked] { ++asked; });
+    Find<QPushButton>("NewRecording")->click();
+    EXPECT_EQ(asked, 1);
+    const std::chrono::microseconds cleared = Plant->Now().Time;
+    Window->ClearRecord();
+    Run(2s, 1);
+    ASSERT_FALSE(Window->Record().Samples().empty());
+    EXPECT_GE(Window->Record().Samples().front().Time, cleared);
 }
 
 // Codes written between two frames, faster than the display shows them,
@@ -213,12 +239,13 @@ TEST_F(SimWindow, SavesExactlyTheRecordAsCsv) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray csv = file.readAll();
-    csv_test::ExpectSameSamples(csv_test::ParseCsv(csv), Window->Record().Samples());
-    const QList<QByteArray> rows = csv.split('\n');
-    // The header, a row per sample, and the empty rest after the last newline.
-    EXPECT_EQ(rows.size(), qsizetype(Window->Record().Samples().size() + 2));
-    EXPECT_TRUE(rows[1].split(',')[3] == "140");
-    EXPECT_TRUE(rows[rows.size() - 2].split(',')[3].isEmpty());
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(csv, Window->PlantStart(), WALL_START),
+                                Window->Record().Samples());
+    const QList<QStringList> rows = csv_test::Rows(csv);
+    // The header and a row per sample.
+    EXPECT_EQ(rows.size(), qsizetype(Window->Record().Samples().size() + 1));
+    EXPECT_EQ(rows[1][6], "140");
+    EXPECT_TRUE(rows.back()[6].isEmpty());
     EXPECT_EQ(Window->findChild<QMessageBox*>(), nullptr);
 }
 
@@ -240,7 +267,7 @@ TEST_F(SimWindow, AFailedCsvWriteIsReportedAndLosesNothing) {
     ASSERT_TRUE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, good));
     QFile file(good);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), before);
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll(), Window->PlantStart()), before);
 }
 
 TEST_F(SimWindow, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter) {
@@ -263,7 +290,7 @@ TEST_F(SimWindow, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAft
     EXPECT_TRUE(reports.first().at(1).toBool());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), snapshot);
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll(), Window->PlantStart()), snapshot);
     file.close();
     EXPECT_EQ(status->text(), QStringLiteral("Записано строк: %1, файл run.csv").arg(snapshot.size()));
 
@@ -274,7 +301,7 @@ TEST_F(SimWindow, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAft
     EXPECT_TRUE(std::equal(snapshot.begin(), snapshot.end(), now.begin()));
     ASSERT_TRUE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), now);
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll(), Window->PlantStart()), now);
 }
 
 TEST_F(SimWindow, SavesAskedForAtOnceByBothWindowsRunInTurnAndEachIsReported) {
@@ -314,7 +341,7 @@ TEST_F(SimWindow, SavesAskedForAtOnceByBothWindowsRunInTurnAndEachIsReported) {
     for (const QString& path : {shared, second}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll()), samples);
+        csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll(), Window->PlantStart()), samples);
     }
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("SaveStatus"))->text(),
               QStringLiteral("Записано строк: %1, файл one.csv").arg(historyRows));
@@ -335,6 +362,7 @@ TEST_F(SimWindow, ControlsSetThePlantAndTheLinesShowIt) {
     Window->Refresh();
     EXPECT_TRUE(Find<QLabel>("Pin11Line")->text().contains(QStringLiteral("низкий")));
     EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("обе линии низкие"));
+    EXPECT_EQ(Find<QLabel>("Place")->text(), QStringLiteral("величина ниже зоны"));
 
     auto* motion = Find<QComboBox>("Motion");
     motion->setCurrentIndex(motion->findText(QStringLiteral("дрейф")));
@@ -345,6 +373,150 @@ TEST_F(SimWindow, ControlsSetThePlantAndTheLinesShowIt) {
     EXPECT_DOUBLE_EQ(Plant->Settings().Speed, 3);
     // What the plant had that no control changed stays.
     EXPECT_DOUBLE_EQ(Plant->Settings().SineAmplitudeVolts, 1);
+}
+
+// The lines as read, and apart from them where the quantity lies: a pulse
+// over, the lines rest while the quantity is still below the band.
+TEST_F(SimWindow, TheLinesBoxTellsTheLinesApartFromWhereTheQuantityLies) {
+    Plant->SetSettings({.PulseMode = true, .PulseMilliseconds = 100});
+    // A departure from above to below: a pulse on "Pin10".
+    Write(255);
+    Write(0);
+    Window->Refresh();
+    EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("Pin10 низкий: шаг вверх"));
+    EXPECT_EQ(Find<QLabel>("Place")->text(), QStringLiteral("величина ниже зоны"));
+    Clock.Advance(200ms);
+    Window->Refresh();
+    EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("линии в покое: шага нет"));
+    EXPECT_EQ(Find<QLabel>("Place")->text(), QStringLiteral("величина ниже зоны"));
+    Write(255);
+    Clock.Advance(200ms);
+    Window->Refresh();
+    EXPECT_EQ(Find<QLabel>("Place")->text(), QStringLiteral("величина выше зоны"));
+    Write(lpt::TLptPlant::DEFAULT_TARGET);
+    Window->Refresh();
+    EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("линии в покое: шага нет"));
+    EXPECT_EQ(Find<QLabel>("Place")->text(), QStringLiteral("величина в зоне"));
+}
+
+// Each control changes its own setting only: every other setting stays as
+// it was, and a drifting target keeps its place and direction across the
+// change, however the boxes round what they show.
+struct ControlCase {
+    const char* Name;
+    std::function<void(TSimWindow&)> Act;
+    std::function<void(lpt::TPlantSettings&)> Expect;  // the one setting that changes
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.Name; }
+
+template <typename T>
+T* Child(TSimWindow& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+std::function<void(TSimWindow&)> SetNumber(const char* name, double value) {
+    return [=](TSimWindow& w) { Child<QDoubleSpinBox>(w, name)->setValue(value); };
+}
+std::function<void(TSimWindow&)> SetWhole(const char* name, int value) {
+    return [=](TSimWindow& w) { Child<QSpinBox>(w, name)->setValue(value); };
+}
+std::function<void(TSimWindow&)> Choose(const char* name, const char* text) {
+    return [=](TSimWindow& w) {
+        auto* box = Child<QComboBox>(w, name);
+        box->setCurrentIndex(box->findText(QString::fromUtf8(text)));
+    };
+}
+
+class EachControl : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(EachControl, ChangesItsOwnSettingOnlyAndTheDriftGoesOn) {
+    lpt::TLptSimulator simulator;
+    plant_test::TSteppedClock clock;
+    // A slow drift and a centre that no box of three decimals holds.
+    const lpt::TPlantSettings start{.Motion = lpt::TTargetMotion::Drift,
+                                    .CentreVolts = lpt::TLptPlant::CodeVolts(150),
+                                    .DriftVoltsPerSecond = 0.0004,
+                                    .Speed = 10};
+    lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378, start, clock.Clock());
+    TSimWindow window(plant, [] { return QStringLiteral("128"); });
+    clock.Advance(10s);
+    const double before = plant.Now().TargetVolts;
+    ASSERT_NEAR(before, start.CentreVolts + 0.04, 1e-9);
+
+    GetParam().Act(window);
+    lpt::TPlantSettings expected = start;
+    GetParam().Expect(expected);
+    const lpt::TPlantSettings& got = plant.Settings();
+    EXPECT_EQ(got.Motion, expected.Motion);
+    EXPECT_EQ(got.CentreVolts, expected.CentreVolts);
+    EXPECT_EQ(got.DriftVoltsPerSecond, expected.DriftVoltsPerSecond);
+    EXPECT_EQ(got.SineAmplitudeVolts, expected.SineAmplitudeVolts);
+    EXPECT_EQ(got.SinePeriodSeconds, expected.SinePeriodSeconds);
+    EXPECT_EQ(got.WalkStepVolts, expected.WalkStepVolts);
+    EXPECT_EQ(got.StepHeightVolts, expected.StepHeightVolts);
+    EXPECT_EQ(got.StepPeriodSeconds, expected.StepPeriodSeconds);
+    EXPECT_EQ(got.Speed, expected.Speed);
+    EXPECT_EQ(got.DeadBandVolts, expected.DeadBandVolts);
+    EXPECT_EQ(got.NoiseVolts, expected.NoiseVolts);
+    EXPECT_EQ(got.Seed, expected.Seed);
+    EXPECT_EQ(got.PulseMode, expected.PulseMode);
+    EXPECT_EQ(got.PulseMilliseconds, expected.PulseMilliseconds);
+    EXPECT_EQ(got.PulseRepeatMilliseconds, expected.PulseRepeatMilliseconds);
+    EXPECT_EQ(got.Pin10, expected.Pin10);
+    EXPECT_EQ(got.Pin11, expected.Pin11);
+
+    // The target has not moved back to the centre, and it still rises.
+    EXPECT_NEAR(plant.Now().TargetVolts, before, 1e-9);
+    clock.Advance(1s);
+    const double rate = got.DriftVoltsPerSecond * got.Speed;
+    EXPECT_NEAR(plant.Now().TargetVolts, before + rate, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, EachControl,
+    ::testing::Values(
+        ControlCase{"DeadBand", SetNumber("DeadBand", 55.5), [](auto& s) { s.DeadBandVolts = 0.0555; }},
+        ControlCase{"Noise", SetNumber("Noise", 4), [](auto& s) { s.NoiseVolts = 0.004; }},
+        ControlCase{"Speed", SetNumber("Speed", 2.5), [](auto& s) { s.Speed = 2.5; }},
+        ControlCase{"Drift", SetNumber("Drift", 0.0007), [](auto& s) { s.DriftVoltsPerSecond = 0.0007; }},
+        ControlCase{"Amplitude", SetNumber("Amplitude", 0.25), [](auto& s) { s.SineAmplitudeVolts = 0.25; }},
+        ControlCase{"SinePeriod", SetNumber("SinePeriod", 12.5), [](auto& s) { s.SinePeriodSeconds = 12.5; }},
+        ControlCase{"WalkStep", SetNumber("WalkStep", 0.0125), [](auto& s) { s.WalkStepVolts = 0.0125; }},
+        ControlCase{"StepHeight", SetNumber("StepHeight", 0.3), [](auto& s) { s.StepHeightVolts = 0.3; }},
+        ControlCase{"StepPeriod", SetNumber("StepPeriod", 7), [](auto& s) { s.StepPeriodSeconds = 7; }},
+        ControlCase{"Seed", SetWhole("Seed", 42), [](auto& s) { s.Seed = 42; }},
+        ControlCase{"PulseMode", [](TSimWindow& w) { Child<QCheckBox>(w, "PulseMode")->setChecked(true); },
+                    [](auto& s) { s.PulseMode = true; }},
+        ControlCase{"PulseLength", SetWhole("PulseLength", 2500), [](auto& s) { s.PulseMilliseconds = 2500; }},
+        ControlCase{"PulseRepeat", SetWhole("PulseRepeat", 4000),
+                    [](auto& s) { s.PulseRepeatMilliseconds = 4000; }},
+        ControlCase{"Pin10Override", Choose("Pin10Override", "высокий"),
+                    [](auto& s) { s.Pin10 = lpt::TLineOverride::High; }},
+        ControlCase{"Pin11Override", Choose("Pin11Override", "низкий"),
+                    [](auto& s) { s.Pin11 = lpt::TLineOverride::Low; }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A box shows what it holds: a slow drift and an uneven centre read as the
+// plant has them, not rounded to nothing.
+TEST(SimWindowBoxes, ShowTheValueToThePrecisionItHas) {
+    lpt::TLptSimulator simulator;
+    plant_test::TSteppedClock clock;
+    lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378,
+                         {.Motion = lpt::TTargetMotion::Drift, .DriftVoltsPerSecond = 0.0004}, clock.Clock());
+    TSimWindow window(plant, [] { return QString(); });
+    auto* drift = Child<QDoubleSpinBox>(window, "Drift");
+    auto* centre = Child<QDoubleSpinBox>(window, "Centre");
+    EXPECT_EQ(drift->text(), window.locale().toString(0.0004, 'f', 4) + QStringLiteral(" В/с"));
+    EXPECT_DOUBLE_EQ(drift->value(), 0.0004);
+    EXPECT_EQ(centre->text(), window.locale().toString(2.941176, 'f', 6) + QStringLiteral(" В"));
+    EXPECT_EQ(Child<QDoubleSpinBox>(window, "DeadBand")->text(), window.locale().toString(30.0, 'f', 1) + " мВ");
+    // A typed centre is the centre the plant gets, and it restarts the motion
+    // there.
+    centre->findChild<QLineEdit*>()->setText(window.locale().toString(2.5, 'f', 4));
+    centre->interpretText();
+    EXPECT_EQ(plant.Settings().CentreVolts, 2.5);
+    EXPECT_NEAR(plant.Now().TargetVolts, 2.5, 1e-12);
 }
 
 TEST_F(SimWindow, ShowsTheSettingsThePlantStartedWith) {

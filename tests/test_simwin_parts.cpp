@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -131,48 +132,50 @@ TEST(SampleRecord, KeepsEveryChangeAndTheTargetAtItsOwnRate) {
     EXPECT_EQ(record.Samples()[10].Code, 101);
 }
 
-TEST(SampleRecord, HoldsOnlyItsSpan) {
+// The record keeps the whole run, whatever the chart's span, up to its
+// capacity; then the oldest go, and the order holds.
+TEST(SampleRecord, KeepsTheWholeRunUpToItsCapacityWhateverTheSpan) {
     TSampleRecord record;
-    for (int i = 0; i <= 9000; ++i) record.Offer(PlantAt(microseconds(std::int64_t(i) * 10'000)), 1);
-    ASSERT_EQ(record.Samples().back().Time, 90s);
-    EXPECT_EQ(record.Samples().front().Time, 30s);
-    EXPECT_EQ(record.Samples().size(), 6001u);
-
+    for (int i = 0; i <= 90'000; ++i) record.Offer(PlantAt(microseconds(std::int64_t(i) * 10'000)), 1);
+    ASSERT_EQ(record.Size(), 90'001u);
+    EXPECT_EQ(record.At(0).Time, 0s);
+    EXPECT_EQ(record.At(record.Size() - 1).Time, 900s);
     record.SetSpan(10s);
-    EXPECT_EQ(record.Samples().front().Time, 80s);
+    EXPECT_EQ(record.Size(), 90'001u);
+    // The chart visits the span only.
+    std::size_t visited = 0;
+    microseconds first{-1};
+    record.ForEachSince(890s, [&](const TChartSample& s) {
+        if (visited++ == 0) first = s.Time;
+    });
+    EXPECT_EQ(visited, 1001u);
+    EXPECT_EQ(first, 890s);
     record.SetSpan(0s);
     EXPECT_EQ(record.Span(), 1s);
     record.SetSpan(10'000s);
     EXPECT_EQ(record.Span(), TSampleRecord::LONGEST_SPAN);
+
+    record.Clear();
+    EXPECT_EQ(record.Size(), 0u);
+    record.Offer(PlantAt(901s), 1);
+    EXPECT_EQ(record.Size(), 1u);
 }
 
-TEST(SampleRecord, KeepsOrderAndCountWhenItWrapsAroundAndWhenItGrows) {
+TEST(SampleRecord, DropsItsOldestBeyondItsCapacityInOrder) {
     const auto codeAt = [](int ms) { return static_cast<std::uint8_t>(ms % 2 == 0 ? 100 : 101); };
-    TSampleRecord record;
-    // A code change every millisecond for 100 s: the room taken at the start
-    // is reused round and round.
-    for (int ms = 0; ms < 100'000; ++ms) record.Offer(PlantAt(microseconds(std::int64_t(ms) * 1000), codeAt(ms)), 1);
-    ASSERT_EQ(record.Size(), 60'001u);
-    EXPECT_EQ(record.At(0).Time, 39'999ms);
-    for (std::size_t i = 0; i < record.Size(); ++i) {
-        ASSERT_EQ(record.At(i).Time, 39'999ms + std::chrono::milliseconds(i)) << i;
-        ASSERT_EQ(record.At(i).Code, codeAt(39'999 + int(i))) << i;
-    }
-
-    // A longer span holds more than that room: the record grows and keeps
-    // every sample in order.
-    record.SetSpan(TSampleRecord::LONGEST_SPAN);
-    for (int ms = 100'000; ms < 200'000; ++ms) {
-        record.Offer(PlantAt(microseconds(std::int64_t(ms) * 1000), codeAt(ms)), 1);
-    }
-    ASSERT_EQ(record.Size(), 160'001u);
-    ASSERT_GT(record.Size(), TSampleRecord::INITIAL_CAPACITY);
+    TSampleRecord record(50'000);
+    for (int ms = 0; ms < 200'000; ++ms) record.Offer(PlantAt(microseconds(std::int64_t(ms) * 1000), codeAt(ms)), 1);
+    ASSERT_EQ(record.Size(), 50'000u);
+    EXPECT_EQ(record.Dropped(), 150'000u);
     const std::deque<TChartSample> copy = record.Samples();
     ASSERT_EQ(copy.size(), record.Size());
     for (std::size_t i = 0; i < copy.size(); ++i) {
-        ASSERT_EQ(copy[i].Time, 39'999ms + std::chrono::milliseconds(i)) << i;
+        ASSERT_EQ(copy[i].Time, 150'000ms + std::chrono::milliseconds(i)) << i;
+        ASSERT_EQ(copy[i].Code, codeAt(150'000 + int(i))) << i;
         ASSERT_EQ(copy[i], record.At(i)) << i;
     }
+    // An hour at the target's own rate fits in the program's record.
+    EXPECT_GE(TSampleRecord::CAPACITY, std::size_t(3600LL * 1'000'000 / TSampleRecord::TARGET_SAMPLE_PERIOD.count()));
 }
 
 // ---- CSV ------------------------------------------------------------------
@@ -180,13 +183,25 @@ TEST(SampleRecord, KeepsOrderAndCountWhenItWrapsAroundAndWhenItGrows) {
 std::deque<TChartSample> SomeSamples() {
     return {{0us, 2.941176, 128, 128, true, true},
             {1'234'567us, 0.0, 0, NO_REFERENCE, false, true},
-            {61'000'001us, 5.0, 255, -17.25, true, false},
+            {61'000'001us, 5.0, 255, -17, true, false},
             {61'000'002us, 3.5, 7, 123456789, false, false}};
 }
 
-TEST(SampleCsv, ParsesBackToTheSamples) {
-    csv_test::ExpectSameSamples(csv_test::ParseCsv(SamplesCsv(SomeSamples())), SomeSamples());
-    csv_test::ExpectSameSamples(csv_test::ParseCsv(SamplesCsv({})), {});
+const QDateTime WALL_START(QDate(2026, 3, 29), QTime(0, 59, 59, 900), QTimeZone(3 * 3600));
+
+TEST(SampleCsv, ParsesBackToTheSamplesOnTheProgramsTimeBase) {
+    const microseconds plantStart = 2'500us;
+    const QByteArray csv = SamplesCsv(SomeSamples(), plantStart, WALL_START);
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(csv, plantStart, WALL_START), SomeSamples());
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(SamplesCsv(std::deque<TChartSample>{}, plantStart, WALL_START)), {});
+    const QList<QStringList> rows = csv_test::Rows(csv);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[1][0], "2.500");
+    EXPECT_EQ(rows[1][1], "2026-03-29T00:59:59.902+03:00");
+    EXPECT_EQ(rows[2][1], "2026-03-29T01:00:01.137+03:00");
+    EXPECT_EQ(rows[1][3], "150.0000");
+    EXPECT_EQ(rows[1][5], "-22.0000");
+    EXPECT_EQ(rows[2][6], "");
 }
 
 TEST(SampleCsv, FileHoldsTheTextAndAFailureLeavesTheOldFile) {
@@ -194,16 +209,16 @@ TEST(SampleCsv, FileHoldsTheTextAndAFailureLeavesTheOldFile) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("имитатор.csv"));
     QString error;
-    ASSERT_TRUE(SaveSamplesCsv(path, SomeSamples(), &error)) << error.toStdString();
+    ASSERT_TRUE(SaveSamplesCsv(path, SomeSamples(), 0us, WALL_START, &error)) << error.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), SamplesCsv(SomeSamples()));
+    EXPECT_EQ(file.readAll(), SamplesCsv(SomeSamples(), 0us, WALL_START));
     file.close();
 
-    EXPECT_FALSE(SaveSamplesCsv(dir.filePath(QStringLiteral("no/such/folder.csv")), SomeSamples(), &error));
+    EXPECT_FALSE(SaveSamplesCsv(dir.filePath(QStringLiteral("no/such/folder.csv")), SomeSamples(), 0us, WALL_START, &error));
     EXPECT_FALSE(error.isEmpty());
     // A folder where the file should go cannot be replaced by the file.
-    EXPECT_FALSE(SaveSamplesCsv(dir.path(), SomeSamples(), &error));
+    EXPECT_FALSE(SaveSamplesCsv(dir.path(), SomeSamples(), 0us, WALL_START, &error));
 }
 
 // ---- Command-line options -------------------------------------------------

@@ -140,6 +140,10 @@
         <translation>Save CSV…</translation>
     </message>
     <message>
+        <source>Новая запись</source>
+        <translation>New recording</translation>
+    </message>
+    <message>
         <source>дрейф</source>
         <translation>drift</translation>
     </message>
@@ -395,6 +399,18 @@ Project1, version %1</translation>
         <translation>Save CSV…</translation>
     </message>
     <message>
+        <source>Новая запись</source>
+        <translation>New recording</translation>
+    </message>
+    <message>
+        <source>Повтор импульса</source>
+        <translation>Pulse repeat</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
         <source>Окно графика</source>
         <translation>Chart span</translation>
     </message>
@@ -419,20 +435,32 @@ Project1, version %1</translation>
         <translation>reference code</translation>
     </message>
     <message>
-        <source>в зоне: код не меняется</source>
-        <translation>in the band: the code stays</translation>
+        <source>линии в покое: шага нет</source>
+        <translation>lines at rest: no step</translation>
+    </message>
+    <message>
+        <source>величина ниже зоны</source>
+        <translation>quantity below the band</translation>
+    </message>
+    <message>
+        <source>величина в зоне</source>
+        <translation>quantity in the band</translation>
+    </message>
+    <message>
+        <source>величина выше зоны</source>
+        <translation>quantity above the band</translation>
     </message>
     <message>
         <source>обе линии низкие</source>
         <translation>both lines low</translation>
     </message>
     <message>
-        <source>код ниже цели: шаг вверх</source>
-        <translation>code below the target: step up</translation>
+        <source>Pin10 низкий: шаг вверх</source>
+        <translation>Pin10 low: step up</translation>
     </message>
     <message>
-        <source>код выше цели: шаг вниз</source>
-        <translation>code above the target: step down</translation>
+        <source>Pin11 низкий: шаг вниз</source>
+        <translation>Pin11 low: step down</translation>
     </message>
     <message>
         <source>Сохранить CSV</source>
