@@ -23,7 +23,9 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "codehistory.h"
 #include "codelog.h"
@@ -145,6 +147,12 @@ QString ShortenedForMessage(const QString& text, int maxLength) {
 
 QString LptOpenErrorText(std::uint32_t error) {
     return TForm1::tr("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = %1").arg(error);
+}
+
+QString LptMappedPortText(const QString& device, std::uint32_t error) {
+    // The system's own words for the error, as strerror() gives them.
+    const QString reason = QString::fromLocal8Bit(std::strerror(static_cast<int>(error)));
+    return TForm1::tr("Порт %1, заданный ключом --port,\nне открылся: %2 (код %3).").arg(device, reason).arg(error);
 }
 
 QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports) {
@@ -373,7 +381,10 @@ void TForm1::FormCreate() {
         const std::uint32_t error = FPlatform.GetLastError();
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), LptOpenErrorText(error), QMessageBox::Ok,
                         QApplication::activeWindow());
-        box.setInformativeText(LptOpenErrorHint(error, NATIVE_PORT_SYSTEM, lpt::UnservedParallelPorts(FPlatform)));
+        QString hint = LptOpenErrorHint(error, NATIVE_PORT_SYSTEM, lpt::UnservedParallelPorts(FPlatform));
+        const std::string mapped = lpt::FailedMappedDevice(FPlatform);
+        if (!mapped.empty()) hint = LptMappedPortText(QString::fromStdString(mapped), error) + QStringLiteral("\n\n") + hint;
+        box.setInformativeText(hint);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         // exit() does nothing before the main loop runs: queue it, so that

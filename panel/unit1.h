@@ -60,6 +60,11 @@ QString LptOpenErrorText(std::uint32_t error);
 QString LptOpenErrorHint(std::uint32_t error, TPortSystem system,
                          const std::vector<lpt::TParallelPort>& otherPorts = {});
 
+// The start-up box's words for a port named by --port (its device node)
+// that did not open with the given last-error value: the node, the
+// system's message for the value and the value.
+QString LptMappedPortText(const QString& device, std::uint32_t error);
+
 // One paragraph per port: its device node, its base address and the
 // command-line option that serves the window's "$378" from it. Empty for no
 // ports.

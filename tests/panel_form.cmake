@@ -23,3 +23,12 @@ target_compile_definitions(test_program PRIVATE
   PROGRAM="$<TARGET_FILE:Project1>"
   FAILING_START_PROGRAM="$<TARGET_FILE:project1_failing_start>")
 add_dependencies(test_program Project1 project1_failing_start)
+# On Linux, the program over a faked kernel whose port named by --port does
+# not open.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_executable(project1_mapped_start mapped_start_main.cpp fake_kernel.h)
+  target_link_libraries(project1_mapped_start PRIVATE project1app)
+  target_compile_definitions(test_program PRIVATE
+    MAPPED_START_PROGRAM="$<TARGET_FILE:project1_mapped_start>")
+  add_dependencies(test_program project1_mapped_start)
+endif()
