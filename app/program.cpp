@@ -154,6 +154,8 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     // Before the window: its texts are translated as it is built.
     const std::unique_ptr<QTranslator> translator = LoadTranslator(language);
     if (translator) QCoreApplication::installTranslator(translator.get());
+    const std::unique_ptr<QTranslator> qtTranslator = LoadQtTranslator(language);
+    if (qtTranslator) QCoreApplication::installTranslator(qtTranslator.get());
     TForm1 form(*platform);
     if (simulator) {
         Print(stderr, ProgramName() + QStringLiteral(": simulated parallel port at $378, no hardware is used.\n"));
@@ -167,6 +169,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         const auto* reference = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
         simulatorWindow = std::make_unique<TSimWindow>(*plant, [reference] { return reference->text(); });
         simulatorWindow->ShowBeside(form);
+        QObject::connect(&form, &TForm1::SimulatorWindowAsked, simulatorWindow.get(), &TSimWindow::Reopen);
     }
     return app.exec();
 }

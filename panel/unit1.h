@@ -94,8 +94,13 @@ public:
     bool SaveHistory(const QString& path);
 
     // Marks the window as running on a simulated port, so that nobody takes
-    // it for hardware.
+    // it for hardware. A click on the mark, or Ctrl+I, then asks for the
+    // simulator window (SimulatorWindowAsked()).
     void ShowSimulatedMark();
+
+signals:
+    // The user asked to see the simulator window again.
+    void SimulatorWindowAsked();
 
 public slots:
     void FormCreate();
@@ -133,6 +138,8 @@ private:
     void UseDesignColours();
     void UsePortBoxRules();
     void FixControlSizes();
+    void AddHelp();
+    void FitTranslatedCaptions();
 
     std::unique_ptr<Ui::TForm1> ui;
     lpt::TLptPlatform& FPlatform;

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-liberation fonts-dejavu-core)
 # lupdate and lrelease: the English translation is built into the program.
 packages+=(qt6-tools-dev qt6-l10n-tools)
+packages+=(qt6-translations-l10n)  # Qt's own texts in Russian
 if [ "${1:-test}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              g++-mingw-w64-x86-64 wine64 xvfb xauth

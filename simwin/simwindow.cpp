@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,14 +15,18 @@
 #include <QPen>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
 
+#include "csvsavedialog.h"
 #include "decimate.h"
 #include "framelimiter.h"
 #include "lptio.h"
@@ -114,7 +117,51 @@ double TimeGridInterval(double spanSeconds) {
 
 double Seconds(std::chrono::microseconds time) { return std::chrono::duration<double>(time).count(); }
 
+// The settings scroll up and down rather than make the window taller than a
+// small screen (or one with large fonts); they never scroll sideways.
+QScrollArea* ScrollingColumn(QWidget* column) {
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("SettingsScroll"));
+    area->setWidget(column);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setMinimumWidth(column->sizeHint().width() + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    area->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    return area;
+}
+
+
 }  // namespace
+
+QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, const QRect& room, int gap) {
+    const int right = room.right() - main.right() - gap;
+    const int left = main.left() - room.left() - gap;
+    const int below = room.bottom() - main.bottom() - gap;
+    const auto fitted = [&](int width, int height) {
+        return QSize(std::clamp(width, least.width(), std::max(least.width(), size.width())),
+                     std::clamp(height, least.height(), std::max(least.height(), size.height())));
+    };
+    QRect place;
+    if (right >= least.width() && room.height() >= least.height()) {
+        place = QRect(QPoint(main.right() + 1 + gap, main.top()), fitted(right, room.height()));
+    } else if (left >= least.width() && room.height() >= least.height()) {
+        const QSize fit = fitted(left, room.height());
+        place = QRect(QPoint(main.left() - gap - fit.width(), main.top()), fit);
+    } else if (below >= least.height()) {
+        place = QRect(QPoint(room.left(), main.bottom() + 1 + gap), fitted(room.width(), below));
+    } else {
+        const QSize fit = fitted(room.width(), room.height());
+        place = QRect(QPoint(room.right() + 1 - fit.width(), room.top()), least.expandedTo(fit));
+    }
+    // Within the room: up from the bottom edge, and left from the right.
+    if (place.bottom() > room.bottom()) place.moveBottom(room.bottom());
+    if (place.top() < room.top()) place.moveTop(room.top());
+    if (place.right() > room.right()) place.moveRight(room.right());
+    if (place.left() < room.left()) place.moveLeft(room.left());
+    return place;
+}
 
 TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent)
     : QWidget(parent), FPlant(plant), FReferenceText(std::move(referenceText)) {
@@ -130,6 +177,7 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     new TFrameLimiter(this);
     BuildControls();
     BuildChart();
+    SetToolTips();
     ApplySpan();
     ShowSettings(FPlant.Settings());
 
@@ -234,7 +282,9 @@ void TSimWindow::BuildControls() {
     chartRow->addStretch();
     chartRow->addWidget(FSaveCsv);
 
-    auto* controls = new QVBoxLayout;
+    auto* settings = new QWidget;
+    auto* controls = new QVBoxLayout(settings);
+    controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(target);
     controls->addWidget(sensors);
     controls->addWidget(lines);
@@ -245,7 +295,7 @@ void TSimWindow::BuildControls() {
     chartColumn->addLayout(chartRow);
 
     auto* body = new QHBoxLayout;
-    body->addLayout(controls);
+    body->addWidget(ScrollingColumn(settings));
     body->addLayout(chartColumn, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -384,16 +434,23 @@ void TSimWindow::ApplySpan() {
 
 void TSimWindow::ShowBeside(const QWidget& mainWindow) {
     const QRect main = mainWindow.frameGeometry();
-    QPoint place(main.right() + 1 + GAP_BESIDE_MAIN, main.top());
-    // On the left where the screen has no room on the right.
-    if (const QScreen* screen = mainWindow.screen()) {
-        const QRect room = screen->availableGeometry();
-        if (place.x() + frameGeometry().width() > room.right() + 1) {
-            place.setX(std::max(room.left(), main.left() - GAP_BESIDE_MAIN - frameGeometry().width()));
-        }
-    }
-    move(place);
+    // This window's frame is not known before it is shown: it is taken to
+    // be the main window's.
+    const QSize frame = main.size() - mainWindow.geometry().size();
+    QRect room = QRect(main.topLeft(), size() + frame);
+    if (const QScreen* screen = mainWindow.screen()) room = screen->availableGeometry();
+    // Down to the least size at which every control can still be reached.
+    const QSize least = minimumSizeHint().expandedTo(minimumSize()).boundedTo(size());
+    const QRect place = PlaceBeside(main, size() + frame, least + frame, room, GAP_BESIDE_MAIN);
+    resize(place.size() - frame);
+    move(place.topLeft());
     show();
+}
+
+void TSimWindow::Reopen() {
+    show();
+    raise();
+    activateWindow();
 }
 
 double TSimWindow::Reference() const {
@@ -463,9 +520,8 @@ void TSimWindow::RedrawChart(double nowSeconds) {
 }
 
 void TSimWindow::SaveCsvClick() {
-    const QString path = QFileDialog::getSaveFileName(this, TSimWindow::tr("Сохранить CSV"),
-                                                      TSimWindow::tr("имитатор.csv"),
-                                                      TSimWindow::tr("CSV (*.csv);;Все файлы (*)"));
+    const QString path = AskCsvSavePath(this, TSimWindow::tr("Сохранить CSV"), TSimWindow::tr("имитатор.csv"),
+                                        TSimWindow::tr("CSV (*.csv);;Все файлы (*)"));
     if (!path.isEmpty()) SaveCsvTo(path);
 }
 
@@ -479,4 +535,37 @@ bool TSimWindow::SaveCsvTo(const QString& path) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return false;
+}
+
+void TSimWindow::SetToolTips() {
+    // What each control does and in which unit, for a student on their own.
+    findChild<QLabel*>(QStringLiteral("SimulatedMark"))
+        ->setToolTip(TSimWindow::tr("Порт и объект за ним имитируются программой: оборудование не используется"));
+    FMotion->setToolTip(TSimWindow::tr("Как движется цель: покой, дрейф, синус, случайное блуждание или ступеньки"));
+    FCentre->setToolTip(TSimWindow::tr("Центр движения цели, В (0…5 В; 5 В соответствует коду 255)"));
+    FDrift->setToolTip(TSimWindow::tr("Скорость дрейфа цели, В/с; у 0 и 5 В дрейф меняет направление"));
+    FAmplitude->setToolTip(TSimWindow::tr("Амплитуда синуса, В"));
+    FSinePeriod->setToolTip(TSimWindow::tr("Период синуса, с"));
+    FWalkStep->setToolTip(TSimWindow::tr("Шаг случайного блуждания вверх или вниз каждые 0,1 с, В"));
+    FStepHeight->setToolTip(TSimWindow::tr("Высота ступеней (размах прямоугольной волны около центра), В"));
+    FStepPeriod->setToolTip(TSimWindow::tr("Период ступеней, с"));
+    FSpeed->setToolTip(TSimWindow::tr("Во сколько раз быстрее движется цель (множитель)"));
+    FSeed->setToolTip(
+        TSimWindow::tr("Начальное число случайных блужданий и шума: одно и то же число даёт один и тот же прогон"));
+    FBand->setToolTip(TSimWindow::tr("Полная ширина мёртвой зоны вокруг цели, мВ: внутри неё обе линии высокие"));
+    FNoise->setToolTip(TSimWindow::tr("Наибольший шум датчиков, ± мВ (0: без шума)"));
+    FPulseMode->setToolTip(TSimWindow::tr("Датчики сообщают каждый выход из зоны коротким импульсом, а не уровнем"));
+    FPulseLength->setToolTip(TSimWindow::tr("Длительность импульса датчика, мс"));
+    FPin10Override->setToolTip(
+        TSimWindow::tr("Линия Pin10 (бит 7 регистра состояния): от датчика или принудительно высокая или низкая"));
+    FPin11Override->setToolTip(
+        TSimWindow::tr("Линия Pin11 (бит 6 регистра состояния): от датчика или принудительно высокая или низкая"));
+    FPin10->setToolTip(TSimWindow::tr("Линия Pin10 сейчас, как её читает регистр состояния (бит 7)"));
+    FPin11->setToolTip(TSimWindow::tr("Линия Pin11 сейчас, как её читает регистр состояния (бит 6)"));
+    FLineState->setToolTip(TSimWindow::tr("Что при этих линиях делает слежение главного окна"));
+    FSpan->setToolTip(TSimWindow::tr("Сколько последних секунд показывает график, с (1…600)"));
+    FSaveCsv->setToolTip(TSimWindow::tr("Записать точки графика в файл CSV"));
+    findChild<QWidget*>(QStringLiteral("Chart"))
+        ->setToolTip(TSimWindow::tr("Цель (правая ось, В), выходной и опорный код главного окна (левая ось, коды); "
+                                    "справа текущий момент"));
 }

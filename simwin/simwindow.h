@@ -11,6 +11,8 @@
 // than it moves by a pixel column.
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -29,6 +31,13 @@ class QTimer;
 class QValueAxis;
 class QChart;
 
+// The place for a window of `size` (its frame included) beside the main
+// window's frame `main` within `room` (the screen's available area), `gap`
+// pixels away: on the right, else on the left, else below it, as wide and
+// high as the room there allows but no smaller than `least`. Where no side
+// has that room: at the room's top right, as small as it may be.
+QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, const QRect& room, int gap);
+
 class TSimWindow : public QWidget {
     Q_OBJECT
 
@@ -41,8 +50,13 @@ public:
     TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent = nullptr);
     ~TSimWindow() override;
 
-    // Shows the window to the right of the main window, tops aligned.
+    // Shows the window beside the main window without covering it, within
+    // the screen's available area: on the right with tops aligned, else on
+    // the left, else below it, as large as the room there allows.
     void ShowBeside(const QWidget& mainWindow);
+    // Shows the window again where it was, in front, after the user closed
+    // it.
+    void Reopen();
 
     const TSampleRecord& Record() const { return FRecord; }
 
@@ -62,6 +76,7 @@ private slots:
 private:
     void BuildControls();
     void BuildChart();
+    void SetToolTips();
     void ShowSettings(const lpt::TPlantSettings& settings);
     void EnableMotionParameters();
     void ShowLines(std::uint8_t status);

@@ -11,6 +11,7 @@
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <cmath>
@@ -287,6 +288,95 @@ TEST_F(SimWindow, OpensBesideTheMainWindowAndLeavesItInCharge) {
     main.move(screen.right() - main.frameGeometry().width(), 100);
     Window->ShowBeside(main);
     EXPECT_LT(Window->x() + Window->frameGeometry().width(), main.frameGeometry().left());
+}
+
+TEST_F(SimWindow, ClosedByMistakeItCanBeOpenedAgainWhereItWas) {
+    Window->move(120, 80);
+    const QPoint place = Window->pos();
+    Window->close();
+    EXPECT_FALSE(Window->isVisible());
+    Window->Reopen();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Window->pos(), place);
+}
+
+// With a 125 % font the settings scroll rather than make the window taller
+// than a small screen: it still fits 1024 x 768 with room for a title bar
+// and a panel, and every control stays within the window or its scrolled
+// settings.
+TEST(SimWindowFit, AtA125PercentFontTheWindowFitsA1024x768Screen) {
+    const QFont normal = QApplication::font();
+    QFont large = normal;
+    large.setPointSizeF(normal.pointSizeF() * 1.25);
+    QApplication::setFont(large);
+    {
+        lpt::TLptSimulator simulator;
+        lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378);
+        TSimWindow window(plant, [] { return QStringLiteral("128"); });
+        const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+        EXPECT_LE(least.width(), 1024 - 20);
+        EXPECT_LE(least.height(), 768 - 100);
+        window.resize(least);
+        window.show();
+        QApplication::processEvents();
+        auto* settings = window.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
+        ASSERT_NE(settings, nullptr);
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            if (control->isWindow() || !control->isVisibleTo(&window)) continue;
+            // A scrolled control is reached by scrolling; any other must lie
+            // within the window.
+            if (settings->widget()->isAncestorOf(control)) continue;
+            const QRect onWindow(control->mapTo(&window, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(window.rect().contains(onWindow))
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
+        }
+        // Nothing of the settings is cut off sideways.
+        EXPECT_LE(settings->widget()->minimumSizeHint().width(), settings->viewport()->width());
+    }
+    QApplication::setFont(normal);
+}
+
+struct TPlaceCase {
+    const char* Name;
+    QRect Room;
+    QRect Expected;
+};
+
+void PrintTo(const TPlaceCase& c, std::ostream* out) { *out << c.Name; }
+
+class SimWindowPlace : public ::testing::TestWithParam<TPlaceCase> {};
+
+// The main window's frame at its designed place, with a title bar; the
+// simulator window wants 770 x 590 and can do with 600 x 350.
+TEST_P(SimWindowPlace, BesideTheMainWindowWithinTheScreen) {
+    const QRect main(202, 99, 293, 265);
+    const QRect place = PlaceBeside(main, QSize(770, 590), QSize(600, 350), GetParam().Room, 8);
+    EXPECT_EQ(place, GetParam().Expected);
+    EXPECT_TRUE(GetParam().Room.contains(place));
+    EXPECT_FALSE(place.intersects(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SimWindowPlace,
+    ::testing::Values(
+        // Room on the right: there, tops aligned, at the size it wants.
+        TPlaceCase{"Wide", {0, 0, 1920, 1050}, {503, 99, 770, 590}},
+        TPlaceCase{"Laptop1366", {0, 0, 1366, 738}, {503, 99, 770, 590}},
+        // A panel at the bottom leaves less height: moved up to fit.
+        TPlaceCase{"Laptop1366LowRoom", {0, 0, 1366, 640}, {503, 50, 770, 590}},
+        // No room beside it: below, as high as the room there.
+        TPlaceCase{"Small1024", {0, 0, 1024, 738}, {0, 372, 770, 366}},
+        TPlaceCase{"Small1024NoPanel", {0, 0, 1024, 768}, {0, 372, 770, 396}}),
+    [](const ::testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
+
+TEST(SimWindowPlaceNoRoom, TakesTheScreensRightPartAsSmallAsItMayBe) {
+    const QRect main(202, 99, 293, 265);
+    const QRect room(0, 0, 800, 600);
+    const QRect place = PlaceBeside(main, QSize(770, 590), QSize(600, 350), room, 8);
+    EXPECT_TRUE(room.contains(place));
+    EXPECT_GE(place.width(), 600);
+    EXPECT_GE(place.height(), 350);
+    EXPECT_EQ(place.right(), room.right());
 }
 
 }  // namespace
