@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QSpinBox>
 #include <QTimer>
@@ -41,8 +42,19 @@ using lpt::TTargetMotion;
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
 // The gap between the main window's frame and this one.
 constexpr int GAP_BESIDE_MAIN = 8;
-constexpr int WINDOW_WIDTH = 760;
+constexpr int WINDOW_WIDTH = 820;
 constexpr int WINDOW_HEIGHT = 560;
+// The least width of the settings column (it scrolls sideways below its
+// own width) and of the chart: small enough for the window to go beside the
+// main window on a 1366 x 768 screen at a 125 % scale.
+constexpr int SETTINGS_LEAST_WIDTH = 220;
+constexpr int CHART_LEAST_WIDTH = 240;
+constexpr int CHART_LEAST_HEIGHT = 130;
+constexpr int WINDOW_MARGIN = 4;
+// Below this height the chart makes room for its labels (resizeEvent()).
+constexpr int CHART_ROOMY_HEIGHT = 240;
+constexpr int ROOMY_CHART_TICKS = 5;
+constexpr int LOW_CHART_TICKS = 3;
 
 // The seed box's range; the command line takes no larger seed.
 constexpr int LARGEST_SEED = std::numeric_limits<int>::max();
@@ -117,18 +129,29 @@ double TimeGridInterval(double spanSeconds) {
 
 double Seconds(std::chrono::microseconds time) { return std::chrono::duration<double>(time).count(); }
 
-// The settings scroll up and down rather than make the window taller than a
-// small screen (or one with large fonts); they never scroll sideways.
+// The settings scroll rather than make the window larger than a small screen
+// (or one with large fonts): up and down, and sideways only where the window
+// is narrower than they are.
+// Its width asks for room for the vertical scroll bar beside the settings,
+// so that the bar does not push them under a sideways one where the window
+// is wide enough.
+class TSettingsScrollArea : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        return QScrollArea::sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0);
+    }
+};
+
 QScrollArea* ScrollingColumn(QWidget* column) {
-    auto* area = new QScrollArea;
+    auto* area = new TSettingsScrollArea;
     area->setObjectName(QStringLiteral("SettingsScroll"));
     area->setWidget(column);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setMinimumWidth(column->sizeHint().width() + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    area->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    area->setMinimumWidth(std::min(column->sizeHint().width(), SETTINGS_LEAST_WIDTH));
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return area;
 }
 
@@ -150,7 +173,9 @@ QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, cons
         const QSize fit = fitted(left, room.height());
         place = QRect(QPoint(main.left() - gap - fit.width(), main.top()), fit);
     } else if (below >= least.height()) {
-        place = QRect(QPoint(room.left(), main.bottom() + 1 + gap), fitted(room.width(), below));
+        // Below, the height is short: the whole width goes to the chart.
+        place = QRect(QPoint(room.left(), main.bottom() + 1 + gap),
+                      QSize(std::max(least.width(), room.width()), fitted(room.width(), below).height()));
     } else {
         const QSize fit = fitted(room.width(), room.height());
         place = QRect(QPoint(room.right() + 1 - fit.width(), room.top()), least.expandedTo(fit));
@@ -299,6 +324,10 @@ void TSimWindow::BuildControls() {
     body->addLayout(chartColumn, 1);
 
     auto* layout = new QVBoxLayout(this);
+    // Narrow margins: below the main window on a small screen every pixel
+    // of height goes to the chart.
+    layout->setContentsMargins(WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN);
+    layout->setSpacing(WINDOW_MARGIN);
     layout->addWidget(mark);
     layout->addLayout(body, 1);
 
@@ -360,7 +389,7 @@ void TSimWindow::BuildChart() {
     auto* view = new QChartView(FChart);
     view->setObjectName(QStringLiteral("Chart"));
     view->setRenderHint(QPainter::Antialiasing, false);
-    view->setMinimumSize(360, 260);
+    view->setMinimumSize(CHART_LEAST_WIDTH, CHART_LEAST_HEIGHT);
     findChild<QVBoxLayout*>(QStringLiteral("ChartColumn"))->insertWidget(0, view, 1);
 }
 
@@ -433,10 +462,17 @@ void TSimWindow::ApplySpan() {
 }
 
 void TSimWindow::ShowBeside(const QWidget& mainWindow) {
-    const QRect main = mainWindow.frameGeometry();
+    QRect main = mainWindow.frameGeometry();
     // This window's frame is not known before it is shown: it is taken to
-    // be the main window's.
-    const QSize frame = main.size() - mainWindow.geometry().size();
+    // be the main window's. Before the window manager has framed the main
+    // window, that is not known either: a title bar of the style's height
+    // and thin borders are assumed.
+    QSize frame = main.size() - mainWindow.geometry().size();
+    if (frame.isNull()) {
+        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        frame = QSize(2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+        main.setSize(main.size() + frame);
+    }
     QRect room = QRect(main.topLeft(), size() + frame);
     if (const QScreen* screen = mainWindow.screen()) room = screen->availableGeometry();
     // Down to the least size at which every control can still be reached.
@@ -568,4 +604,17 @@ void TSimWindow::SetToolTips() {
     findChild<QWidget*>(QStringLiteral("Chart"))
         ->setToolTip(TSimWindow::tr("Цель (правая ось, В), выходной и опорный код главного окна (левая ось, коды); "
                                     "справа текущий момент"));
+}
+
+void TSimWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A chart too short for its legend below and five labels on each
+    // value axis would elide its labels: then the legend goes to the right
+    // and the value axes show three labels.
+    const auto* view = findChild<QWidget*>(QStringLiteral("Chart"));
+    const bool low = view != nullptr && view->height() < CHART_ROOMY_HEIGHT;
+    FChart->legend()->setAlignment(low ? Qt::AlignRight : Qt::AlignBottom);
+    for (QAbstractAxis* axis : FChart->axes(Qt::Vertical)) {
+        static_cast<QValueAxis*>(axis)->setTickCount(low ? LOW_CHART_TICKS : ROOMY_CHART_TICKS);
+    }
 }

@@ -27,14 +27,16 @@ class QLabel;
 class QLineSeries;
 class QPushButton;
 class QSpinBox;
+class QResizeEvent;
 class QTimer;
 class QValueAxis;
 class QChart;
 
 // The place for a window of `size` (its frame included) beside the main
 // window's frame `main` within `room` (the screen's available area), `gap`
-// pixels away: on the right, else on the left, else below it, as wide and
-// high as the room there allows but no smaller than `least`. Where no side
+// pixels away: on the right, else on the left, else below it (across the
+// room's whole width), as wide and high as the room there allows but no
+// smaller than `least`. Where no side
 // has that room: at the room's top right, as small as it may be.
 QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, const QRect& room, int gap);
 
@@ -72,6 +74,9 @@ private slots:
     void SaveCsvClick();
     void ApplySettings();
     void ApplySpan();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildControls();

@@ -300,25 +300,42 @@ TEST_F(SimWindow, ClosedByMistakeItCanBeOpenedAgainWhereItWas) {
     EXPECT_EQ(Window->pos(), place);
 }
 
-// With a 125 % font the settings scroll rather than make the window taller
-// than a small screen: it still fits 1024 x 768 with room for a title bar
-// and a panel, and every control stays within the window or its scrolled
-// settings.
-TEST(SimWindowFit, AtA125PercentFontTheWindowFitsA1024x768Screen) {
+struct TScreenCase {
+    const char* Name;
+    QRect Room;         // the screen's available area, in Qt's pixels
+    double FontScale;   // of the application's font
+};
+
+void PrintTo(const TScreenCase& c, std::ostream* out) { *out << c.Name; }
+
+class SimWindowFit : public ::testing::TestWithParam<TScreenCase> {};
+
+// On a small screen the simulator window goes beside or below the main
+// window without covering it, and every control stays within the window
+// or within its scrolling settings.
+TEST_P(SimWindowFit, OpensClearOfTheMainWindowWithEveryControlReachable) {
     const QFont normal = QApplication::font();
-    QFont large = normal;
-    large.setPointSizeF(normal.pointSizeF() * 1.25);
-    QApplication::setFont(large);
+    QFont scaled = normal;
+    scaled.setPointSizeF(normal.pointSizeF() * GetParam().FontScale);
+    QApplication::setFont(scaled);
     {
         lpt::TLptSimulator simulator;
         lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378);
         TSimWindow window(plant, [] { return QStringLiteral("128"); });
+        // The main window's frame at its designed place, with a title bar.
+        const QSize frame(2, 22);
+        const QRect main(202, 99, 291 + frame.width(), 238 + frame.height());
         const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
-        EXPECT_LE(least.width(), 1024 - 20);
-        EXPECT_LE(least.height(), 768 - 100);
-        window.resize(least);
+        const QRect place = PlaceBeside(main, window.size() + frame, least + frame, GetParam().Room, 8);
+        EXPECT_TRUE(GetParam().Room.contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
+                                                     << place.height();
+        EXPECT_FALSE(place.intersects(main)) << place.x() << "," << place.y() << " " << place.width() << "x"
+                                             << place.height();
+
+        window.resize(place.size() - frame);
         window.show();
         QApplication::processEvents();
+        EXPECT_EQ(window.size(), place.size() - frame) << "the window is larger than its least size";
         auto* settings = window.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
         ASSERT_NE(settings, nullptr);
         for (QWidget* control : window.findChildren<QWidget*>()) {
@@ -330,11 +347,22 @@ TEST(SimWindowFit, AtA125PercentFontTheWindowFitsA1024x768Screen) {
             EXPECT_TRUE(window.rect().contains(onWindow))
                 << control->metaObject()->className() << " " << control->objectName().toStdString();
         }
-        // Nothing of the settings is cut off sideways.
-        EXPECT_LE(settings->widget()->minimumSizeHint().width(), settings->viewport()->width());
     }
     QApplication::setFont(normal);
 }
+
+// Qt scales a whole window with a 125 % font setting (QT_FONT_DPI=120):
+// its pixels then cover a smaller screen, 819 x 614 of a 1024 x 768 one.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SimWindowFit,
+    ::testing::Values(TScreenCase{"Screen1024x768", {0, 0, 1024, 768}, 1.0},
+                      TScreenCase{"Screen1366x768WithPanel", {0, 0, 1366, 738}, 1.0},
+                      TScreenCase{"Scaled125Screen1024x768", {0, 0, 819, 614}, 1.0},
+                      TScreenCase{"Scaled125Screen1024x768WithPanel", {0, 0, 819, 590}, 1.0},
+                      TScreenCase{"Scaled125Screen1366x768WithPanel", {0, 0, 1093, 590}, 1.0},
+                      TScreenCase{"Font125Screen1366x768WithPanel", {0, 0, 1366, 738}, 1.25},
+                      TScreenCase{"Font125Screen1024x768", {0, 0, 1024, 768}, 1.25}),
+    [](const ::testing::TestParamInfo<TScreenCase>& info) { return std::string(info.param.Name); });
 
 struct TPlaceCase {
     const char* Name;
@@ -364,9 +392,10 @@ INSTANTIATE_TEST_SUITE_P(
         TPlaceCase{"Laptop1366", {0, 0, 1366, 738}, {503, 99, 770, 590}},
         // A panel at the bottom leaves less height: moved up to fit.
         TPlaceCase{"Laptop1366LowRoom", {0, 0, 1366, 640}, {503, 50, 770, 590}},
-        // No room beside it: below, as high as the room there.
-        TPlaceCase{"Small1024", {0, 0, 1024, 738}, {0, 372, 770, 366}},
-        TPlaceCase{"Small1024NoPanel", {0, 0, 1024, 768}, {0, 372, 770, 396}}),
+        // No room beside it: below, across the screen, as high as the room
+        // there.
+        TPlaceCase{"Small1024", {0, 0, 1024, 738}, {0, 372, 1024, 366}},
+        TPlaceCase{"Small1024NoPanel", {0, 0, 1024, 768}, {0, 372, 1024, 396}}),
     [](const ::testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
 
 TEST(SimWindowPlaceNoRoom, TakesTheScreensRightPartAsSmallAsItMayBe) {
