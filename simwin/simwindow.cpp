@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <iterator>
 #include <limits>
 
@@ -47,8 +49,11 @@ constexpr int WINDOW_HEIGHT = 560;
 // The least width of the settings column (it scrolls sideways below its
 // own width) and of the chart: small enough for the window to go beside the
 // main window on a 1366 x 768 screen at a 125 % scale.
-constexpr int SETTINGS_LEAST_WIDTH = 220;
+constexpr int SETTINGS_LEAST_WIDTH = 200;
 constexpr int CHART_LEAST_WIDTH = 240;
+// What the chart takes beside its plot: the labels and titles of both value
+// axes and its margins.
+constexpr int CHART_AXES_WIDTH = 160;
 constexpr int CHART_LEAST_HEIGHT = 130;
 constexpr int WINDOW_MARGIN = 4;
 // Below this height the chart makes room for its labels (resizeEvent()).
@@ -166,16 +171,31 @@ QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, cons
         return QSize(std::clamp(width, least.width(), std::max(least.width(), size.width())),
                      std::clamp(height, least.height(), std::max(least.height(), size.height())));
     };
-    QRect place;
+    // The sides with room for the least size, in the order of preference.
+    std::vector<QRect> sides;
     if (right >= least.width() && room.height() >= least.height()) {
-        place = QRect(QPoint(main.right() + 1 + gap, main.top()), fitted(right, room.height()));
-    } else if (left >= least.width() && room.height() >= least.height()) {
+        sides.emplace_back(QPoint(main.right() + 1 + gap, main.top()), fitted(right, room.height()));
+    }
+    if (left >= least.width() && room.height() >= least.height()) {
         const QSize fit = fitted(left, room.height());
-        place = QRect(QPoint(main.left() - gap - fit.width(), main.top()), fit);
-    } else if (below >= least.height()) {
+        sides.emplace_back(QPoint(main.left() - gap - fit.width(), main.top()), fit);
+    }
+    if (below >= least.height()) {
         // Below, the height is short: the whole width goes to the chart.
-        place = QRect(QPoint(room.left(), main.bottom() + 1 + gap),
-                      QSize(std::max(least.width(), room.width()), fitted(room.width(), below).height()));
+        sides.emplace_back(QPoint(room.left(), main.bottom() + 1 + gap),
+                           QSize(std::max(least.width(), room.width()), fitted(room.width(), below).height()));
+    }
+    const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    QRect place;
+    if (const auto whole = std::find_if(sides.begin(), sides.end(),
+                                        [&](const QRect& side) { return side.size().expandedTo(size) == side.size(); });
+        whole != sides.end()) {
+        // The first side with room for the whole window.
+        place = *whole;
+    } else if (!sides.empty()) {
+        // Else the side that gives it the most room.
+        place = *std::max_element(sides.begin(), sides.end(),
+                                  [&](const QRect& a, const QRect& b) { return area(a) < area(b); });
     } else {
         const QSize fit = fitted(room.width(), room.height());
         place = QRect(QPoint(room.right() + 1 - fit.width(), room.top()), least.expandedTo(fit));
@@ -389,7 +409,9 @@ void TSimWindow::BuildChart() {
     auto* view = new QChartView(FChart);
     view->setObjectName(QStringLiteral("Chart"));
     view->setRenderHint(QPainter::Antialiasing, false);
-    view->setMinimumSize(CHART_LEAST_WIDTH, CHART_LEAST_HEIGHT);
+    // Narrower, the chart would elide its time axis title.
+    const int titleWidth = QFontMetrics(FTimeAxis->titleFont()).horizontalAdvance(FTimeAxis->titleText());
+    view->setMinimumSize(std::max(CHART_LEAST_WIDTH, titleWidth + CHART_AXES_WIDTH), CHART_LEAST_HEIGHT);
     findChild<QVBoxLayout*>(QStringLiteral("ChartColumn"))->insertWidget(0, view, 1);
 }
 

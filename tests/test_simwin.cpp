@@ -395,7 +395,12 @@ INSTANTIATE_TEST_SUITE_P(
         // No room beside it: below, across the screen, as high as the room
         // there.
         TPlaceCase{"Small1024", {0, 0, 1024, 738}, {0, 372, 1024, 366}},
-        TPlaceCase{"Small1024NoPanel", {0, 0, 1024, 768}, {0, 372, 1024, 396}}),
+        TPlaceCase{"Small1024NoPanel", {0, 0, 1024, 768}, {0, 372, 1024, 396}},
+        // Room on the right for less than all of it, more below: below.
+        TPlaceCase{"Cramped1200", {0, 0, 1200, 768}, {0, 372, 1200, 396}},
+        // Room on the right for less than all of it, none below: on the
+        // right.
+        TPlaceCase{"Low1250", {0, 0, 1250, 700}, {503, 99, 747, 590}}),
     [](const ::testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
 
 TEST(SimWindowPlaceNoRoom, TakesTheScreensRightPartAsSmallAsItMayBe) {
