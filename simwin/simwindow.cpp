@@ -45,7 +45,7 @@ constexpr double MILLIVOLTS_PER_VOLT = 1000;
 // The gap between the main window's frame and this one.
 constexpr int GAP_BESIDE_MAIN = 8;
 constexpr int WINDOW_WIDTH = 820;
-constexpr int WINDOW_HEIGHT = 560;
+constexpr int WINDOW_HEIGHT = 660;
 // The least width of the settings column (it scrolls sideways below its
 // own width) and of the chart: small enough for the window to go beside the
 // main window on a 1366 x 768 screen at a 125 % scale.
