@@ -31,11 +31,13 @@ QStringList AddLinuxPortOption(QCommandLineParser& parser) {
 }
 
 lpt::TLptPlatform* LinuxPortAccess(const QCommandLineParser& parser, QString& error) {
-    const QStringList values = parser.values(OPTION_PORT);
-    if (values.isEmpty()) return &lpt::NativePlatform();
+    if (parser.values(OPTION_PORT).isEmpty()) return &lpt::NativePlatform();
+    return LinuxPortAccessOver(lpt::RealLinuxSys(), parser, error);
+}
+
+lpt::TLptPlatform* LinuxPortAccessOver(lpt::TLinuxSys& kernel, const QCommandLineParser& parser, QString& error) {
     std::vector<std::string> texts;
-    for (const QString& value : values) texts.push_back(value.toStdString());
-    lpt::TLinuxSys& kernel = lpt::RealLinuxSys();
+    for (const QString& value : parser.values(OPTION_PORT)) texts.push_back(value.toStdString());
     const lpt::TPortMapResult result = lpt::ParsePortMap(texts, lpt::KnownParallelPorts(kernel));
     if (!result.Error.empty()) {
         error = QString::fromStdString(result.Error);

@@ -9,6 +9,7 @@
 class QCommandLineParser;
 
 namespace lpt {
+class TLinuxSys;
 class TLptPlatform;
 }
 
@@ -23,3 +24,8 @@ QStringList AddLinuxPortOption(QCommandLineParser& parser);
 // when it is malformed or names a selector, device or base that does not
 // exist, a selector twice or one port for two selectors.
 lpt::TLptPlatform* LinuxPortAccess(const QCommandLineParser& parser, QString& error);
+
+// The same over the given kernel, with or without the option: a backend
+// serving the mapping (an empty one without the option), kept to the end of
+// the process.
+lpt::TLptPlatform* LinuxPortAccessOver(lpt::TLinuxSys& kernel, const QCommandLineParser& parser, QString& error);

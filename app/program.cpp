@@ -166,6 +166,8 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     // Before the window: its texts are translated as it is built.
     const std::unique_ptr<QTranslator> translator = LoadTranslator(language);
     if (translator) QCoreApplication::installTranslator(translator.get());
+    const std::unique_ptr<QTranslator> qtTranslator = LoadQtTranslator(language);
+    if (qtTranslator) QCoreApplication::installTranslator(qtTranslator.get());
     TForm1 form(*platform);
     ApplyTrackingStart(form, tracking);
     if (simulator) {
@@ -188,6 +190,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         });
         QObject::connect(&form, &TForm1::NewRecordingStarted, window, &TSimWindow::ClearRecord);
         simulatorWindow->ShowBeside(form);
+        QObject::connect(&form, &TForm1::SimulatorWindowAsked, simulatorWindow.get(), &TSimWindow::Reopen);
     }
     return app.exec();
 }

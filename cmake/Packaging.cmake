@@ -58,11 +58,18 @@ endif()
 add_custom_target(project1_install_files ALL DEPENDS ${PROJECT1_COMPRESSED} ${PROJECT1_ICONS})
 
 install(TARGETS Project1 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT1_PACKAGING_DIR}/project1.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Two menu entries: real hardware, and the simulated port for a computer
+# without one.
+install(FILES ${PROJECT1_PACKAGING_DIR}/project1.desktop ${PROJECT1_PACKAGING_DIR}/project1-simulator.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT1_PACKAGING_DIR}/project1.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT1_PACKAGING_OUT}/Project1.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT1_PACKAGING_DIR}/copyright ${PROJECT1_PACKAGING_OUT}/changelog.gz
         DESTINATION ${PROJECT1_DOC_DIR})
+# The pictures the README shows, where its links (docs/...) find them.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/wiring.png ${PROJECT_SOURCE_DIR}/docs/screenshot.png
+              ${PROJECT_SOURCE_DIR}/docs/screenshot-en.png
+        DESTINATION ${PROJECT1_DOC_DIR}/docs)
 
 # The Debian package. Its run-time dependencies are worked out by
 # dpkg-shlibdeps from the program's libraries; Qt's platform plugins are
@@ -91,7 +98,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PROJECT1_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# qt6-translations-l10n: Qt's own texts (context menus, file dialog, box
+# buttons) in the window's language.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation | fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

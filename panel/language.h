@@ -21,3 +21,9 @@ QStringList AvailableLanguages();
 // AvailableLanguages(); null for the source language, whose texts need
 // none, and for a language the program does not have.
 std::unique_ptr<QTranslator> LoadTranslator(const QString& language);
+
+// The translator of Qt's own texts (context menus, the file dialog, the
+// message boxes' buttons) into a language of AvailableLanguages(), from the
+// translations installed with Qt (Debian: qt6-translations-l10n); null for
+// English, which Qt's texts are written in, and when none is installed.
+std::unique_ptr<QTranslator> LoadQtTranslator(const QString& language);

@@ -1,34 +1,44 @@
 #include "unit1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QFont>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTime>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <utility>
+#include <string>
 
 #include "codehistory.h"
 #include "codelog.h"
 #include "csvsaver.h"
+#include "csvfile.h"
+#include "csvsavedialog.h"
 #include "errorbox.h"
 #include "framelimiter.h"
 #include "gauge.h"
@@ -49,6 +59,12 @@ constexpr int FORM_CLIENT_HEIGHT = 238;
 constexpr int MONITOR_INTERVAL_MS = 1;
 constexpr int TRACKING_INTERVAL_MS = 1000;
 constexpr int DRIFT_INTERVAL_MS = 1;
+
+// Where the package puts the README, which the About box names.
+constexpr char MANUAL_FILE[] = "/usr/share/doc/project1/README.md";
+
+// A control's help beside its designed hint: a line shown under that hint.
+const char HINT_DETAIL[] = "HintDetail";
 
 // The hint colour (clLime).
 const QColor HINT_COLOUR(0, 255, 0);
@@ -91,14 +107,18 @@ const char SIMULATED_BADGE[] = QT_TRANSLATE_NOOP("TForm1", "ИМИТАЦИЯ П�
 const char SIMULATED_NOTE[] = QT_TRANSLATE_NOOP("TForm1", "Порт имитируется: программа работает без оборудования.");
 const QColor SIMULATED_COLOUR(230, 110, 0);
 const QRect SIMULATED_BADGE_RECT(4, 225, 92, 12);
+// Shows the simulator window again, as a click on the badge does.
+const QKeySequence SIMULATOR_SHORTCUT(Qt::CTRL | Qt::Key_I);
 constexpr int SIMULATED_BADGE_FONT_PIXELS = 9;
 
 const char SAVE_CSV_CAPTION[] = QT_TRANSLATE_NOOP("TForm1", "Сохранить CSV…");
+const char SAVE_STATUS_HINT[] = QT_TRANSLATE_NOOP("TForm1", "Итог последнего сохранения журнала: сколько строк и в какой файл");
 // The save's status line, in the free strip along the bottom edge beside
 // the simulated port's badge.
 const QRect SAVE_STATUS_RECT(100, 225, 187, 12);
 const QString CSV_FILTER = QStringLiteral("CSV (*.csv)");
 const char NEW_RECORDING_CAPTION[] = QT_TRANSLATE_NOOP("TForm1", "Новая запись");
+const char LOG_CSV_NAME[] = QT_TRANSLATE_NOOP("TForm1", "журнал.csv");
 const char LOG_DRIFT[] = QT_TRANSLATE_NOOP("TForm1", "дрейф");
 
 // The drift text is one of these four-character prefixes and the magnitude.
@@ -150,6 +170,12 @@ QString ShortenedForMessage(const QString& text, int maxLength) {
 
 QString LptOpenErrorText(std::uint32_t error) {
     return TForm1::tr("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = %1").arg(error);
+}
+
+QString LptMappedPortText(const QString& device, std::uint32_t error) {
+    // The system's own words for the error, as strerror() gives them.
+    const QString reason = QString::fromLocal8Bit(std::strerror(static_cast<int>(error)));
+    return TForm1::tr("Порт %1, заданный ключом --port,\nне открылся: %2 (код %3).").arg(device, reason).arg(error);
 }
 
 QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports) {
@@ -244,6 +270,7 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     connect(ui->RichEdit1, &QPlainTextEdit::customContextMenuRequested, this, &TForm1::ShowLogMenu);
     UseDesignFonts();
     UseDesignColours();
+    AddHelp();
     setFixedSize(FORM_CLIENT_WIDTH, FORM_CLIENT_HEIGHT);
     move(FORM_LEFT, FORM_TOP);
 
@@ -277,6 +304,7 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
 
     UsePortBoxRules();
     FixControlSizes();
+    FitTranslatedCaptions();
     ui->Edit1->setMaxLength(REFERENCE_MAX_LENGTH);
     ui->Edit2->setMaxLength(DRIFT_MAX_LENGTH);
 
@@ -379,7 +407,10 @@ void TForm1::FormCreate() {
         const std::uint32_t error = FPlatform.GetLastError();
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), LptOpenErrorText(error), QMessageBox::Ok,
                         QApplication::activeWindow());
-        box.setInformativeText(LptOpenErrorHint(error, NATIVE_PORT_SYSTEM, lpt::UnservedParallelPorts(FPlatform)));
+        QString hint = LptOpenErrorHint(error, NATIVE_PORT_SYSTEM, lpt::UnservedParallelPorts(FPlatform));
+        const std::string mapped = lpt::FailedMappedDevice(FPlatform);
+        if (!mapped.empty()) hint = LptMappedPortText(QString::fromStdString(mapped), error) + QStringLiteral("\n\n") + hint;
+        box.setInformativeText(hint);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         // exit() does nothing before the main loop runs: queue it, so that
@@ -411,7 +442,14 @@ void TForm1::ShowSimulatedMark() {
     // and texts stay those of the real program.
     FSimulatedMark = new QLabel(tr(SIMULATED_BADGE), ui->Panel1);
     FSimulatedMark->setObjectName(QStringLiteral("SimulatedMark"));
-    FSimulatedMark->setToolTip(tr(SIMULATED_NOTE));
+    FSimulatedMark->setToolTip(tr(SIMULATED_NOTE) + u'\n' +
+                               tr("Щелчок по значку или %1: показать окно «Имитатор»")
+                                   .arg(SIMULATOR_SHORTCUT.toString(QKeySequence::NativeText)));
+    FSimulatedMark->setCursor(Qt::PointingHandCursor);
+    FSimulatedMark->installEventFilter(this);
+    auto* shortcut = new QShortcut(SIMULATOR_SHORTCUT, this);
+    shortcut->setObjectName(QStringLiteral("SimulatorShortcut"));
+    connect(shortcut, &QShortcut::activated, this, &TForm1::SimulatorWindowAsked);
     FSimulatedMark->setAlignment(Qt::AlignCenter);
     FSimulatedMark->setAutoFillBackground(true);
     QPalette badge = FSimulatedMark->palette();
@@ -451,8 +489,11 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::SpeedButton5Click() {
-    QString text = tr("Это учебный пример системы автоматического слежения.\n\nProject1, версия %1")
-                       .arg(QStringLiteral(PROJECT1_VERSION));
+    QString text = tr("Это учебный пример системы автоматического слежения.\n\n"
+                      "Project1, версия %1. Лицензия MIT: программу можно\n"
+                      "свободно устанавливать, копировать и изменять.\n\n"
+                      "Руководство: man Project1 и %2")
+                       .arg(QStringLiteral(PROJECT1_VERSION), QString::fromLatin1(MANUAL_FILE));
     if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + tr(SIMULATED_NOTE);
     QMessageBox box(QMessageBox::Information, tr("О программе"), text, QMessageBox::Ok, this);
     box.exec();
@@ -500,7 +541,75 @@ void TForm1::TrackBar1Scroll() {
     TrackBar1Change();
 }
 
+void TForm1::FitTranslatedCaptions() {
+    // The places were designed for the Russian captions. A check box or radio
+    // button whose translated caption is longer takes the room it lacks on
+    // its left, where that room is free.
+    const auto onForm = [this](const QWidget* widget, int growLeft) {
+        return QRect(widget->mapTo(this, QPoint(-growLeft, 0)), widget->size() + QSize(growLeft, 0));
+    };
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+        if (!check && qobject_cast<QRadioButton*>(button) == nullptr) continue;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = button->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+        const int lacking = button->fontMetrics().boundingRect(button->text().trimmed()).width() - room.width();
+        if (lacking <= 0) continue;
+        const QRect wanted = onForm(button, lacking);
+        const QList<QWidget*> others = findChildren<QWidget*>();
+        const bool free = std::none_of(others.begin(), others.end(), [&](const QWidget* other) {
+            return other != button && !other->isAncestorOf(button) && !button->isAncestorOf(other) &&
+                   other->window() == this && other->isVisibleTo(this) && onForm(other, 0).intersects(wanted);
+        });
+        if (!free) continue;
+        button->setFixedSize(button->width() + lacking, button->height());
+        button->move(button->x() - lacking, button->y());
+    }
+}
+
+void TForm1::AddHelp() {
+    // The controls the design leaves without a hint get one; the designed
+    // hints stay as they are, and where one leaves out the unit or the
+    // connector pin, a second line shown under it says it.
+    ui->Label2->setToolTip(tr("Код, прочитанный из регистра данных порта (0…255)"));
+    ui->Edit1->setToolTip(tr("Опорный код (0…255): первый код после включения «Авто»; дрейф считается от него"));
+    ui->RichEdit1->setToolTip(
+        tr("Журнал изменений кода: время, код, дрейф.\nПравая кнопка мыши: сохранить журнал в файл CSV"));
+    const std::initializer_list<std::pair<QWidget*, QString>> details = {
+        {ui->TrackBar1, tr("Код 0…255 (вверху 0) на линиях данных D0–D7, контакты 2–9")},
+        {ui->SpinEdit1, tr("Код 0…255 на линиях данных D0–D7, контакты 2–9")},
+        {ui->SpinEdit2, tr("Период такта слежения в миллисекундах, 1…999999")},
+        {ui->Edit2, tr("Отклонение выходного кода от опорного, в кодах")},
+        {ui->SpeedButton1, tr("Горит, пока линия Pin11 (контакт 10, nAck) в лог. 0")},
+        {ui->SpeedButton2, tr("Горит, пока линия Pin10 (контакт 11, Busy) в лог. 0")},
+        {ui->SpeedButton3, tr("Зелёная: обе линии в покое, код не меняется; красная: обе линии в лог. 0")},
+        {ui->SpeedButton4, tr("Зелёная: обе линии в покое, код не меняется; красная: обе линии в лог. 0")},
+        {ui->CheckBox2, tr("Каждое изменение кода записывается строкой в журнал внизу")},
+    };
+    for (const auto& [control, detail] : details) {
+        control->setProperty(HINT_DETAIL, detail);
+        control->installEventFilter(this);
+    }
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FSimulatedMark && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emit SimulatorWindowAsked();
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        const QString detail = control != nullptr ? control->property(HINT_DETAIL).toString() : QString();
+        if (!detail.isEmpty() && !control->toolTip().isEmpty()) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            QToolTip::showText(help->globalPos(), control->toolTip() + u'\n' + detail, control);
+            return true;
+        }
+    }
     // Ignored, the wheel goes on to the window, as over any other place.
     if (watched == ui->ComboBox1 && event->type() == QEvent::Wheel && !ui->ComboBox1->hasFocus()) {
         event->ignore();
@@ -551,7 +660,7 @@ void TForm1::ShowLogMenu(const QPoint& position) {
     QAction* save = menu->addAction(tr(SAVE_CSV_CAPTION));
     save->setEnabled(FHistory->Size() > 0);
     connect(save, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr(SAVE_CSV_CAPTION), QString(), CSV_FILTER);
+        const QString path = AskCsvSavePath(this, tr(SAVE_CSV_CAPTION), tr(LOG_CSV_NAME), CSV_FILTER);
         if (!path.isEmpty()) SaveHistory(path);
     });
     QAction* fresh = menu->addAction(tr(NEW_RECORDING_CAPTION));
@@ -595,7 +704,7 @@ void TForm1::ShowSaveStatus(const QString& text, const QString& path) {
     }
     // A long file name is cut in the middle; the whole path is in the hint.
     FSaveStatus->setText(FSaveStatus->fontMetrics().elidedText(text, Qt::ElideMiddle, SAVE_STATUS_RECT.width()));
-    FSaveStatus->setToolTip(path);
+    FSaveStatus->setToolTip(path.isEmpty() ? tr(SAVE_STATUS_HINT) : tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
 }
 
 void TForm1::CheckBox1Click() {

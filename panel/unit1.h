@@ -61,6 +61,11 @@ QString LptOpenErrorText(std::uint32_t error);
 QString LptOpenErrorHint(std::uint32_t error, TPortSystem system,
                          const std::vector<lpt::TParallelPort>& otherPorts = {});
 
+// The start-up box's words for a port named by --port (its device node)
+// that did not open with the given last-error value: the node, the
+// system's message for the value and the value.
+QString LptMappedPortText(const QString& device, std::uint32_t error);
+
 // One paragraph per port: its device node, its base address and the
 // command-line option that serves the window's "$378" from it. Empty for no
 // ports.
@@ -99,7 +104,8 @@ public:
     void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
 
     // Marks the window as running on a simulated port, so that nobody takes
-    // it for hardware.
+    // it for hardware. A click on the mark, or Ctrl+I, then asks for the
+    // simulator window (SimulatorWindowAsked()).
     void ShowSimulatedMark();
 
 signals:
@@ -109,6 +115,8 @@ signals:
     // menu): the history is empty, and the program starts one in every other
     // record it keeps.
     void NewRecordingStarted();
+    // The user asked to see the simulator window again.
+    void SimulatorWindowAsked();
 
 public slots:
     void FormCreate();
@@ -147,6 +155,8 @@ private:
     void UseDesignColours();
     void UsePortBoxRules();
     void FixControlSizes();
+    void AddHelp();
+    void FitTranslatedCaptions();
 
     std::unique_ptr<Ui::TForm1> ui;
     lpt::TLptPlatform& FPlatform;

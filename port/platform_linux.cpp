@@ -148,6 +148,11 @@ std::vector<TParallelPort> UnservedParallelPorts(TLptPlatform& platform) {
     return backend == nullptr ? std::vector<TParallelPort>() : backend->UnservedPorts();
 }
 
+std::string FailedMappedDevice(TLptPlatform& platform) {
+    auto* backend = dynamic_cast<TLinuxPlatform*>(&platform);
+    return backend == nullptr ? std::string() : backend->FailedMappedDevice();
+}
+
 TLinuxPlatform::TLinuxPlatform(TLinuxSys& sys, TPortMap map) : FSys(sys), FMap(std::move(map)) {}
 
 TLinuxPlatform::~TLinuxPlatform() {
@@ -218,6 +223,11 @@ std::vector<TLinuxPlatform::TServingPort> TLinuxPlatform::ServingPorts(
     return serving;
 }
 
+std::string TLinuxPlatform::FailedMappedDevice() {
+    std::lock_guard lock(FLock);
+    return FFailedMappedDevice;
+}
+
 std::vector<TParallelPort> TLinuxPlatform::UnservedPorts() {
     const std::vector<TParallelPort> known = KnownParallelPorts(FSys);
     const std::vector<TServingPort> serving = ServingPorts(known);
@@ -268,17 +278,28 @@ THandle TLinuxPlatform::CreateFileA(const char* fileName, std::uint32_t, std::ui
     std::vector<TClaimedPort> claimed;
     for (const TServingPort& serving : ServingPorts(KnownParallelPorts(FSys))) {
         const int result = ClaimPort(serving.Port.Device);
-        if (result < 0) {
-            error = -result;
-        } else {
+        if (result >= 0) {
             claimed.push_back({serving.Base, result});
+            continue;
+        }
+        error = -result;
+        // A port the user named on the command line is the one wanted: the
+        // device does not open without it, rather than leaving its selector
+        // silently unserved, as a missing legacy port is.
+        if (FMap.contains(serving.Base)) {
+            ReleasePorts(claimed);
+            std::lock_guard lock(FLock);
+            FFailedMappedDevice = serving.Port.Device;
+            Fail(error);
+            return INVALID_HANDLE;
         }
     }
+    std::lock_guard lock(FLock);
+    FFailedMappedDevice.clear();
     if (claimed.empty()) {
         Fail(error);
         return INVALID_HANDLE;
     }
-    std::lock_guard lock(FLock);
     const THandle handle = FNextHandle++;
     FDevices.emplace(handle, std::move(claimed));
     return handle;

@@ -9,7 +9,9 @@
 // becomes one ppdev ioctl on the port serving the selector its address byte
 // names. The last-error value carries errno values: 2 (ENOENT) when no
 // selector has a port, 13 (EACCES) without the rights to /dev/parportN, 16
-// (EBUSY) when another program or driver holds the port.
+// (EBUSY) when another program or driver holds the port. A port that the map
+// names must open: when it does not, the device does not open either, with
+// that port's errno, even though other selectors' ports would.
 //
 // Raw port I/O needs a driver on Linux as on an NT-family system, so the
 // platform-family query answers NT, unless the kernel grants this thread
@@ -94,6 +96,10 @@ public:
     // The ports the kernel knows that serve no selector now: neither named
     // by the map nor at a legacy base of an unmapped selector.
     std::vector<TParallelPort> UnservedPorts();
+    // The device node of the mapped port that kept the last open of the
+    // device from succeeding; empty when that open succeeded or failed for
+    // no mapped port.
+    std::string FailedMappedDevice();
 
 private:
     // A port claimed for a selector, by the selector's legacy base.
@@ -116,9 +122,10 @@ private:
 
     TLinuxSys& FSys;
     const TPortMap FMap;
-    std::mutex FLock;  // guards FDevices and FNextHandle
+    std::mutex FLock;  // guards FDevices, FNextHandle and FFailedMappedDevice
     std::map<THandle, std::vector<TClaimedPort>> FDevices;
     THandle FNextHandle = 1;
+    std::string FFailedMappedDevice;
     bool FDirectIo = false;
 };
 

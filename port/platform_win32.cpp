@@ -181,4 +181,6 @@ TLptPlatform& NativePlatform() {
 // of other parallel ports to map: there is none to name.
 std::vector<TParallelPort> UnservedParallelPorts(TLptPlatform&) { return {}; }
 
+std::string FailedMappedDevice(TLptPlatform&) { return {}; }
+
 }  // namespace lpt

@@ -60,4 +60,10 @@ std::string BaseAddressText(std::uint16_t base);
 // Defined by each system's backend.
 std::vector<TParallelPort> UnservedParallelPorts(TLptPlatform& platform);
 
+// The device node of the mapped port whose failure kept the backend's last
+// device open from succeeding (its errno is the last-error value); empty
+// when that open failed for another reason or succeeded, and for a backend
+// without port maps. Defined by each system's backend.
+std::string FailedMappedDevice(TLptPlatform& platform);
+
 }  // namespace lpt

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,15 +17,21 @@
 #include <QPen>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <iterator>
 #include <limits>
 
 #include "csvsaver.h"
+#include "csvsavedialog.h"
 #include "decimate.h"
 #include "framelimiter.h"
 #include "lptio.h"
@@ -40,13 +46,28 @@ using lpt::TTargetMotion;
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
 // The gap between the main window's frame and this one.
 constexpr int GAP_BESIDE_MAIN = 8;
-constexpr int WINDOW_WIDTH = 760;
-constexpr int WINDOW_HEIGHT = 560;
+constexpr int WINDOW_WIDTH = 820;
+constexpr int WINDOW_HEIGHT = 660;
+// The least width of the settings column (it scrolls sideways below its
+// own width) and of the chart: small enough for the window to go beside the
+// main window on a 1366 x 768 screen at a 125 % scale.
+constexpr int SETTINGS_LEAST_WIDTH = 200;
+constexpr int CHART_LEAST_WIDTH = 240;
+// What the chart takes beside its plot: the labels and titles of both value
+// axes and its margins.
+constexpr int CHART_AXES_WIDTH = 160;
+constexpr int CHART_LEAST_HEIGHT = 130;
+constexpr int WINDOW_MARGIN = 4;
+// Below this height the chart makes room for its labels (resizeEvent()).
+constexpr int CHART_ROOMY_HEIGHT = 240;
+constexpr int ROOMY_CHART_TICKS = 5;
+constexpr int LOW_CHART_TICKS = 3;
 
 // The seed box's range; the command line takes no larger seed.
 constexpr int LARGEST_SEED = std::numeric_limits<int>::max();
 
 const char TITLE[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитатор");
+const char SAVE_STATUS_HINT[] = QT_TRANSLATE_NOOP("TSimWindow", "Итог последнего сохранения: сколько строк и в какой файл");
 const char SIMULATED_MARK[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитация: порт не настоящий");
 
 struct TMotionItem {
@@ -146,7 +167,79 @@ double TimeGridInterval(double spanSeconds) {
 
 double Seconds(std::chrono::microseconds time) { return std::chrono::duration<double>(time).count(); }
 
+// The settings scroll rather than make the window larger than a small screen
+// (or one with large fonts): up and down, and sideways only where the window
+// is narrower than they are.
+// Its width asks for room for the vertical scroll bar beside the settings,
+// so that the bar does not push them under a sideways one where the window
+// is wide enough.
+class TSettingsScrollArea : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        return QScrollArea::sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0);
+    }
+};
+
+QScrollArea* ScrollingColumn(QWidget* column) {
+    auto* area = new TSettingsScrollArea;
+    area->setObjectName(QStringLiteral("SettingsScroll"));
+    area->setWidget(column);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setMinimumWidth(std::min(column->sizeHint().width(), SETTINGS_LEAST_WIDTH));
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    return area;
+}
+
+
 }  // namespace
+
+QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, const QRect& room, int gap) {
+    const int right = room.right() - main.right() - gap;
+    const int left = main.left() - room.left() - gap;
+    const int below = room.bottom() - main.bottom() - gap;
+    const auto fitted = [&](int width, int height) {
+        return QSize(std::clamp(width, least.width(), std::max(least.width(), size.width())),
+                     std::clamp(height, least.height(), std::max(least.height(), size.height())));
+    };
+    // The sides with room for the least size, in the order of preference.
+    std::vector<QRect> sides;
+    if (right >= least.width() && room.height() >= least.height()) {
+        sides.emplace_back(QPoint(main.right() + 1 + gap, main.top()), fitted(right, room.height()));
+    }
+    if (left >= least.width() && room.height() >= least.height()) {
+        const QSize fit = fitted(left, room.height());
+        sides.emplace_back(QPoint(main.left() - gap - fit.width(), main.top()), fit);
+    }
+    if (below >= least.height()) {
+        // Below, the height is short: the whole width goes to the chart.
+        sides.emplace_back(QPoint(room.left(), main.bottom() + 1 + gap),
+                           QSize(std::max(least.width(), room.width()), fitted(room.width(), below).height()));
+    }
+    const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    QRect place;
+    if (const auto whole = std::find_if(sides.begin(), sides.end(),
+                                        [&](const QRect& side) { return side.size().expandedTo(size) == side.size(); });
+        whole != sides.end()) {
+        // The first side with room for the whole window.
+        place = *whole;
+    } else if (!sides.empty()) {
+        // Else the side that gives it the most room.
+        place = *std::max_element(sides.begin(), sides.end(),
+                                  [&](const QRect& a, const QRect& b) { return area(a) < area(b); });
+    } else {
+        const QSize fit = fitted(room.width(), room.height());
+        place = QRect(QPoint(room.right() + 1 - fit.width(), room.top()), least.expandedTo(fit));
+    }
+    // Within the room: up from the bottom edge, and left from the right.
+    if (place.bottom() > room.bottom()) place.moveBottom(room.bottom());
+    if (place.top() < room.top()) place.moveTop(room.top());
+    if (place.right() > room.right()) place.moveRight(room.right());
+    if (place.left() < room.left()) place.moveLeft(room.left());
+    return place;
+}
 
 TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent)
     : QWidget(parent), FPlant(plant), FReferenceText(std::move(referenceText)), FTimeBase(ProgramTimeBase()) {
@@ -162,6 +255,7 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     new TFrameLimiter(this);
     BuildControls();
     BuildChart();
+    SetToolTips();
     ApplySpan();
     ShowSettings(FPlant.Settings());
 
@@ -291,7 +385,9 @@ void TSimWindow::BuildControls() {
     chartRow->addWidget(FNewRecording);
     chartRow->addWidget(FSaveCsv);
 
-    auto* controls = new QVBoxLayout;
+    auto* settings = new QWidget;
+    auto* controls = new QVBoxLayout(settings);
+    controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(target);
     controls->addWidget(sensors);
     controls->addWidget(lines);
@@ -302,10 +398,14 @@ void TSimWindow::BuildControls() {
     chartColumn->addLayout(chartRow);
 
     auto* body = new QHBoxLayout;
-    body->addLayout(controls);
+    body->addWidget(ScrollingColumn(settings));
     body->addLayout(chartColumn, 1);
 
     auto* layout = new QVBoxLayout(this);
+    // Narrow margins: below the main window on a small screen every pixel
+    // of height goes to the chart.
+    layout->setContentsMargins(WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN);
+    layout->setSpacing(WINDOW_MARGIN);
     layout->addWidget(mark);
     layout->addLayout(body, 1);
 
@@ -414,7 +514,9 @@ void TSimWindow::BuildChart() {
     auto* view = new QChartView(FChart);
     view->setObjectName(QStringLiteral("Chart"));
     view->setRenderHint(QPainter::Antialiasing, false);
-    view->setMinimumSize(360, 260);
+    // Narrower, the chart would elide its time axis title.
+    const int titleWidth = QFontMetrics(FTimeAxis->titleFont()).horizontalAdvance(FTimeAxis->titleText());
+    view->setMinimumSize(std::max(CHART_LEAST_WIDTH, titleWidth + CHART_AXES_WIDTH), CHART_LEAST_HEIGHT);
     findChild<QVBoxLayout*>(QStringLiteral("ChartColumn"))->insertWidget(0, view, 1);
 }
 
@@ -467,17 +569,31 @@ void TSimWindow::ApplySpan() {
 }
 
 void TSimWindow::ShowBeside(const QWidget& mainWindow) {
-    const QRect main = mainWindow.frameGeometry();
-    QPoint place(main.right() + 1 + GAP_BESIDE_MAIN, main.top());
-    // On the left where the screen has no room on the right.
-    if (const QScreen* screen = mainWindow.screen()) {
-        const QRect room = screen->availableGeometry();
-        if (place.x() + frameGeometry().width() > room.right() + 1) {
-            place.setX(std::max(room.left(), main.left() - GAP_BESIDE_MAIN - frameGeometry().width()));
-        }
+    QRect main = mainWindow.frameGeometry();
+    // This window's frame is not known before it is shown: it is taken to
+    // be the main window's. Before the window manager has framed the main
+    // window, that is not known either: a title bar of the style's height
+    // and thin borders are assumed.
+    QSize frame = main.size() - mainWindow.geometry().size();
+    if (frame.isNull()) {
+        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        frame = QSize(2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+        main.setSize(main.size() + frame);
     }
-    move(place);
+    QRect room = QRect(main.topLeft(), size() + frame);
+    if (const QScreen* screen = mainWindow.screen()) room = screen->availableGeometry();
+    // Down to the least size at which every control can still be reached.
+    const QSize least = minimumSizeHint().expandedTo(minimumSize()).boundedTo(size());
+    const QRect place = PlaceBeside(main, size() + frame, least + frame, room, GAP_BESIDE_MAIN);
+    resize(place.size() - frame);
+    move(place.topLeft());
     show();
+}
+
+void TSimWindow::Reopen() {
+    show();
+    raise();
+    activateWindow();
 }
 
 double TSimWindow::Reference() const {
@@ -566,16 +682,15 @@ void TSimWindow::RedrawChart(double nowSeconds) {
 }
 
 void TSimWindow::SaveCsvClick() {
-    const QString path = QFileDialog::getSaveFileName(this, TSimWindow::tr("Сохранить CSV"),
-                                                      TSimWindow::tr("имитатор.csv"),
-                                                      TSimWindow::tr("CSV (*.csv);;Все файлы (*)"));
+    const QString path = AskCsvSavePath(this, TSimWindow::tr("Сохранить CSV"), TSimWindow::tr("имитатор.csv"),
+                                        TSimWindow::tr("CSV (*.csv);;Все файлы (*)"));
     if (!path.isEmpty()) SaveCsvTo(path);
 }
 
 void TSimWindow::SaveCsvTo(const QString& path) {
     const QString file = QFileInfo(path).fileName();
     FSaveStatus->setText(TSimWindow::tr("Сохраняется %1…").arg(file));
-    FSaveStatus->setToolTip(path);
+    FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
     TCsvSaver::Shared().Save(
         path, static_cast<qint64>(FRecord.Size()),
         [snapshot = FRecord.Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()] {
@@ -596,4 +711,56 @@ void TSimWindow::SaveCsvTo(const QString& path) {
             }
             emit CsvSaved(result.Path, result.Saved);
         });
+}
+
+void TSimWindow::SetToolTips() {
+    // What each control does and in which unit, for a student on their own.
+    findChild<QLabel*>(QStringLiteral("SimulatedMark"))
+        ->setToolTip(TSimWindow::tr("Порт и объект за ним имитируются программой: оборудование не используется"));
+    FMotion->setToolTip(TSimWindow::tr("Как движется цель: покой, дрейф, синус, случайное блуждание или ступеньки"));
+    FCentre->setToolTip(TSimWindow::tr("Центр движения цели, В (0…5 В; 5 В соответствует коду 255)"));
+    FDrift->setToolTip(TSimWindow::tr("Скорость дрейфа цели, В/с; у 0 и 5 В дрейф меняет направление"));
+    FAmplitude->setToolTip(TSimWindow::tr("Амплитуда синуса, В"));
+    FSinePeriod->setToolTip(TSimWindow::tr("Период синуса, с"));
+    FWalkStep->setToolTip(TSimWindow::tr("Шаг случайного блуждания вверх или вниз каждые 0,1 с, В"));
+    FStepHeight->setToolTip(TSimWindow::tr("Высота ступеней (размах прямоугольной волны около центра), В"));
+    FStepPeriod->setToolTip(TSimWindow::tr("Период ступеней, с"));
+    FSpeed->setToolTip(TSimWindow::tr("Во сколько раз быстрее движется цель (множитель)"));
+    FSeed->setToolTip(
+        TSimWindow::tr("Начальное число случайных блужданий и шума: одно и то же число даёт один и тот же прогон"));
+    FBand->setToolTip(TSimWindow::tr("Полная ширина мёртвой зоны вокруг цели, мВ: внутри неё обе линии высокие"));
+    FNoise->setToolTip(TSimWindow::tr("Наибольший шум датчиков, ± мВ (0: без шума)"));
+    FPulseMode->setToolTip(TSimWindow::tr("Датчики сообщают каждый выход из зоны коротким импульсом, а не уровнем"));
+    FPulseLength->setToolTip(TSimWindow::tr("Длительность импульса датчика, мс"));
+    FPulseRepeat->setToolTip(TSimWindow::tr("Пока величина вне зоны, импульс повторяется через столько мс от начала "
+                                            "прошлого, как у аварийных выходов; «нет»: один импульс на выход"));
+    FPin10Override->setToolTip(
+        TSimWindow::tr("Линия Pin10 (бит 7 регистра состояния): от датчика или принудительно высокая или низкая"));
+    FPin11Override->setToolTip(
+        TSimWindow::tr("Линия Pin11 (бит 6 регистра состояния): от датчика или принудительно высокая или низкая"));
+    FPin10->setToolTip(TSimWindow::tr("Линия Pin10 сейчас, как её читает регистр состояния (бит 7)"));
+    FPin11->setToolTip(TSimWindow::tr("Линия Pin11 сейчас, как её читает регистр состояния (бит 6)"));
+    FLineState->setToolTip(TSimWindow::tr("Что при этих линиях делает слежение главного окна"));
+    FPlace->setToolTip(TSimWindow::tr("Где величина объекта относительно зоны, без шума: ниже, в зоне или выше"));
+    FSpan->setToolTip(TSimWindow::tr("Сколько последних секунд показывает график, с (1…600)"));
+    FSaveCsv->setToolTip(TSimWindow::tr("Записать всю запись имитатора с начала или с «Новой записи» в файл CSV"));
+    FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT));
+    FNewRecording->setToolTip(
+        TSimWindow::tr("Начать запись заново: и точки имитатора, и журнал изменений кода главного окна"));
+    findChild<QWidget*>(QStringLiteral("Chart"))
+        ->setToolTip(TSimWindow::tr("Цель (правая ось, В), выходной и опорный код главного окна (левая ось, коды); "
+                                    "справа текущий момент"));
+}
+
+void TSimWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A chart too short for its legend below and five labels on each
+    // value axis would elide its labels: then the legend goes to the right
+    // and the value axes show three labels.
+    const auto* view = findChild<QWidget*>(QStringLiteral("Chart"));
+    const bool low = view != nullptr && view->height() < CHART_ROOMY_HEIGHT;
+    FChart->legend()->setAlignment(low ? Qt::AlignRight : Qt::AlignBottom);
+    for (QAbstractAxis* axis : FChart->axes(Qt::Vertical)) {
+        static_cast<QValueAxis*>(axis)->setTickCount(low ? LOW_CHART_TICKS : ROOMY_CHART_TICKS);
+    }
 }

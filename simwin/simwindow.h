@@ -11,6 +11,8 @@
 // than it moves by a pixel column.
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -26,9 +28,18 @@ class QLabel;
 class QLineSeries;
 class QPushButton;
 class QSpinBox;
+class QResizeEvent;
 class QTimer;
 class QValueAxis;
 class QChart;
+
+// The place for a window of `size` (its frame included) beside the main
+// window's frame `main` within `room` (the screen's available area), `gap`
+// pixels away: on the right, else on the left, else below it (across the
+// room's whole width), as wide and high as the room there allows but no
+// smaller than `least`. Where no side
+// has that room: at the room's top right, as small as it may be.
+QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, const QRect& room, int gap);
 
 class TSimWindow : public QWidget {
     Q_OBJECT
@@ -42,8 +53,13 @@ public:
     TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent = nullptr);
     ~TSimWindow() override;
 
-    // Shows the window to the right of the main window, tops aligned.
+    // Shows the window beside the main window without covering it, within
+    // the screen's available area: on the right with tops aligned, else on
+    // the left, else below it, as large as the room there allows.
     void ShowBeside(const QWidget& mainWindow);
+    // Shows the window again where it was, in front, after the user closed
+    // it.
+    void Reopen();
 
     const TSampleRecord& Record() const { return FRecord; }
     // The plant's start as time since the program started: the record's
@@ -80,9 +96,13 @@ private slots:
     void SaveCsvClick();
     void ApplySpan();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void BuildControls();
     void BuildChart();
+    void SetToolTips();
     void ShowSettings(const lpt::TPlantSettings& settings);
     void ConnectControls();
     // One control's own setting changed: the plant gets it, the others as

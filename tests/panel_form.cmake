@@ -32,3 +32,12 @@ target_link_libraries(test_examples PRIVATE project1app)
 target_compile_definitions(test_examples PRIVATE
   README_FILE="${PROJECT_SOURCE_DIR}/README.md"
   MANUAL_PAGE_FILE="${PROJECT_SOURCE_DIR}/packaging/Project1.1.in")
+# On Linux, the program over a faked kernel whose port named by --port does
+# not open.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_executable(project1_mapped_start mapped_start_main.cpp fake_kernel.h)
+  target_link_libraries(project1_mapped_start PRIVATE project1app)
+  target_compile_definitions(test_program PRIVATE
+    MAPPED_START_PROGRAM="$<TARGET_FILE:project1_mapped_start>")
+  add_dependencies(test_program project1_mapped_start)
+endif()

@@ -8,3 +8,5 @@ target_compile_definitions(test_panel_language PRIVATE
   FAILING_START_PROGRAM="$<TARGET_FILE:project1_failing_start>")
 add_dependencies(test_panel_language project1_failing_start)
 target_link_libraries(test_panel_language PRIVATE simwin)
+# The CSV save dialogs of both windows.
+target_sources(test_panel_language PRIVATE test_csvsavedialog.cpp)

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -312,9 +313,11 @@ TEST_F(FormAtStart, ControlsStartWithTheirDesignedValues) {
     EXPECT_EQ(Find<TGauge>(*Form, "Gauge1")->Progress(), 0);
 }
 
-TEST_F(FormAtStart, TabOrderRunsThroughTheInputControls) {
-    const QStringList expected{"ComboBox1", "TrackBar1", "SpinEdit1", "SpinEdit2", "RadioButton1", "RadioButton2",
-                               "RichEdit1", "CheckBox1", "Edit1",     "Edit2",     "CheckBox2"};
+// As the window reads: the port box, the slider's column, then the
+// settings row by row, left to right, and the log box last.
+TEST_F(FormAtStart, TabOrderFollowsTheReadingOrder) {
+    const QStringList expected{"ComboBox1", "TrackBar1",    "SpinEdit1",    "SpinEdit2", "Edit2",    "CheckBox1",
+                               "CheckBox2", "RadioButton1", "RadioButton2", "Edit1",     "RichEdit1"};
     QWidget* control = Find<QWidget>(*Form, "ComboBox1");
     QStringList order;
     for (int i = 0; i < expected.size(); ++i) {
@@ -433,7 +436,7 @@ TEST(OpenErrorHints, DifferForEveryKnownCause) {
     EXPECT_EQ(QSet<QString>(hints.begin(), hints.end()).size(), hints.size());
 }
 
-TEST(FormAbout, ShowsTheTeachingNoteAndTheProgramVersion) {
+TEST(FormAbout, ShowsTheTeachingNoteTheVersionTheLicenceAndTheManual) {
     lpt::TLptSimulator simulator;
     TForm1 form(simulator);
     ModalBoxWatch watch([](QMessageBox& box) {
@@ -442,6 +445,10 @@ TEST(FormAbout, ShowsTheTeachingNoteAndTheProgramVersion) {
         EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
         EXPECT_TRUE(box.text().startsWith("Это учебный пример системы автоматического слежения."));
         EXPECT_TRUE(box.text().contains(PROJECT1_VERSION));
+        // The licence and where the manual is.
+        EXPECT_TRUE(box.text().contains("MIT")) << box.text().toStdString();
+        EXPECT_TRUE(box.text().contains("man Project1")) << box.text().toStdString();
+        EXPECT_TRUE(box.text().contains("/usr/share/doc/project1/README.md")) << box.text().toStdString();
     });
     Find<QAbstractButton>(form, "SpeedButton5")->click();
     EXPECT_TRUE(watch.Seen());
@@ -477,6 +484,25 @@ TEST(FormSimulatedMark, ShowsABadgeClearOfEveryControlAndSaysSoInTheAboutBox) {
     });
     Find<QAbstractButton>(form, "SpeedButton5")->click();
     EXPECT_TRUE(watch.Seen());
+}
+
+TEST(FormSimulatedMark, AClickOnItOrCtrlIAsksForTheSimulatorWindow) {
+    lpt::TLptSimulator simulator;
+    TForm1 form(simulator);
+    form.ShowSimulatedMark();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QSignalSpy asked(&form, &TForm1::SimulatorWindowAsked);
+    auto* badge = form.findChild<QLabel*>("SimulatedMark");
+    EXPECT_TRUE(badge->toolTip().contains("Ctrl+I")) << badge->toolTip().toStdString();
+    QTest::mouseClick(badge, Qt::LeftButton);
+    EXPECT_EQ(asked.count(), 1);
+    QTest::keyClick(&form, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(asked.count(), 2);
+    // A click elsewhere asks for nothing.
+    QTest::mouseClick(form.findChild<QWidget*>("Panel1"), Qt::LeftButton, {}, QPoint(150, 5));
+    EXPECT_EQ(asked.count(), 2);
 }
 
 TEST(FormSimulatedMark, IsNotInTheAboutBoxOfTheRealPort) {

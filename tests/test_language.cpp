@@ -3,6 +3,21 @@
 // window or its boxes show is left in Russian, while without it the window
 // shows its Russian texts as before.
 #include <QAbstractButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QToolTip>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -26,6 +41,8 @@
 
 #include "codehistory.h"
 #include "csv_save.h"
+#include "csvsavedialog.h"
+#include "gauge.h"
 #include "language.h"
 #include "plant.h"
 #include "portmap.h"
@@ -308,6 +325,197 @@ TEST_F(EnglishTexts, TheSimulatorWindowShowsNoRussianText) {
         for (int i = 0; i < box->count(); ++i) motions << box->itemText(i);
     }
     EXPECT_TRUE(motions.contains(QStringLiteral("random walk"))) << motions.join(u',').toStdString();
+}
+
+// The controls of a window that the user works or reads: buttons, boxes,
+// fields, the slider, the log, the gauge, the chart and the labels that show
+// a value; not the captions that name the control beside them, nor the parts
+// Qt builds inside a control.
+QList<QWidget*> Controls(QWidget* window) {
+    static const QStringList CAPTIONS = {"Label1", "Label3", "Label4", "Label5", "Label6", "Label7"};
+    QList<QWidget*> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QScrollBar*>(widget)) continue;
+        bool inner = false;
+        for (QWidget* parent = widget->parentWidget(); parent != nullptr && parent != window;
+             parent = parent->parentWidget()) {
+            inner = inner || qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent);
+        }
+        if (inner) continue;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (!label->objectName().isEmpty() && !CAPTIONS.contains(label->objectName())) controls << widget;
+            continue;
+        }
+        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+            qobject_cast<QComboBox*>(widget) || qobject_cast<QSlider*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+            qobject_cast<QAbstractScrollArea*>(widget) || qobject_cast<TGauge*>(widget)) {
+            if (qobject_cast<QScrollArea*>(widget) == nullptr) controls << widget;
+        }
+    }
+    return controls;
+}
+
+QString NameOf(const QWidget* widget) {
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) + u'/' +
+                                                widget->toolTip()
+                                          : widget->objectName();
+}
+
+class ToolTips : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        Translator = LoadTranslator(QString::fromLatin1(GetParam()));
+        if (Translator) QCoreApplication::installTranslator(Translator.get());
+    }
+    void TearDown() override {
+        if (Translator) QCoreApplication::removeTranslator(Translator.get());
+    }
+    bool English() const { return QLatin1String(GetParam()) == QLatin1String("en"); }
+
+    std::unique_ptr<QTranslator> Translator;
+};
+
+TEST_P(ToolTips, EveryControlOfBothWindowsHasOneInTheLanguageShown) {
+    lpt::TLptSimulator simulator;
+    const auto form = BusyWindow(simulator);
+    lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378);
+    TSimWindow simulatorWindow(plant, [] { return QStringLiteral("128"); });
+    simulatorWindow.Refresh();
+    for (QWidget* window : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(&simulatorWindow)}) {
+        const QList<QWidget*> controls = Controls(window);
+        // A walk that finds few controls would prove little.
+        EXPECT_GE(controls.size(), 18) << window->objectName().toStdString();
+        for (QWidget* control : controls) {
+            const std::string name = NameOf(control).toStdString();
+            EXPECT_FALSE(control->toolTip().isEmpty()) << name;
+            EXPECT_EQ(HasCyrillic(control->toolTip()), !English()) << name << ": " << control->toolTip().toStdString();
+        }
+    }
+}
+
+// The designed hint stays as it is; where it leaves out the unit, a second
+// line shown under it says it.
+TEST_P(ToolTips, ShowTheUnitUnderADesignedHintThatLacksIt) {
+    lpt::TLptSimulator simulator;
+    TForm1 form(simulator);
+    form.show();
+    auto* speed = form.findChild<QWidget*>(QStringLiteral("SpinEdit2"));
+    const QString designed = speed->toolTip();
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), speed->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(speed, &help);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    const QString shown = QToolTip::text();
+    QToolTip::hideText();
+    EXPECT_TRUE(shown.startsWith(designed + u'\n')) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(English() ? QStringLiteral("milliseconds") : QStringLiteral("миллисекундах")))
+        << shown.toStdString();
+}
+
+// The window's controls keep their designed places and sizes: a caption
+// longer than its control would be cut off.
+TEST_P(ToolTips, NoCaptionOfTheWindowIsCutOff) {
+    lpt::TLptSimulator simulator;
+    const auto form = BusyWindow(simulator);
+    form->show();
+    int checked = 0;
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        if (!control->isVisible()) continue;
+        // The room the control gives its text, and the text's ink.
+        QString text;
+        QRect room;
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            text = label->text();
+            room = label->contentsRect();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control);
+                   qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+            text = button->text();
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = text;
+            room = button->style()->subElementRect(qobject_cast<QCheckBox*>(control) ? QStyle::SE_CheckBoxContents
+                                                                                     : QStyle::SE_RadioButtonContents,
+                                                   &option, button);
+        }
+        text = text.trimmed();
+        if (text.isEmpty()) continue;
+        ++checked;
+        EXPECT_LE(control->fontMetrics().boundingRect(text).width(), room.width())
+            << control->objectName().toStdString() << ": " << text.toStdString();
+    }
+    EXPECT_GE(checked, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ToolTips, ::testing::Values("ru", "en"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Qt's own texts, from the translations installed with Qt: the program in
+// Russian shows them in Russian.
+class QtTextsInRussian : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Translator = LoadQtTranslator(QStringLiteral("ru"));
+        ASSERT_NE(Translator, nullptr) << "Qt's Russian translation (qt6-translations-l10n) is not installed";
+        ASSERT_TRUE(QCoreApplication::installTranslator(Translator.get()));
+    }
+    void TearDown() override {
+        if (Translator) QCoreApplication::removeTranslator(Translator.get());
+    }
+
+    std::unique_ptr<QTranslator> Translator;
+};
+
+TEST(LoadQtTranslator, OnlyForALanguageQtIsNotWrittenIn) {
+    EXPECT_EQ(LoadQtTranslator(QStringLiteral("en")), nullptr);
+    EXPECT_EQ(LoadQtTranslator(QStringLiteral("de")), nullptr) << "a language the program does not have";
+}
+
+TEST_F(QtTextsInRussian, TheLogMenuIsRussian) {
+    lpt::TLptSimulator simulator;
+    const auto form = BusyWindow(simulator);
+    form->show();
+    QStringList items;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        poll.stop();
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) items << QString(action->text()).remove(u'&');
+        }
+        menu->close();
+    });
+    poll.start();
+    auto* log = form->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
+    emit log->customContextMenuRequested(QPoint(5, 5));
+    // Undo, redo, cut, copy, paste, delete, select all and the export.
+    EXPECT_GE(items.size(), 8) << items.join(u'|').toStdString();
+    for (const QString& item : items) EXPECT_TRUE(HasCyrillic(item)) << item.toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("Сохранить CSV…")));
+}
+
+TEST_F(QtTextsInRussian, TheSaveDialogIsRussian) {
+    lpt::TLptSimulator simulator;
+    TForm1 form(simulator);
+    form.show();
+    const std::unique_ptr<QFileDialog> dialog(NewCsvSaveDialog(&form, TForm1::tr("Сохранить CSV…"),
+                                                               QStringLiteral("журнал.csv"), QStringLiteral("CSV (*.csv)")));
+    dialog->show();
+    QStringList texts;
+    for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        texts << dialog->findChild<QLabel*>(QString::fromLatin1(label))->text();
+    }
+    for (const QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons()) texts << button->text();
+    EXPECT_EQ(texts.size(), 5) << texts.join(u'|').toStdString();
+    for (const QString& text : texts) EXPECT_TRUE(HasCyrillic(text)) << text.toStdString();
+}
+
+TEST_F(QtTextsInRussian, TheMessageBoxButtonsAreRussian) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Project1"), QStringLiteral("…"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    // Qt's Russian keeps "OK" as it is; "Cancel" is translated.
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
 }
 
 TEST(RussianTexts, StayTheDefaultWithoutATranslator) {

@@ -726,6 +726,66 @@ TEST_F(LinuxConnection, AMappedPortThatDoesNotOpenLeavesItsErrno) {
     EXPECT_EQ(platform.GetLastError(), static_cast<std::uint32_t>(EACCES));
 }
 
+struct TMappedFault {
+    const char* Name;
+    int OpenError;
+    int ClaimError;
+    std::uint32_t Expected;
+};
+
+void PrintTo(const TMappedFault& c, std::ostream* out) { *out << c.Name; }
+
+class LinuxMappedPortFault : public ::testing::TestWithParam<TMappedFault> {};
+
+// The legacy port at 0x378 would open, the card mapped to 278 does not:
+// the device does not open, with the card's errno and node, and the legacy
+// port claimed before the card is given back.
+TEST_P(LinuxMappedPortFault, FailsTheOpenAndNamesTheNode) {
+    TFakeKernel kernel;
+    kernel.AddParport(0, BASE_378);
+    TFakeKernel::TDevice& card = kernel.AddParport(1, "53264\t53256\n");
+    card.OpenError = GetParam().OpenError;
+    card.ClaimError = GetParam().ClaimError;
+    const lpt::TPortMapResult map = lpt::ParsePortMap({"278=0xd010"}, lpt::KnownParallelPorts(kernel));
+    ASSERT_EQ(map.Error, "");
+    lpt::TLinuxPlatform platform(kernel, map.Map);
+    platform.SetLastError(0);
+    EXPECT_EQ(platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES),
+              lpt::INVALID_HANDLE);
+    EXPECT_EQ(platform.GetLastError(), GetParam().Expected);
+    EXPECT_EQ(lpt::FailedMappedDevice(platform), "/dev/parport1");
+    EXPECT_THAT(kernel.OpenFds, IsEmpty());
+    EXPECT_FALSE(kernel.Device(0).Claimed);
+
+    // Once the card opens, so does the device, and nothing is named.
+    card.OpenError = 0;
+    card.ClaimError = 0;
+    const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
+    EXPECT_NE(handle, lpt::INVALID_HANDLE);
+    EXPECT_EQ(lpt::FailedMappedDevice(platform), "");
+    platform.CloseHandle(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LinuxMappedPortFault,
+    ::testing::Values(TMappedFault{"NoRights", EACCES, 0, EACCES}, TMappedFault{"NoDevice", ENOENT, 0, ENOENT},
+                      // ppdev refuses the exclusive registration with ENXIO
+                      // while another program or lp holds the port.
+                      TMappedFault{"HeldElsewhere", 0, ENXIO, EBUSY}),
+    [](const ::testing::TestParamInfo<TMappedFault>& info) { return std::string(info.param.Name); });
+
+TEST(LinuxMappedPortFault, AnUnmappedLegacyPortThatDoesNotOpenIsLeftOutAsBefore) {
+    TFakeKernel kernel;
+    kernel.AddParport(0, BASE_378).OpenError = EACCES;
+    kernel.AddParport(1, "53264\t53256\n");
+    const lpt::TPortMapResult map = lpt::ParsePortMap({"278=0xd010"}, lpt::KnownParallelPorts(kernel));
+    lpt::TLinuxPlatform platform(kernel, map.Map);
+    const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
+    EXPECT_NE(handle, lpt::INVALID_HANDLE);
+    EXPECT_EQ(lpt::FailedMappedDevice(platform), "");
+    platform.CloseHandle(handle);
+}
+
 struct TUnservedCase {
     const char* Name;
     std::vector<std::string> Texts;

@@ -160,6 +160,49 @@ TEST(ProgramStart, WithoutPortAccessShowsTheBoxAndEndsWithTheFailureStatus) {
               QStringLiteral("box: ") + LptOpenErrorText(2) + u'\n');
 }
 
+#ifdef MAPPED_START_PROGRAM
+struct MappedFault {
+    const char* Name;
+    const char* Fault;       // FAKE_CARD_FAULT of the faked kernel
+    std::uint32_t Error;     // the errno the box shows
+    const char* Reason;      // the system's message for it in the C locale
+};
+
+void PrintTo(const MappedFault& c, std::ostream* out) { *out << c.Name; }
+
+class MappedPortStart : public ::testing::TestWithParam<MappedFault> {};
+
+// The legacy port at 0x378 opens; the card named by --port does not. The
+// start ends as for any port that does not open, naming the card's node.
+TEST_P(MappedPortStart, ThatDoesNotOpenEndsTheStartWithTheBoxNamingTheNode) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("FAKE_CARD_FAULT"), QString::fromLatin1(GetParam().Fault));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(MAPPED_START_PROGRAM), {QStringLiteral("--port"), QStringLiteral("278=0xd010")});
+    ASSERT_TRUE(process.waitForFinished(RUN_TIMEOUT_MS));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), EXIT_START_FAILED);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith(QStringLiteral("box: ") + LptOpenErrorText(GetParam().Error) + u'\n')) << out.toStdString();
+    const QString named = out.section(QStringLiteral("informative: "), 1);
+    EXPECT_TRUE(named.contains(QStringLiteral("/dev/parport1"))) << out.toStdString();
+    EXPECT_TRUE(named.contains(QString::fromLatin1(GetParam().Reason))) << out.toStdString();
+    EXPECT_TRUE(named.contains(LptOpenErrorHint(GetParam().Error, TPortSystem::Linux).section(u'\n', 0, 0)))
+        << out.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("box: ")), 1) << out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MappedPortStart,
+                         ::testing::Values(MappedFault{"NoRightsOnTheNode", "denied", 13, "Permission denied"},
+                                           MappedFault{"HeldByAnotherProgram", "held", 16,
+                                                       "Device or resource busy"}),
+                         [](const ::testing::TestParamInfo<MappedFault>& info) { return std::string(info.param.Name); });
+
+#endif
+
 TEST(ProgramStart, TheProgramItselfAnswersItsVersion) {
     const TRun run = RunProgramProcess(PROGRAM, {QStringLiteral("--version")});
     EXPECT_EQ(run.ExitStatus, EXIT_NORMAL);

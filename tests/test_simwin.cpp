@@ -12,6 +12,7 @@
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -543,6 +544,129 @@ TEST_F(SimWindow, OpensBesideTheMainWindowAndLeavesItInCharge) {
     main.move(screen.right() - main.frameGeometry().width(), 100);
     Window->ShowBeside(main);
     EXPECT_LT(Window->x() + Window->frameGeometry().width(), main.frameGeometry().left());
+}
+
+TEST_F(SimWindow, ClosedByMistakeItCanBeOpenedAgainWhereItWas) {
+    Window->move(120, 80);
+    const QPoint place = Window->pos();
+    Window->close();
+    EXPECT_FALSE(Window->isVisible());
+    Window->Reopen();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Window->pos(), place);
+}
+
+struct TScreenCase {
+    const char* Name;
+    QRect Room;         // the screen's available area, in Qt's pixels
+    double FontScale;   // of the application's font
+};
+
+void PrintTo(const TScreenCase& c, std::ostream* out) { *out << c.Name; }
+
+class SimWindowFit : public ::testing::TestWithParam<TScreenCase> {};
+
+// On a small screen the simulator window goes beside or below the main
+// window without covering it, and every control stays within the window
+// or within its scrolling settings.
+TEST_P(SimWindowFit, OpensClearOfTheMainWindowWithEveryControlReachable) {
+    const QFont normal = QApplication::font();
+    QFont scaled = normal;
+    scaled.setPointSizeF(normal.pointSizeF() * GetParam().FontScale);
+    QApplication::setFont(scaled);
+    {
+        lpt::TLptSimulator simulator;
+        lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378);
+        TSimWindow window(plant, [] { return QStringLiteral("128"); });
+        // The main window's frame at its designed place, with a title bar.
+        const QSize frame(2, 22);
+        const QRect main(202, 99, 291 + frame.width(), 238 + frame.height());
+        const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+        const QRect place = PlaceBeside(main, window.size() + frame, least + frame, GetParam().Room, 8);
+        EXPECT_TRUE(GetParam().Room.contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
+                                                     << place.height();
+        EXPECT_FALSE(place.intersects(main)) << place.x() << "," << place.y() << " " << place.width() << "x"
+                                             << place.height();
+
+        window.resize(place.size() - frame);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), place.size() - frame) << "the window is larger than its least size";
+        auto* settings = window.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
+        ASSERT_NE(settings, nullptr);
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            if (control->isWindow() || !control->isVisibleTo(&window)) continue;
+            // A scrolled control is reached by scrolling; any other must lie
+            // within the window.
+            if (settings->widget()->isAncestorOf(control)) continue;
+            const QRect onWindow(control->mapTo(&window, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(window.rect().contains(onWindow))
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
+        }
+    }
+    QApplication::setFont(normal);
+}
+
+// Qt scales a whole window with a 125 % font setting (QT_FONT_DPI=120):
+// its pixels then cover a smaller screen, 819 x 614 of a 1024 x 768 one.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SimWindowFit,
+    ::testing::Values(TScreenCase{"Screen1024x768", {0, 0, 1024, 768}, 1.0},
+                      TScreenCase{"Screen1366x768WithPanel", {0, 0, 1366, 738}, 1.0},
+                      TScreenCase{"Scaled125Screen1024x768", {0, 0, 819, 614}, 1.0},
+                      TScreenCase{"Scaled125Screen1024x768WithPanel", {0, 0, 819, 590}, 1.0},
+                      TScreenCase{"Scaled125Screen1366x768WithPanel", {0, 0, 1093, 590}, 1.0},
+                      TScreenCase{"Font125Screen1366x768WithPanel", {0, 0, 1366, 738}, 1.25},
+                      TScreenCase{"Font125Screen1024x768", {0, 0, 1024, 768}, 1.25}),
+    [](const ::testing::TestParamInfo<TScreenCase>& info) { return std::string(info.param.Name); });
+
+struct TPlaceCase {
+    const char* Name;
+    QRect Room;
+    QRect Expected;
+};
+
+void PrintTo(const TPlaceCase& c, std::ostream* out) { *out << c.Name; }
+
+class SimWindowPlace : public ::testing::TestWithParam<TPlaceCase> {};
+
+// The main window's frame at its designed place, with a title bar; the
+// simulator window wants 770 x 590 and can do with 600 x 350.
+TEST_P(SimWindowPlace, BesideTheMainWindowWithinTheScreen) {
+    const QRect main(202, 99, 293, 265);
+    const QRect place = PlaceBeside(main, QSize(770, 590), QSize(600, 350), GetParam().Room, 8);
+    EXPECT_EQ(place, GetParam().Expected);
+    EXPECT_TRUE(GetParam().Room.contains(place));
+    EXPECT_FALSE(place.intersects(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SimWindowPlace,
+    ::testing::Values(
+        // Room on the right: there, tops aligned, at the size it wants.
+        TPlaceCase{"Wide", {0, 0, 1920, 1050}, {503, 99, 770, 590}},
+        TPlaceCase{"Laptop1366", {0, 0, 1366, 738}, {503, 99, 770, 590}},
+        // A panel at the bottom leaves less height: moved up to fit.
+        TPlaceCase{"Laptop1366LowRoom", {0, 0, 1366, 640}, {503, 50, 770, 590}},
+        // No room beside it: below, across the screen, as high as the room
+        // there.
+        TPlaceCase{"Small1024", {0, 0, 1024, 738}, {0, 372, 1024, 366}},
+        TPlaceCase{"Small1024NoPanel", {0, 0, 1024, 768}, {0, 372, 1024, 396}},
+        // Room on the right for less than all of it, more below: below.
+        TPlaceCase{"Cramped1200", {0, 0, 1200, 768}, {0, 372, 1200, 396}},
+        // Room on the right for less than all of it, none below: on the
+        // right.
+        TPlaceCase{"Low1250", {0, 0, 1250, 700}, {503, 99, 747, 590}}),
+    [](const ::testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
+
+TEST(SimWindowPlaceNoRoom, TakesTheScreensRightPartAsSmallAsItMayBe) {
+    const QRect main(202, 99, 293, 265);
+    const QRect room(0, 0, 800, 600);
+    const QRect place = PlaceBeside(main, QSize(770, 590), QSize(600, 350), room, 8);
+    EXPECT_TRUE(room.contains(place));
+    EXPECT_GE(place.width(), 600);
+    EXPECT_GE(place.height(), 350);
+    EXPECT_EQ(place.right(), room.right());
 }
 
 }  // namespace

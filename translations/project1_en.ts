@@ -4,6 +4,10 @@
 <context>
     <name>TForm1</name>
     <message>
+        <source>Итог последнего сохранения журнала: сколько строк и в какой файл</source>
+        <translation>Outcome of the last save of the log: how many rows into which file</translation>
+    </message>
+    <message>
         <source> Zarnovik     Torvesk</source>
         <translation> Zarnovik     Torvesk</translation>
     </message>
@@ -232,14 +236,6 @@ with the option --simulate.</translation>
         <translation>No parallel port was found at any of the addresses $3BC, $378, $278: the output code goes nowhere</translation>
     </message>
     <message>
-        <source>Это учебный пример системы автоматического слежения.
-
-Project1, версия %1</source>
-        <translation>This is a teaching example of an automatic tracking system.
-
-Project1, version %1</translation>
-    </message>
-    <message>
         <source>Не удалось сохранить файл %1: %2</source>
         <translation>Could not save the file %1: %2</translation>
     </message>
@@ -255,9 +251,87 @@ Project1, version %1</translation>
         <source>Контр. кода  :  %1</source>
         <translation>Read back  :  %1</translation>
     </message>
+    <message>
+        <source>журнал.csv</source>
+        <translation>log.csv</translation>
+    </message>
+    <message>
+        <source>Порт %1, заданный ключом --port,
+не открылся: %2 (код %3).</source>
+        <translation>The port %1 given with --port
+did not open: %2 (code %3).</translation>
+    </message>
+    <message>
+        <source>Щелчок по значку или %1: показать окно «Имитатор»</source>
+        <translation>Click the badge or press %1 to show the &quot;Simulator&quot; window</translation>
+    </message>
+    <message>
+        <source>Код, прочитанный из регистра данных порта (0…255)</source>
+        <translation>The code read back from the port's data register (0…255)</translation>
+    </message>
+    <message>
+        <source>Опорный код (0…255): первый код после включения «Авто»; дрейф считается от него</source>
+        <translation>Reference code (0…255): the first code after &quot;Auto&quot; is switched on; the drift is counted from it</translation>
+    </message>
+    <message>
+        <source>Журнал изменений кода: время, код, дрейф.
+Правая кнопка мыши: сохранить журнал в файл CSV</source>
+        <translation>Log of code changes: time, code, drift.
+Right mouse button: save the log as a CSV file</translation>
+    </message>
+    <message>
+        <source>Код 0…255 (вверху 0) на линиях данных D0–D7, контакты 2–9</source>
+        <translation>Code 0…255 (0 at the top) on data lines D0–D7, pins 2–9</translation>
+    </message>
+    <message>
+        <source>Код 0…255 на линиях данных D0–D7, контакты 2–9</source>
+        <translation>Code 0…255 on data lines D0–D7, pins 2–9</translation>
+    </message>
+    <message>
+        <source>Период такта слежения в миллисекундах, 1…999999</source>
+        <translation>Tracking tick period in milliseconds, 1…999999</translation>
+    </message>
+    <message>
+        <source>Отклонение выходного кода от опорного, в кодах</source>
+        <translation>How far the output code is from the reference, in codes</translation>
+    </message>
+    <message>
+        <source>Горит, пока линия Pin11 (контакт 10, nAck) в лог. 0</source>
+        <translation>Lit while line Pin11 (pin 10, nAck) is at logic 0</translation>
+    </message>
+    <message>
+        <source>Горит, пока линия Pin10 (контакт 11, Busy) в лог. 0</source>
+        <translation>Lit while line Pin10 (pin 11, Busy) is at logic 0</translation>
+    </message>
+    <message>
+        <source>Зелёная: обе линии в покое, код не меняется; красная: обе линии в лог. 0</source>
+        <translation>Green: both lines at rest, the code holds; red: both lines at logic 0</translation>
+    </message>
+    <message>
+        <source>Каждое изменение кода записывается строкой в журнал внизу</source>
+        <translation>Every code change is written as a line to the log below</translation>
+    </message>
+    <message>
+        <source>Это учебный пример системы автоматического слежения.
+
+Project1, версия %1. Лицензия MIT: программу можно
+свободно устанавливать, копировать и изменять.
+
+Руководство: man Project1 и %2</source>
+        <translation>This is a teaching example of an automatic tracking system.
+
+Project1, version %1. MIT licence: the program may be
+freely installed, copied and changed.
+
+Manual: man Project1 and %2</translation>
+    </message>
 </context>
 <context>
     <name>TSimWindow</name>
+    <message>
+        <source>Итог последнего сохранения: сколько строк и в какой файл</source>
+        <translation>Outcome of the last save: how many rows into which file</translation>
+    </message>
     <message>
         <source>Имитатор</source>
         <translation>Simulator</translation>
@@ -491,6 +565,110 @@ Project1, version %1</translation>
     <message>
         <source>Записано строк: %1, файл %2</source>
         <translation>Rows written: %1, file %2</translation>
+    </message>
+    <message>
+        <source>Порт и объект за ним имитируются программой: оборудование не используется</source>
+        <translation>The port and the plant behind it are simulated by the program: no hardware is used</translation>
+    </message>
+    <message>
+        <source>Как движется цель: покой, дрейф, синус, случайное блуждание или ступеньки</source>
+        <translation>How the target moves: still, drift, sine, random walk or steps</translation>
+    </message>
+    <message>
+        <source>Центр движения цели, В (0…5 В; 5 В соответствует коду 255)</source>
+        <translation>Centre of the target's motion, V (0…5 V; 5 V is code 255)</translation>
+    </message>
+    <message>
+        <source>Скорость дрейфа цели, В/с; у 0 и 5 В дрейф меняет направление</source>
+        <translation>Drift rate of the target, V/s; the drift turns back at 0 and 5 V</translation>
+    </message>
+    <message>
+        <source>Амплитуда синуса, В</source>
+        <translation>Sine amplitude, V</translation>
+    </message>
+    <message>
+        <source>Период синуса, с</source>
+        <translation>Sine period, s</translation>
+    </message>
+    <message>
+        <source>Шаг случайного блуждания вверх или вниз каждые 0,1 с, В</source>
+        <translation>Random walk step up or down every 0.1 s, V</translation>
+    </message>
+    <message>
+        <source>Высота ступеней (размах прямоугольной волны около центра), В</source>
+        <translation>Step height (peak-to-peak of the square wave about the centre), V</translation>
+    </message>
+    <message>
+        <source>Период ступеней, с</source>
+        <translation>Step period, s</translation>
+    </message>
+    <message>
+        <source>Во сколько раз быстрее движется цель (множитель)</source>
+        <translation>How many times faster the target moves (factor)</translation>
+    </message>
+    <message>
+        <source>Начальное число случайных блужданий и шума: одно и то же число даёт один и тот же прогон</source>
+        <translation>Seed of the random walk and the noise: the same seed gives the same run</translation>
+    </message>
+    <message>
+        <source>Полная ширина мёртвой зоны вокруг цели, мВ: внутри неё обе линии высокие</source>
+        <translation>Full width of the dead band around the target, mV: inside it both lines are high</translation>
+    </message>
+    <message>
+        <source>Наибольший шум датчиков, ± мВ (0: без шума)</source>
+        <translation>Largest sensor noise, ± mV (0: no noise)</translation>
+    </message>
+    <message>
+        <source>Датчики сообщают каждый выход из зоны коротким импульсом, а не уровнем</source>
+        <translation>The sensors report each departure from the band as a short pulse, not as a level</translation>
+    </message>
+    <message>
+        <source>Длительность импульса датчика, мс</source>
+        <translation>Length of a sensor pulse, ms</translation>
+    </message>
+    <message>
+        <source>Линия Pin10 (бит 7 регистра состояния): от датчика или принудительно высокая или низкая</source>
+        <translation>Line Pin10 (status register bit 7): from the sensor, or forced high or low</translation>
+    </message>
+    <message>
+        <source>Линия Pin11 (бит 6 регистра состояния): от датчика или принудительно высокая или низкая</source>
+        <translation>Line Pin11 (status register bit 6): from the sensor, or forced high or low</translation>
+    </message>
+    <message>
+        <source>Линия Pin10 сейчас, как её читает регистр состояния (бит 7)</source>
+        <translation>Line Pin10 now, as the status register reads it (bit 7)</translation>
+    </message>
+    <message>
+        <source>Линия Pin11 сейчас, как её читает регистр состояния (бит 6)</source>
+        <translation>Line Pin11 now, as the status register reads it (bit 6)</translation>
+    </message>
+    <message>
+        <source>Что при этих линиях делает слежение главного окна</source>
+        <translation>What the main window's tracking does with these lines</translation>
+    </message>
+    <message>
+        <source>Сколько последних секунд показывает график, с (1…600)</source>
+        <translation>How many recent seconds the chart shows, s (1…600)</translation>
+    </message>
+    <message>
+        <source>Записать всю запись имитатора с начала или с «Новой записи» в файл CSV</source>
+        <translation>Write the simulator's whole recording, since the start or the last “New recording”, to a CSV file</translation>
+    </message>
+    <message>
+        <source>Пока величина вне зоны, импульс повторяется через столько мс от начала прошлого, как у аварийных выходов; «нет»: один импульс на выход</source>
+        <translation>While the quantity stays outside the band, the pulse repeats this many ms after the last one started, as alarm outputs do; “none”: one pulse per departure</translation>
+    </message>
+    <message>
+        <source>Где величина объекта относительно зоны, без шума: ниже, в зоне или выше</source>
+        <translation>Where the plant's quantity lies against the band, without noise: below, in or above it</translation>
+    </message>
+    <message>
+        <source>Начать запись заново: и точки имитатора, и журнал изменений кода главного окна</source>
+        <translation>Start recording afresh: both the simulator's samples and the main window's code-change history</translation>
+    </message>
+    <message>
+        <source>Цель (правая ось, В), выходной и опорный код главного окна (левая ось, коды); справа текущий момент</source>
+        <translation>Target (right axis, V), the main window's output and reference codes (left axis, codes); now at the right edge</translation>
     </message>
 </context>
 </TS>

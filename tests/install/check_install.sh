@@ -36,20 +36,29 @@ else
   fail "no executable program at bin/Project1"
 fi
 
-# The menu entry: valid, starting the installed program, showing its icon.
-desktop="$prefix/share/applications/project1.desktop"
-if [ -f "$desktop" ]; then
-  desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate rejects the menu entry"
-  grep -qx 'Categories=Education;Science;Electronics;' "$desktop" || fail "menu entry categories"
-  grep -Eq '^(Name|Comment)=.+' "$desktop" || fail "menu entry without Name or Comment"
+# The menu entries, both valid, starting the installed program and showing
+# its icon: one for real hardware, one for the simulated port, each with an
+# action for English texts.
+check_entry() {
+  local desktop=$1 exec=$2
+  if [ ! -f "$desktop" ]; then
+    fail "no menu entry at ${desktop#$prefix/}"
+    return
+  fi
+  desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate rejects $desktop"
+  grep -qx 'Categories=Education;Science;Electronics;' "$desktop" || fail "$desktop: categories"
+  grep -Eq '^Name=.+' "$desktop" && grep -Eq '^Name\[ru\]=.+' "$desktop" || fail "$desktop: Name or Name[ru] missing"
+  grep -Eq '^Comment=.+' "$desktop" || fail "$desktop: no Comment"
   while read -r command; do
-    [ -x "$prefix/bin/$command" ] || fail "menu entry starts $command, which is not installed"
+    [ -x "$prefix/bin/$command" ] || fail "$desktop starts $command, which is not installed"
   done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-  icon=$(sed -n 's/^Icon=//p' "$desktop")
-  [ "$icon" = project1 ] || fail "menu entry icon is '$icon'"
-else
-  fail "no menu entry at share/applications/project1.desktop"
-fi
+  [ "$(sed -n '1,/^\[Desktop Action/s/^Exec=//p' "$desktop")" = "$exec" ] || fail "$desktop: main Exec is not '$exec'"
+  grep -qx "Exec=$exec --lang en" "$desktop" || fail "$desktop: no action with '$exec --lang en'"
+  icon=$(sed -n '1,/^\[Desktop Action/s/^Icon=//p' "$desktop")
+  [ "$icon" = project1 ] || fail "$desktop: icon is '$icon'"
+}
+check_entry "$prefix/share/applications/project1.desktop" Project1
+check_entry "$prefix/share/applications/project1-simulator.desktop" "Project1 --simulate"
 
 # The icons: the scalable one and a bitmap of its own size in each folder.
 icons="$prefix/share/icons/hicolor"
@@ -68,8 +77,8 @@ if gzip -t "$page" 2>/dev/null; then
     [ -z "$warnings" ] || fail "man warns in the $locale locale: $warnings"
   done
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man -l "$page" 2>/dev/null)
-  for part in NAME SYNOPSIS OPTIONS 'EXIT STATUS' 'DEVICE PERMISSIONS' --simulate --port --lang 'rmmod lp' \
-              'usermod -aG lp'; do
+  for part in NAME SYNOPSIS OPTIONS 'EXIT STATUS' WIRING 'DEVICE PERMISSIONS' --simulate --port --lang 'rmmod lp' \
+              'usermod -aG lp' nAck Busy '"Pin10"' '"Pin11"' modules-load.d; do
     grep -qF -- "$part" <<<"$text" || fail "manual page lacks '$part'"
   done
 else
@@ -80,6 +89,14 @@ fi
 doc="$prefix/share/doc/project1"
 cmp -s "$doc/README.md" "$(dirname "$0")/../../README.md" || fail "share/doc/project1/README.md is not the README"
 grep -q '^Copyright: ' "$doc/copyright" 2>/dev/null || fail "no copyright file"
+grep -qx 'License: Expat' "$doc/copyright" 2>/dev/null || fail "the copyright file names no MIT (Expat) licence"
+# Every picture the README shows, where its link leads from the installed
+# README.
+pictures=$(grep -o '!\[[^]]*\]([^)]*)' "$doc/README.md" 2>/dev/null | sed 's/.*(\(.*\))/\1/')
+[ -n "$pictures" ] || fail "the README shows no picture"
+for picture in $pictures; do
+  file -b "$doc/$picture" 2>/dev/null | grep -q '^PNG image data' || fail "the README's picture $picture is not installed"
+done
 gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no compressed changelog"
 
 [ $status -eq 0 ] && echo "installed tree checked: $(cd "$prefix" && find . -type f | wc -l) files"

@@ -36,7 +36,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Section)" =~ ^(electronics|science)$ ]] || fail "section '$(field Section)'"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "maintainer '$(field Maintainer)'"
 depends=$(field Depends)
-for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 grep -q 'tracking' <<<"$(field Description)" || fail "the description does not say what the program is"
@@ -53,7 +53,9 @@ done <<<"$contents"
 for path in ./usr/bin/Project1 ./usr/share/applications/project1.desktop \
             ./usr/share/icons/hicolor/scalable/apps/project1.svg ./usr/share/icons/hicolor/48x48/apps/project1.png \
             ./usr/share/man/man1/Project1.1.gz ./usr/share/doc/project1/copyright \
-            ./usr/share/doc/project1/changelog.gz ./usr/share/doc/project1/README.md; do
+            ./usr/share/doc/project1/changelog.gz ./usr/share/doc/project1/README.md \
+            ./usr/share/applications/project1-simulator.desktop ./usr/share/doc/project1/docs/wiring.png \
+            ./usr/share/doc/project1/docs/screenshot.png ./usr/share/doc/project1/docs/screenshot-en.png; do
   grep -q " $path\$" <<<"$contents" || fail "package lacks $path"
 done
 grep -Eq '^-rwxr-xr-x root/root .* \./usr/bin/Project1$' <<<"$contents" || fail "the program is not mode 0755"
