@@ -211,6 +211,8 @@ struct TSaveRun {
         Saving = false;
         SaveEnded = true;
     }
+    // The time spent saving, a save still on its way at the end included.
+    double SavingSeconds() const { return double(SavingNs + (Saving ? SaveStarted.nsecsElapsed() : 0)) * 1e-9; }
     TSimulatorWindowRun Run;
     TForm1& Form;
     QTemporaryDir Folder;
@@ -341,9 +343,9 @@ void RunSetting(const TSetting& setting, int seconds) {
     }
     std::printf("   longest Timer1 gap    %8.1f ms\n", double(longestGapNs) * 1e-6);
     if (saves) {
-        const double during = double(saves->SavingNs) * 1e-9;
+        const double during = saves->SavingSeconds();
         const double outside = elapsed - during;
-        std::printf("   saves                 %8d of both records, %.3f s in all, the longest %.1f ms\n",
+        std::printf("   saves                 %8d of both records done, %.3f s spent saving, the longest %.1f ms\n",
                     saves->Saves, during, double(saves->LongestSaveNs) * 1e-6);
         std::printf("   asking for both saves %8.1f ms at the longest, on the window's thread\n",
                     double(saves->LongestRequestNs) * 1e-6);
