@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Cross-builds the part of Qt 6 that the window needs (Core, Gui, Widgets,
+# the Windows platform plugin and the Windows styles) for 64-bit Windows
+# from Debian's own qt6-base source, with Debian's mingw-w64 compilers, and
+# installs it into a cache folder outside the checkout:
+#
+#   scripts/build-qt-windows.sh [PREFIX]
+#
+# PREFIX defaults to ~/.cache/project1/qt-VERSION-mingw64 (or under
+# $XDG_CACHE_HOME). A complete prefix is reused: the script then only says
+# where it is. Debian's host Qt (moc, rcc, uic) serves as the host tools.
+#
+# The source comes through apt from a deb-src entry that mirrors the
+# system's Debian list, given to apt through a private configuration: the
+# machine's apt sources and package lists are left as they were.
+#
+# It takes about an hour of processor time: Core and Gui alone take 40 CPU
+# minutes, one module after the other.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | sed 's/[+~-].*//')
+if [ -z "$qt_version" ]; then
+  echo "qt6-base-dev is not installed: scripts/install-deps.sh installs it." >&2
+  exit 1
+fi
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/project1
+prefix=${1:-$cache/qt-$qt_version-mingw64}
+stamp=$prefix/.project1-qt-complete
+if [ -f "$stamp" ]; then
+  echo "Qt $qt_version for Windows is ready in $prefix"
+  exit 0
+fi
+
+needed=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev cmake)
+missing=()
+for p in "${needed[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "Installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+started=$(date +%s)
+work=$cache/qt-$qt_version-work
+mkdir -p "$work"
+
+# 1. The source, through a private apt configuration.
+src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+if [ -z "$src" ]; then
+  echo "== Fetching the qt6-base source through apt"
+  aptdir=$work/apt
+  mkdir -p "$aptdir/lists/partial" "$aptdir/cache/archives/partial" "$aptdir/sources.list.d"
+  # The same Debian entries as the system's, for source packages.
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$aptdir/sources.list.d/debian.sources"
+  fi
+  { grep -E '^deb[[:space:]]+[^#]*debian' /etc/apt/sources.list 2>/dev/null || true; } |
+    sed 's/^deb[[:space:]]/deb-src /' >"$aptdir/sources.list"
+  apt_private=(-o "Dir::Etc::SourceList=$aptdir/sources.list"
+               -o "Dir::Etc::SourceParts=$aptdir/sources.list.d"
+               -o "Dir::State::Lists=$aptdir/lists"
+               -o "Dir::Cache=$aptdir/cache")
+  apt-get "${apt_private[@]}" update -q
+  (cd "$work" && apt-get "${apt_private[@]}" source -q "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)")
+  src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+fi
+echo "== Source: $src"
+
+# 2. The toolchain: posix-thread compilers, as the program itself uses.
+toolchain=$work/mingw64-toolchain.cmake
+cat >"$toolchain" <<'EOF'
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+EOF
+
+# 3. Configure. Qt's bundled copies of zlib, PCRE2, PNG, JPEG, FreeType and
+# HarfBuzz serve, so that nothing of the host leaks in; the modules the
+# program does not use are left out. Two traps of the Windows plugin: with
+# OpenGL off, dynamic GL must be off too, and Direct2D must stay on (without
+# it Gui leaves out the DirectWrite font database that the plugin links).
+# Debian's repack removed the tablet header.
+build=$work/build
+echo "== Configuring into $build"
+cmake -G Ninja -S "$src" -B "$build" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DBUILD_SHARED_LIBS=ON \
+  -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF \
+  -DFEATURE_tabletevent=OFF \
+  -DFEATURE_pkg_config=OFF \
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+  -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
+  -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
+  -DFEATURE_concurrent=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
+  -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
+
+# 4. Build and install, with ninja's progress on the terminal.
+jobs=${JOBS:-$(nproc)}
+echo "== Building with $jobs jobs"
+cmake --build "$build" --parallel "$jobs"
+cmake --install "$build"
+echo "$qt_version" >"$stamp"
+
+elapsed=$(($(date +%s) - started))
+printf 'Qt %s for Windows installed in %s after %d min %02d s\n' \
+  "$qt_version" "$prefix" $((elapsed / 60)) $((elapsed % 60))
