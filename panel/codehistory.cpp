@@ -54,8 +54,9 @@ TCodeHistory TCodeHistory::Snapshot() const {
     return snapshot;
 }
 
-QByteArray CodeHistoryCsv(const TCodeHistory& history, const QDateTime& programWallStart) {
-    QByteArray csv = CsvRow({QStringLiteral("time_ms"), QStringLiteral("wall_time"), QStringLiteral("code"),
+void CodeHistoryCsv(const TCodeHistory& history, const QDateTime& programWallStart, const TCsvChunkSink& sink) {
+    TCsvChunks chunks(sink);
+    chunks.Text() += CsvRow({QStringLiteral("time_ms"), QStringLiteral("wall_time"), QStringLiteral("code"),
                              QStringLiteral("drift"), QStringLiteral("drift_shown"), QStringLiteral("reference")})
                          .toUtf8();
     TWallClockText wall(programWallStart);
@@ -66,9 +67,15 @@ QByteArray CodeHistoryCsv(const TCodeHistory& history, const QDateTime& programW
         const QString drift = TryStrToInt(change.Reference, reference)
                                   ? QString::number(qint64(change.Code) - qint64(reference))
                                   : QString();
-        csv += CsvRow({QString::fromLatin1(MillisecondsText(change.Time)), QString::fromLatin1(wall.At(change.Time)),
-                       QString::number(change.Code), drift, change.Drift, change.Reference})
-                   .toUtf8();
+        chunks.Text() += CsvRow({QString::fromLatin1(MillisecondsText(change.Time)),
+                                 QString::fromLatin1(wall.At(change.Time)), QString::number(change.Code), drift,
+                                 change.Drift, change.Reference})
+                             .toUtf8();
+        chunks.RowDone();
     }
-    return csv;
+    chunks.Finish();
+}
+
+QByteArray CodeHistoryCsv(const TCodeHistory& history, const QDateTime& programWallStart) {
+    return WholeCsv([&](const TCsvChunkSink& sink) { CodeHistoryCsv(history, programWallStart, sink); });
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <chrono>
 
+#include "csvfile.h"
 #include "segmentring.h"
 
 struct TCodeChange {
@@ -71,3 +72,5 @@ private:
 // reference (the reference text). A plain function of a snapshot, so that
 // a save may run on another thread.
 QByteArray CodeHistoryCsv(const TCodeHistory& history, const QDateTime& programWallStart);
+// The same, handed to `sink` piece by piece as it is made.
+void CodeHistoryCsv(const TCodeHistory& history, const QDateTime& programWallStart, const TCsvChunkSink& sink);

@@ -27,3 +27,36 @@ bool WriteCsvFile(const QString& path, const QByteArray& contents, QString& erro
     }
     return true;
 }
+
+bool WriteCsvFile(const QString& path, const TCsvProducer& produce, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    bool written = true;
+    produce([&file, &written](const QByteArray& chunk) {
+        if (written && file.write(chunk) != chunk.size()) written = false;
+    });
+    if (!written || !file.commit()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+TCsvChunks::TCsvChunks(const TCsvChunkSink& sink) : FSink(sink) { FBuffer.reserve(CHUNK + CHUNK / 4); }
+
+void TCsvChunks::Flush() {
+    if (FBuffer.isEmpty()) return;
+    FSink(FBuffer);
+    // Keeps the buffer's room for the next piece.
+    FBuffer.resize(0);
+}
+
+QByteArray WholeCsv(const TCsvProducer& produce) {
+    QByteArray whole;
+    produce([&whole](const QByteArray& chunk) { whole += chunk; });
+    return whole;
+}

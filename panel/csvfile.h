@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One field: quoted (with inner quotes doubled) when it holds a comma, a
 // quote, a line break or a leading or trailing blank, as it stands
@@ -16,3 +17,37 @@ QString CsvRow(const QStringList& fields);
 // Writes the whole file or nothing: on failure (no rights, a full disk) the
 // file keeps what it held, and `error` says why.
 bool WriteCsvFile(const QString& path, const QByteArray& contents, QString& error);
+
+// Takes a file's text piece by piece, in order.
+using TCsvChunkSink = std::function<void(const QByteArray& chunk)>;
+// Makes a file's text and hands it to the sink piece by piece.
+using TCsvProducer = std::function<void(const TCsvChunkSink& sink)>;
+
+// The same, the text made piece by piece while it is written: a large
+// export never stands whole in memory, and no allocation of its size holds
+// up the other threads' memory.
+bool WriteCsvFile(const QString& path, const TCsvProducer& produce, QString& error);
+
+// Collects rows in a buffer and hands them to a sink whenever it holds
+// about CHUNK bytes, and the rest at Finish().
+class TCsvChunks {
+public:
+    static constexpr qsizetype CHUNK = 64 * 1024;
+
+    explicit TCsvChunks(const TCsvChunkSink& sink);
+    // Rows are appended here; RowDone() after each.
+    QByteArray& Text() { return FBuffer; }
+    void RowDone() {
+        if (FBuffer.size() >= CHUNK) Flush();
+    }
+    void Finish() { Flush(); }
+
+private:
+    void Flush();
+
+    const TCsvChunkSink& FSink;
+    QByteArray FBuffer;
+};
+
+// The whole text that `produce` makes, in one piece.
+QByteArray WholeCsv(const TCsvProducer& produce);

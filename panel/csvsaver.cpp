@@ -62,7 +62,7 @@ void TCsvSaver::Save(const QString& path, qint64 rows, TFormat format, QObject* 
 }
 
 void TCsvSaver::Write(TJob& job) {
-    job.Result.Saved = WriteCsvFile(job.Result.Path, job.Format(), job.Result.Error);
+    job.Result.Saved = WriteCsvFile(job.Result.Path, job.Format, job.Result.Error);
 }
 
 void TCsvSaver::StartFirst() {

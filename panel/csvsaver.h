@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+#include "csvfile.h"
+
 class QThread;
 
 struct TCsvSaveResult {
@@ -32,9 +34,10 @@ class TCsvSaver : public QObject {
     Q_OBJECT
 
 public:
-    // Makes the file's text; runs on the saving thread, and must read only
-    // what it holds (a snapshot), nothing that the windows change.
-    using TFormat = std::function<QByteArray()>;
+    // Makes the file's text piece by piece (see WriteCsvFile); runs on the
+    // saving thread, and must read only what it holds (a snapshot), nothing
+    // that the windows change.
+    using TFormat = TCsvProducer;
     using TDone = std::function<void(const TCsvSaveResult&)>;
 
     explicit TCsvSaver(QObject* parent = nullptr);

@@ -678,8 +678,8 @@ void TForm1::SaveHistory(const QString& path) {
     const QString file = QFileInfo(path).fileName();
     ShowSaveStatus(tr("Сохраняется %1…").arg(file), path);
     TCsvSaver::Shared().Save(
-        path, FHistory->Size(), [snapshot = FHistory->Snapshot(), wallStart = FTimeBase.WallStart()] {
-            return CodeHistoryCsv(snapshot, wallStart);
+        path, FHistory->Size(), [snapshot = FHistory->Snapshot(), wallStart = FTimeBase.WallStart()](const TCsvChunkSink& sink) {
+            CodeHistoryCsv(snapshot, wallStart, sink);
         }, this,
         [this, file](const TCsvSaveResult& result) {
             if (result.Saved) {

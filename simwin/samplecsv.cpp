@@ -47,12 +47,16 @@ QByteArray SamplesCsv(const std::deque<TChartSample>& samples, std::chrono::micr
     return csv;
 }
 
-QByteArray SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStart,
-                      const QDateTime& programWallStart) {
-    QByteArray csv = HEADER;
+void SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStart, const QDateTime& programWallStart,
+                const TCsvChunkSink& sink) {
+    TCsvChunks chunks(sink);
+    chunks.Text() += HEADER;
     TWallClockText wall(programWallStart);
-    record.ForEach([&](const TChartSample& s) { AppendSampleRow(csv, wall, plantStart, s); });
-    return csv;
+    record.ForEach([&](const TChartSample& s) {
+        AppendSampleRow(chunks.Text(), wall, plantStart, s);
+        chunks.RowDone();
+    });
+    chunks.Finish();
 }
 
 bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples,

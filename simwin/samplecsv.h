@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 
+#include "csvfile.h"
 #include "samplerecord.h"
 
 // Columns: time_ms (since the program started, to the microsecond),
@@ -21,9 +22,10 @@
 QByteArray SamplesCsv(const std::deque<TChartSample>& samples, std::chrono::microseconds plantStart,
                       const QDateTime& programWallStart);
 // The same of a whole record (a snapshot, on the saving thread), read in
-// place rather than copied first.
-QByteArray SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStart,
-                      const QDateTime& programWallStart);
+// place rather than copied first and handed to `sink` piece by piece as it
+// is made.
+void SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStart, const QDateTime& programWallStart,
+                const TCsvChunkSink& sink);
 
 // Writes the file whole or not at all: an existing file is replaced only
 // once every byte is on disk. False with the reason in `error` when that

@@ -693,8 +693,9 @@ void TSimWindow::SaveCsvTo(const QString& path) {
     FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
     TCsvSaver::Shared().Save(
         path, static_cast<qint64>(FRecord.Size()),
-        [snapshot = FRecord.Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()] {
-            return SamplesCsv(snapshot, plantStart, wallStart);
+        [snapshot = FRecord.Snapshot(), plantStart = PlantStart(),
+         wallStart = FTimeBase.WallStart()](const TCsvChunkSink& sink) {
+            SamplesCsv(snapshot, plantStart, wallStart, sink);
         }, this,
         [this, file](const TCsvSaveResult& result) {
             if (result.Saved) {

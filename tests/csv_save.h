@@ -43,10 +43,10 @@ public:
     explicit TSaverGate(const QString& path) {
         TCsvSaver::Shared().Save(
             path, 0,
-            [this] {
+            [this](const TCsvChunkSink& sink) {
                 FHeld.release();
                 FOpen.acquire();
-                return QByteArray("gate\r\n");
+                sink("gate\r\n");
             },
             &FReceiver, [this](const TCsvSaveResult&) { FReported = true; });
         // The saving thread is inside the gate from here on.

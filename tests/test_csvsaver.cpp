@@ -30,11 +30,10 @@ TEST(CsvSaver, SavesOneAtATimeInTheOrderAskedAndReportsEach) {
     std::atomic<int> mostAtOnce = 0;
     // Each text is long enough that two writers at once would overlap.
     const auto text = [&](char fill) {
-        return [&, fill] {
+        return [&, fill](const TCsvChunkSink& sink) {
             mostAtOnce = std::max(mostAtOnce.load(), ++writing);
-            QByteArray made(1 << 20, fill);
+            for (int i = 0; i < 16; ++i) sink(QByteArray((1 << 20) / 16, fill));
             --writing;
-            return made;
         };
     };
     {
@@ -70,7 +69,7 @@ TEST(CsvSaver, AFileIsWrittenEvenWhenItsAskerIsGone) {
     {
         csv_test::TSaverGate gate(dir.filePath(QStringLiteral("gate.csv")));
         auto receiver = std::make_unique<QObject>();
-        TCsvSaver::Shared().Save(path, 1, [] { return QByteArray("x\r\n"); }, receiver.get(),
+        TCsvSaver::Shared().Save(path, 1, [](const TCsvChunkSink& sink) { sink("x\r\n"); }, receiver.get(),
                                  [&told](const TCsvSaveResult&) { told = true; });
         receiver.reset();
     }
@@ -87,10 +86,34 @@ TEST(CsvSaver, SavesStillWaitingAreWrittenBeforeTheSaverGoes) {
         QObject receiver;
         for (int i = 0; i < 5; ++i) {
             paths.push_back(dir.filePath(QStringLiteral("file%1.csv").arg(i)));
-            saver.Save(paths.back(), i, [i] { return QByteArray::number(i) + "\r\n"; }, &receiver, nullptr);
+            saver.Save(paths.back(), i, [i](const TCsvChunkSink& sink) { sink(QByteArray::number(i) + "\r\n"); }, &receiver, nullptr);
         }
     }
     for (int i = 0; i < 5; ++i) EXPECT_EQ(FileText(paths[std::size_t(i)]), QByteArray::number(i) + "\r\n") << i;
+}
+
+TEST(CsvChunks, HandOnPiecesOfAboutAChunkAndTheWholeTextInOrder) {
+    const QByteArray row = QByteArray(99, 'r') + '\n';
+    QList<QByteArray> pieces;
+    const TCsvChunkSink sink = [&pieces](const QByteArray& chunk) { pieces << chunk; };
+    TCsvChunks chunks(sink);
+    QByteArray whole;
+    for (int i = 0; i < 2000; ++i) {
+        chunks.Text() += QByteArray::number(i) + row;
+        whole += QByteArray::number(i) + row;
+        chunks.RowDone();
+    }
+    chunks.Finish();
+    ASSERT_GT(pieces.size(), 2);
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        EXPECT_GE(pieces[i].size(), TCsvChunks::CHUNK) << i;
+        EXPECT_LT(pieces[i].size(), TCsvChunks::CHUNK + row.size() + 8) << i;
+    }
+    EXPECT_EQ(pieces.join(), whole);
+    EXPECT_EQ(WholeCsv([&](const TCsvChunkSink& to) {
+                  for (const QByteArray& piece : pieces) to(piece);
+              }),
+              whole);
 }
 
 }  // namespace
