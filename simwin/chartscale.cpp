@@ -132,17 +132,20 @@ TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int r
     TChartLayout layout;
     int y = area.top();
     layout.Legend = QRect(area.left(), y, area.width(), lineHeight);
-    y += lineHeight;
+    // A strip's top tick label stands half a line above it: the titles over
+    // the strip keep clear of it.
+    const int titleRow = lineHeight + lineHeight / 2;
+    y += titleRow;
     // Under the strips: the tick labels and the title. Between the main and
     // the error strip: the error strip's axis titles.
     const int timeAxisHeight = TICK_LENGTH + 2 * lineHeight;
     const int digitalHeight = DIGITAL_ROWS * lineHeight;
-    const int fixed = lineHeight + lineHeight + STRIP_GAP + digitalHeight + timeAxisHeight;
+    const int fixed = 2 * titleRow + STRIP_GAP + digitalHeight + timeAxisHeight;
     const int analog = std::max(2, area.height() - fixed);
     const int mainHeight = std::max(1, static_cast<int>(analog * MAIN_SHARE));
     const int errorHeight = std::max(1, analog - mainHeight);
     layout.Main = QRect(left, y, width, mainHeight);
-    y += mainHeight + lineHeight;
+    y += mainHeight + titleRow;
     layout.Error = QRect(left, y, width, errorHeight);
     y += errorHeight + STRIP_GAP;
     layout.Digital = QRect(left, y, width, digitalHeight);

@@ -35,7 +35,7 @@ constexpr int DIGITAL_ROW_INSET = 3;
 constexpr int DIGITAL_ROWS = 2;
 // The least room a tick label wants, in lines of text: fewer ticks when the
 // strip is low.
-constexpr int LINES_PER_VALUE_TICK = 2;
+constexpr double LINES_PER_VALUE_TICK = 1.5;
 constexpr int TIME_LABEL_ROOM_CHARACTERS = 8;
 constexpr int WHEEL_NOTCH = 120;
 constexpr QSize MINIMUM_SIZE(360, 300);
@@ -93,7 +93,7 @@ void DrawHorizontal(QPainter& painter, const QRect& strip, double y) {
 }
 
 int MostValueTicks(const QRect& strip, int lineHeight) {
-    return std::max(2, strip.height() / (LINES_PER_VALUE_TICK * std::max(lineHeight, 1)));
+    return std::max(2, static_cast<int>(strip.height() / (LINES_PER_VALUE_TICK * std::max(lineHeight, 1))));
 }
 
 }  // namespace
@@ -299,13 +299,13 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
                      Qt::AlignCenter,
                      FPaused ? tr("время до момента паузы, с") : tr("время до текущего момента, с"));
     const int leftTitleWidth = layout.Main.left() - area.left();
-    painter.drawText(QRect(area.left(), layout.Legend.top(), leftTitleWidth * 3, lineHeight),
+    painter.drawText(QRect(area.left() + LABEL_GAP, layout.Legend.top(), leftTitleWidth * 3, lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, tr("код"));
     painter.drawText(QRect(layout.Main.right() - leftTitleWidth * 2, layout.Legend.top(),
                            area.right() - layout.Main.right() + leftTitleWidth * 2, lineHeight),
                      Qt::AlignRight | Qt::AlignVCenter, tr("В"));
-    const int errorTitleTop = layout.Error.top() - lineHeight;
-    painter.drawText(QRect(area.left(), errorTitleTop, layout.Main.width() / 2, lineHeight),
+    const int errorTitleTop = layout.Error.top() - lineHeight - lineHeight / 2;
+    painter.drawText(QRect(area.left() + LABEL_GAP, errorTitleTop, layout.Main.width() / 2, lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, tr("ошибка (код − цель), код"));
     painter.drawText(QRect(layout.Main.center().x(), errorTitleTop, area.right() - layout.Main.center().x(),
                            lineHeight),
