@@ -21,7 +21,7 @@ case $mode in
   *) echo "usage: $0 [run|package|test]" >&2; exit 2 ;;
 esac
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-liberation fonts-dejavu-core)
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev fonts-liberation fonts-dejavu-core)
 # lupdate and lrelease: the English translation is built into the program.
 packages+=(qt6-tools-dev qt6-l10n-tools)
 packages+=(qt6-translations-l10n)  # Qt's own texts in Russian

@@ -1,0 +1,121 @@
+// The simulator's strip chart, drawn with QPainter as a scope draws its
+// traces: three strips on one time axis, now at the right edge.
+//   - target, output code and the main window's reference, in codes on the
+//     left and volts on the right;
+//   - the tracking error (code - target code) in codes, mV beside it, with
+//     the dead band's edges;
+//   - the two sensor lines as the port read them.
+// It reads the sample record it is given and keeps each trace as the lowest
+// and highest point of each pixel column, taking only the samples recorded
+// since the last frame. The window calls Advance at every frame; the chart
+// repaints only when now has moved by a pixel column or its view changed.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "chartscale.h"
+#include "recordcolumns.h"
+#include "samplerecord.h"
+
+class QAction;
+
+// The loop at a moment picked on the paused chart.
+struct TChartReadout {
+    std::chrono::microseconds Time;  // plant time of the picked point
+    double SecondsBeforeNow;         // as the time axis reads it
+    double TargetVolts;
+    double TargetCode;
+    int Code;
+    double ErrorCodes;
+    double ErrorMillivolts;
+};
+
+class TStripChart : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int DEFAULT_SPAN_SECONDS = 60;
+
+    // The record must outlive the chart.
+    explicit TStripChart(const TSampleRecord& record, QWidget* parent = nullptr);
+
+    // The plant's present: the chart takes the samples recorded since the
+    // last call and repaints if now moved by a pixel column. While paused it
+    // only notes the present, to return to it.
+    void Advance(std::chrono::microseconds now);
+    // The now at the chart's right edge.
+    std::chrono::microseconds ShownNow() const { return FNow; }
+
+    // The time shown, brought into 1..600 s.
+    void SetSpanSeconds(int seconds);
+    int SpanSeconds() const { return FSpanSeconds; }
+
+    // While paused, now stays where it was and a click reads the loop out at
+    // the clicked time. The action is a checkable "Пауза" for a button.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return FPaused; }
+    QAction* PauseAction() const { return FPauseAction; }
+
+    // The band's full width: its edges are drawn at ± half of it.
+    void SetDeadBandVolts(double volts);
+    // The error strip's half range in codes; none: it follows the error in
+    // view.
+    void SetErrorRange(std::optional<double> halfRangeCodes);
+    // The half range shown now.
+    double ErrorHalfRange() const;
+
+    // The record was started afresh: the traces are taken again from it.
+    void RecordRestarted();
+
+    // The point read out on the paused chart, if any.
+    const std::optional<TChartReadout>& Readout() const { return FReadout; }
+
+    // The chart as it stands, drawn at the given size, for saving.
+    QImage Image(const QSize& size) const;
+    bool SaveSvg(const QString& path, const QSize& size) const;
+
+    // Where the strips lie in the widget.
+    TChartLayout Layout() const;
+
+signals:
+    void SpanChanged(int seconds);
+    void PausedChanged(bool paused);
+    // A click on the paused chart read the loop out.
+    void PointPicked(const TChartReadout& readout);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // The traces brought up to now for the layout, and a repaint asked for
+    // if the picture moved.
+    void Refresh();
+    TChartLayout LayoutFor(const QRect& area, const QFontMetrics& metrics) const;
+    void Paint(QPainter& painter, const QRect& area, TRecordColumns& columns, double errorHalfRange) const;
+    double WantedErrorHalfRange(const TRecordColumns& columns) const;
+    double HalfBandCodes() const;
+
+    const TSampleRecord& FRecord;
+    TRecordColumns FColumns;
+    int FSpanSeconds = DEFAULT_SPAN_SECONDS;
+    bool FPaused = false;
+    std::chrono::microseconds FNow{0};
+    std::chrono::microseconds FLatestNow{0};
+    // The column of now and the column duration of the last repaint asked.
+    std::int64_t FDrawnColumn = -1;
+    std::int64_t FDrawnColumnMicroseconds = 0;
+    double FDeadBandVolts = 0;
+    std::optional<double> FFixedErrorHalfRange;
+    double FShownErrorHalfRange = 0;
+    std::optional<TChartReadout> FReadout;
+    // Wheel turns below a whole notch, kept for the next.
+    int FWheelRemainder = 0;
+    QAction* FPauseAction = nullptr;
+};

@@ -1,0 +1,231 @@
+// The strip chart widget over a filled sample record: repaints only when now
+// moves by a pixel column, pause, zoom on the time axis, the read-out on the
+// paused chart, and its pictures.
+#include "stripchart.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "lptio.h"
+#include "plant.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::microseconds;
+
+const QColor CODE_COLOUR(0xd0, 0x20, 0x20);
+const QColor TARGET_COLOUR(0x1f, 0x5f, 0xc0);
+const QColor ERROR_COLOUR(0x80, 0x30, 0xa0);
+constexpr int HELD_CODE = 100;
+constexpr double HELD_TARGET_VOLTS = 4;
+constexpr QSize CHART_SIZE(800, 500);
+
+// Counts the paints a widget gets.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+};
+
+class StripChart : public ::testing::Test {
+protected:
+    StripChart() {
+        // A code held at 100 under a target at 4 V, the reference field
+        // empty, for 30 s.
+        for (microseconds t = 0us; t <= 30s; t += 10ms) {
+            Record.Offer({t, HELD_TARGET_VOLTS, HELD_CODE, lpt::TLptPlant::STATUS_ABOVE_TARGET},
+                         std::numeric_limits<double>::quiet_NaN());
+        }
+        Chart.resize(CHART_SIZE);
+        Chart.installEventFilter(&Counter);
+        Chart.Advance(30s);
+        Chart.show();
+        QApplication::processEvents();
+    }
+
+    void Wheel(const QPoint& at, int delta) {
+        QWheelEvent event(at, Chart.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&Chart, &event);
+    }
+
+    // The rows of a pixel column within a strip that have the colour.
+    static std::vector<int> RowsOf(const QImage& image, const QColor& colour, int x, const QRect& strip) {
+        std::vector<int> rows;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            if (image.pixelColor(x, y) == colour) rows.push_back(y);
+        }
+        return rows;
+    }
+
+    TSampleRecord Record;
+    TStripChart Chart{Record};
+    TPaintCounter Counter;
+};
+
+TEST_F(StripChart, RepaintsOnlyWhenNowMovesByAPixelColumn) {
+    const auto columnUs = microseconds(ColumnMicroseconds(Chart.SpanSeconds(), Chart.Layout().Main.width()));
+    ASSERT_GT(columnUs, 10ms);
+    // To the start of a column, then frames within it: no repaint.
+    Chart.Advance(microseconds((30s / columnUs + 1) * columnUs.count()));
+    QApplication::processEvents();
+    const int paints = Counter.Paints;
+    for (int frame = 1; frame < 3; ++frame) {
+        Chart.Advance(Chart.ShownNow() + columnUs / 3);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Counter.Paints, paints);
+    // Into the next column: one.
+    Chart.Advance(Chart.ShownNow() + columnUs / 3 + 1us);
+    QApplication::processEvents();
+    EXPECT_EQ(Counter.Paints, paints + 1);
+}
+
+TEST_F(StripChart, PauseHoldsNowUntilResumed) {
+    QSignalSpy paused(&Chart, &TStripChart::PausedChanged);
+    Chart.PauseAction()->trigger();
+    EXPECT_TRUE(Chart.IsPaused());
+    EXPECT_EQ(Chart.PauseAction()->text(), QStringLiteral("Пауза"));
+    Chart.Advance(31s);
+    Chart.Advance(32s);
+    EXPECT_EQ(Chart.ShownNow(), 30s);
+    Chart.SetPaused(false);
+    EXPECT_FALSE(Chart.PauseAction()->isChecked());
+    EXPECT_EQ(Chart.ShownNow(), 32s);
+    EXPECT_EQ(paused.count(), 2);
+}
+
+TEST_F(StripChart, WheelOverTheTimeAxisZoomsWithinItsLimits) {
+    QSignalSpy spans(&Chart, &TStripChart::SpanChanged);
+    const TChartLayout layout = Chart.Layout();
+    const QPoint onTimeAxis = layout.TimeAxis.center();
+    Wheel(onTimeAxis, 120);
+    EXPECT_EQ(Chart.SpanSeconds(), 30);
+    // Half a notch, twice: one step.
+    Wheel(onTimeAxis, 60);
+    EXPECT_EQ(Chart.SpanSeconds(), 30);
+    Wheel(onTimeAxis, 60);
+    EXPECT_EQ(Chart.SpanSeconds(), 20);
+    // Over the strips the wheel is the window's, not a zoom.
+    Wheel(layout.Main.center(), 120);
+    EXPECT_EQ(Chart.SpanSeconds(), 20);
+    Wheel(onTimeAxis, 120 * 20);
+    EXPECT_EQ(Chart.SpanSeconds(), 1);
+    Wheel(onTimeAxis, -120 * 20);
+    EXPECT_EQ(Chart.SpanSeconds(), 600);
+    Wheel(onTimeAxis, -120);
+    EXPECT_EQ(Chart.SpanSeconds(), 600);
+    EXPECT_EQ(spans.count(), 4);
+    Chart.SetSpanSeconds(0);
+    EXPECT_EQ(Chart.SpanSeconds(), 1);
+    Chart.SetSpanSeconds(1000);
+    EXPECT_EQ(Chart.SpanSeconds(), 600);
+}
+
+TEST_F(StripChart, AClickOnThePausedChartReadsTheLoopOut) {
+    // Another code from 25 s on, so that the read-out tells the times apart.
+    Record.Offer({30s + 1ms, HELD_TARGET_VOLTS, HELD_CODE + 20, lpt::TLptPlant::STATUS_ABOVE_TARGET}, 0);
+    Chart.Advance(31s);
+    const TChartLayout layout = Chart.Layout();
+    QTest::mouseClick(&Chart, Qt::LeftButton, {}, layout.Main.center());
+    EXPECT_FALSE(Chart.Readout()) << "only a paused chart reads out";
+
+    Chart.SetPaused(true);
+    QSignalSpy picked(&Chart, &TStripChart::PointPicked);
+    // A quarter of the 60 s span from the right edge: 15 s before now.
+    const int x = layout.Main.right() - layout.Main.width() / 4;
+    QTest::mouseClick(&Chart, Qt::LeftButton, {}, QPoint(x, layout.Error.center().y()));
+    ASSERT_TRUE(Chart.Readout());
+    ASSERT_EQ(picked.count(), 1);
+    const TChartReadout& readout = *Chart.Readout();
+    EXPECT_NEAR(readout.SecondsBeforeNow, 15, 0.2);
+    EXPECT_EQ(readout.Code, HELD_CODE);
+    EXPECT_DOUBLE_EQ(readout.TargetVolts, HELD_TARGET_VOLTS);
+    EXPECT_DOUBLE_EQ(readout.TargetCode, 204);
+    EXPECT_DOUBLE_EQ(readout.ErrorCodes, HELD_CODE - 204);
+    EXPECT_NEAR(readout.ErrorMillivolts, (HELD_CODE - 204) * 5000.0 / 255, 1e-9);
+
+    QTest::mouseClick(&Chart, Qt::LeftButton, {}, QPoint(layout.Main.right(), layout.Main.center().y()));
+    EXPECT_EQ(Chart.Readout()->Code, HELD_CODE + 20);
+    Chart.SetPaused(false);
+    EXPECT_FALSE(Chart.Readout());
+}
+
+TEST_F(StripChart, PictureOfAGivenSizeShowsTheTraces) {
+    const QImage image = Chart.Image(CHART_SIZE);
+    ASSERT_EQ(image.size(), CHART_SIZE);
+    // At the widget's own size the picture has the widget's layout.
+    const TChartLayout layout = Chart.Layout();
+    const int x = layout.Main.left() + layout.Main.width() / 2;
+    const auto codeY = [&](double code) {
+        return layout.Main.bottom() - code / 255 * (layout.Main.bottom() - layout.Main.top());
+    };
+    const std::vector<int> codeRows = RowsOf(image, CODE_COLOUR, x, layout.Main);
+    ASSERT_EQ(codeRows.size(), 1u);
+    EXPECT_NEAR(codeRows[0], codeY(HELD_CODE), 1);
+    const std::vector<int> targetRows = RowsOf(image, TARGET_COLOUR, x, layout.Main);
+    ASSERT_EQ(targetRows.size(), 1u);
+    EXPECT_NEAR(targetRows[0], codeY(204), 1);
+    // The error of -104 codes in a strip that follows it: ±200 codes.
+    EXPECT_DOUBLE_EQ(Chart.ErrorHalfRange(), 200);
+    const std::vector<int> errorRows = RowsOf(image, ERROR_COLOUR, x, layout.Error);
+    ASSERT_EQ(errorRows.size(), 1u);
+    const double errorY = layout.Error.bottom() - (-104.0 + 200) / 400 * (layout.Error.bottom() - layout.Error.top());
+    EXPECT_NEAR(errorRows[0], errorY, 1);
+    // Before the record's start there is nothing to draw.
+    Chart.SetSpanSeconds(120);
+    const QImage longer = Chart.Image(CHART_SIZE);
+    EXPECT_TRUE(RowsOf(longer, CODE_COLOUR, layout.Main.left() + layout.Main.width() / 4, layout.Main).empty());
+    EXPECT_EQ(RowsOf(longer, CODE_COLOUR, layout.Main.right() - 10, layout.Main).size(), 1u);
+
+    // Another size: the same picture drawn to it.
+    const QImage small = Chart.Image(QSize(400, 300));
+    EXPECT_EQ(small.size(), QSize(400, 300));
+    int codePixels = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        for (int px = 0; px < small.width(); ++px) codePixels += small.pixelColor(px, y) == CODE_COLOUR;
+    }
+    EXPECT_GT(codePixels, 100);
+}
+
+TEST_F(StripChart, FixedErrorRangeStaysAndAutoFollowsAgain) {
+    Chart.SetErrorRange(10.0);
+    EXPECT_DOUBLE_EQ(Chart.ErrorHalfRange(), 10);
+    const QImage image = Chart.Image(CHART_SIZE);
+    const TChartLayout layout = Chart.Layout();
+    // -104 codes lies below a ±10 strip: no error trace in it.
+    EXPECT_TRUE(RowsOf(image, ERROR_COLOUR, layout.Main.center().x(), layout.Error).empty());
+    Chart.SetErrorRange(std::nullopt);
+    Chart.repaint();
+    EXPECT_DOUBLE_EQ(Chart.ErrorHalfRange(), 200);
+}
+
+TEST_F(StripChart, SavesAnSvgPicture) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.svg"));
+    ASSERT_TRUE(Chart.SaveSvg(path, CHART_SIZE));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_TRUE(svg.contains("#d02020")) << "the code trace's colour";
+    EXPECT_TRUE(svg.contains("polyline"));
+    EXPECT_FALSE(Chart.SaveSvg(dir.filePath(QStringLiteral("no/such/dir/chart.svg")), CHART_SIZE));
+}
+
+}  // namespace
