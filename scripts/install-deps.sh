@@ -11,8 +11,7 @@
 #   test     everything, for ./test.sh (the default)
 #
 # Works from a root shell (apt-get directly) and from a user shell (through
-# sudo). CMake finds Qt Charts only with the OpenGL module's development
-# files, which Debian's qt6-charts-dev does not pull in.
+# sudo).
 set -euo pipefail
 
 mode=${1:-test}
@@ -21,7 +20,7 @@ case $mode in
   *) echo "usage: $0 [run|package|test]" >&2; exit 2 ;;
 esac
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev fonts-liberation fonts-dejavu-core)
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-svg-dev fonts-liberation fonts-dejavu-core)
 # lupdate and lrelease: the English translation is built into the program.
 packages+=(qt6-tools-dev qt6-l10n-tools)
 packages+=(qt6-translations-l10n)  # Qt's own texts in Russian

@@ -72,7 +72,11 @@ QString TickLabel(double value, double step, const QLocale& locale) {
     const int decimals = StepDecimals(step);
     // No "-0" for a zero that arithmetic left negative.
     const double shown = std::abs(value) < step / 2 ? 0.0 : value;
-    QString text = locale.toString(std::abs(shown), 'f', decimals);
+    // No group separator: a label's width is then known from its digits,
+    // and "2000" reads as well as "2,000" on an axis.
+    QLocale plain = locale;
+    plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    QString text = plain.toString(std::abs(shown), 'f', decimals);
     if (shown < 0) text.prepend(MINUS_SIGN);
     return text;
 }

@@ -1,7 +1,5 @@
 #include "simwindow.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -11,7 +9,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPen>
@@ -21,9 +18,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -32,10 +29,10 @@
 
 #include "csvsaver.h"
 #include "csvsavedialog.h"
-#include "decimate.h"
 #include "framelimiter.h"
 #include "lptio.h"
 #include "samplecsv.h"
+#include "stripchart.h"
 #include "strtoint.h"
 
 namespace {
@@ -53,15 +50,8 @@ constexpr int WINDOW_HEIGHT = 660;
 // main window on a 1366 x 768 screen at a 125 % scale.
 constexpr int SETTINGS_LEAST_WIDTH = 200;
 constexpr int CHART_LEAST_WIDTH = 240;
-// What the chart takes beside its plot: the labels and titles of both value
-// axes and its margins.
-constexpr int CHART_AXES_WIDTH = 160;
 constexpr int CHART_LEAST_HEIGHT = 130;
 constexpr int WINDOW_MARGIN = 4;
-// Below this height the chart makes room for its labels (resizeEvent()).
-constexpr int CHART_ROOMY_HEIGHT = 240;
-constexpr int ROOMY_CHART_TICKS = 5;
-constexpr int LOW_CHART_TICKS = 3;
 
 // The seed box's range; the command line takes no larger seed.
 constexpr int LARGEST_SEED = std::numeric_limits<int>::max();
@@ -150,22 +140,6 @@ void PaintLine(QLabel* label, bool high) {
     label->setPalette(palette);
 }
 
-// The decimator keeps up to this many points in each of its buckets.
-constexpr int POINTS_PER_BUCKET = 2;
-
-// Grid lines on the time axis at whole, round seconds: about six over the
-// span, anchored at the plant's start.
-constexpr int TIME_GRID_LINES = 6;
-constexpr double ROUND_SECONDS[] = {1, 2, 5, 10, 15, 30, 60, 120, 300};
-
-double TimeGridInterval(double spanSeconds) {
-    for (const double interval : ROUND_SECONDS) {
-        if (interval * TIME_GRID_LINES >= spanSeconds) return interval;
-    }
-    return ROUND_SECONDS[std::size(ROUND_SECONDS) - 1];
-}
-
-double Seconds(std::chrono::microseconds time) { return std::chrono::duration<double>(time).count(); }
 
 // The settings scroll rather than make the window larger than a small screen
 // (or one with large fonts): up and down, and sideways only where the window
@@ -460,64 +434,28 @@ void TSimWindow::Change(const std::function<void(lpt::TPlantSettings&)>& change)
     lpt::TPlantSettings s = FPlant.Settings();
     change(s);
     FPlant.SetSettings(s);
+    FChart->SetDeadBandVolts(s.DeadBandVolts);
     EnableMotionParameters();
 }
 
 void TSimWindow::ClearRecord() {
     FRecord.Clear();
-    FChartDrawnAt = -std::numeric_limits<double>::infinity();
+    FChart->RecordRestarted();
     Refresh();
 }
 
 void TSimWindow::BuildChart() {
-    FChart = new QChart;
-    FChart->setMargins(QMargins(2, 2, 2, 2));
-    FChart->legend()->setAlignment(Qt::AlignBottom);
-
-    // Time runs up to now at the right edge, which stays put: the axis and
-    // its labels change only with the span, not at every frame.
-    FTimeAxis = new QValueAxis;
-    FTimeAxis->setTitleText(TSimWindow::tr("время до текущего момента, с"));
-    FTimeAxis->setLabelFormat(QStringLiteral("%.0f"));
-    FTimeAxis->setTickType(QValueAxis::TicksDynamic);
-    FTimeAxis->setTickAnchor(0);
-    auto* codeAxis = new QValueAxis;
-    codeAxis->setRange(0, lpt::TLptPlant::LARGEST_CODE);
-    codeAxis->setTitleText(TSimWindow::tr("код"));
-    codeAxis->setLabelFormat(QStringLiteral("%.0f"));
-    auto* voltAxis = new QValueAxis;
-    voltAxis->setRange(0, lpt::TLptPlant::FULL_SCALE_VOLTS);
-    voltAxis->setTitleText(TSimWindow::tr("В"));
-    FChart->addAxis(FTimeAxis, Qt::AlignBottom);
-    FChart->addAxis(codeAxis, Qt::AlignLeft);
-    FChart->addAxis(voltAxis, Qt::AlignRight);
-
-    FTargetSeries = new QLineSeries;
-    FTargetSeries->setName(TSimWindow::tr("цель, В"));
-    FCodeSeries = new QLineSeries;
-    FCodeSeries->setName(TSimWindow::tr("код"));
-    FReferenceSeries = new QLineSeries;
-    FReferenceSeries->setName(TSimWindow::tr("опорный код"));
-    for (QLineSeries* series : {FTargetSeries, FCodeSeries, FReferenceSeries}) {
-        FChart->addSeries(series);
-        series->attachAxis(FTimeAxis);
-        // A one-pixel line is drawn as it is; a wider one is stroked as an
-        // outline first, which costs several times more at every frame.
-        QPen pen = series->pen();
-        pen.setWidth(1);
-        series->setPen(pen);
-    }
-    FTargetSeries->attachAxis(voltAxis);
-    FCodeSeries->attachAxis(codeAxis);
-    FReferenceSeries->attachAxis(codeAxis);
-
-    auto* view = new QChartView(FChart);
-    view->setObjectName(QStringLiteral("Chart"));
-    view->setRenderHint(QPainter::Antialiasing, false);
-    // Narrower, the chart would elide its time axis title.
-    const int titleWidth = QFontMetrics(FTimeAxis->titleFont()).horizontalAdvance(FTimeAxis->titleText());
-    view->setMinimumSize(std::max(CHART_LEAST_WIDTH, titleWidth + CHART_AXES_WIDTH), CHART_LEAST_HEIGHT);
-    findChild<QVBoxLayout*>(QStringLiteral("ChartColumn"))->insertWidget(0, view, 1);
+    FChart = new TStripChart(FRecord);
+    FChart->setObjectName(QStringLiteral("Chart"));
+    FChart->setMinimumSize(CHART_LEAST_WIDTH, CHART_LEAST_HEIGHT);
+    auto* column = findChild<QVBoxLayout*>(QStringLiteral("ChartColumn"));
+    column->insertWidget(0, FChart, 1);
+    // The pause button goes at the head of the row under the chart.
+    auto* pause = new QToolButton;
+    pause->setObjectName(QStringLiteral("Pause"));
+    pause->setDefaultAction(FChart->PauseAction());
+    static_cast<QHBoxLayout*>(column->itemAt(1)->layout())->insertWidget(0, pause);
+    connect(FChart, &TStripChart::SpanChanged, FSpan, &QSpinBox::setValue);
 }
 
 void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
@@ -544,6 +482,7 @@ void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
     FPin10Override->setCurrentIndex(FPin10Override->findData(static_cast<int>(s.Pin10)));
     FPin11Override->setCurrentIndex(FPin11Override->findData(static_cast<int>(s.Pin11)));
     for (QWidget* control : controls) control->blockSignals(false);
+    FChart->SetDeadBandVolts(s.DeadBandVolts);
     EnableMotionParameters();
 }
 
@@ -562,10 +501,7 @@ void TSimWindow::EnableMotionParameters() {
 
 void TSimWindow::ApplySpan() {
     FRecord.SetSpan(std::chrono::seconds(FSpan->value()));
-    FChartDrawnAt = -std::numeric_limits<double>::infinity();
-    const double span = static_cast<double>(FRecord.Span().count());
-    FTimeAxis->setTickInterval(TimeGridInterval(span));
-    FTimeAxis->setRange(-span, 0);
+    FChart->SetSpanSeconds(FSpan->value());
 }
 
 void TSimWindow::ShowBeside(const QWidget& mainWindow) {
@@ -606,17 +542,9 @@ double TSimWindow::Reference() const {
 void TSimWindow::Refresh() {
     const lpt::TPlantSample now = FPlant.Now();
     ShowLines(now.Status, now.Place);
-    if (!isVisible()) return;
-    // A strip chart drawn again before it has moved by a pixel column
-    // shows the same picture: at a long span that is less often than every
-    // frame.
-    const double nowSeconds = Seconds(now.Time);
-    const double plotWidth = std::max(1.0, FChart->plotArea().width());
-    const double secondsPerColumn = static_cast<double>(FRecord.Span().count()) / plotWidth;
-    if (nowSeconds - FChartDrawnAt < secondsPerColumn && plotWidth == FChartDrawnWidth) return;
-    FChartDrawnAt = nowSeconds;
-    FChartDrawnWidth = plotWidth;
-    RedrawChart(nowSeconds);
+    // The chart takes what was recorded since the last frame and is drawn
+    // again only when it has moved by a pixel column.
+    if (isVisible()) FChart->Advance(now.Time);
 }
 
 void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
@@ -656,29 +584,6 @@ void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
     } else {
         FLineState->setText(TSimWindow::tr("Pin11 низкий: шаг вниз"));
     }
-}
-
-void TSimWindow::RedrawChart(double nowSeconds) {
-    const double from = -static_cast<double>(FRecord.Span().count());
-    // Two points (the lowest and the highest) for every two pixel columns:
-    // never more points than the plot has columns.
-    const int columns = std::max(1, static_cast<int>(FChart->plotArea().width()) / POINTS_PER_BUCKET);
-    // Straight from the record, without a copy of it: at a 1 ms tick the
-    // span holds tens of thousands of samples.
-    TMinMaxDecimator target(from, 0, columns);
-    TMinMaxDecimator code(from, 0, columns);
-    TMinMaxDecimator reference(from, 0, columns);
-    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::duration<double>(nowSeconds + from));
-    FRecord.ForEachSince(since, [&](const TChartSample& s) {
-        const double t = Seconds(s.Time) - nowSeconds;
-        target.Add({t, s.TargetVolts});
-        code.Add({t, static_cast<double>(s.Code)});
-        if (!std::isnan(s.Reference)) reference.Add({t, s.Reference});
-    });
-    FTargetSeries->replace(target.Points());
-    FCodeSeries->replace(code.Points());
-    FReferenceSeries->replace(reference.Points());
 }
 
 void TSimWindow::SaveCsvClick() {
@@ -748,20 +653,10 @@ void TSimWindow::SetToolTips() {
     FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT));
     FNewRecording->setToolTip(
         TSimWindow::tr("Начать запись заново: и точки имитатора, и журнал изменений кода главного окна"));
-    findChild<QWidget*>(QStringLiteral("Chart"))
-        ->setToolTip(TSimWindow::tr("Цель (правая ось, В), выходной и опорный код главного окна (левая ось, коды); "
-                                    "справа текущий момент"));
-}
-
-void TSimWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // A chart too short for its legend below and five labels on each
-    // value axis would elide its labels: then the legend goes to the right
-    // and the value axes show three labels.
-    const auto* view = findChild<QWidget*>(QStringLiteral("Chart"));
-    const bool low = view != nullptr && view->height() < CHART_ROOMY_HEIGHT;
-    FChart->legend()->setAlignment(low ? Qt::AlignRight : Qt::AlignBottom);
-    for (QAbstractAxis* axis : FChart->axes(Qt::Vertical)) {
-        static_cast<QValueAxis*>(axis)->setTickCount(low ? LOW_CHART_TICKS : ROOMY_CHART_TICKS);
-    }
+    FChart->setToolTip(TSimWindow::tr(
+        "Сверху цель, выходной и опорный код (коды слева, вольты справа), под ним ошибка слежения (код − цель) "
+        "с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно"));
+    findChild<QToolButton*>(QStringLiteral("Pause"))
+        ->setToolTip(TSimWindow::tr("Остановить график; на остановленном графике щелчок показывает время, цель, "
+                                    "код и ошибку в этой точке"));
 }

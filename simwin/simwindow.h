@@ -25,13 +25,11 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
-class QLineSeries;
 class QPushButton;
 class QSpinBox;
 class QResizeEvent;
 class QTimer;
-class QValueAxis;
-class QChart;
+class TStripChart;
 
 // The place for a window of `size` (its frame included) beside the main
 // window's frame `main` within `room` (the screen's available area), `gap`
@@ -96,9 +94,6 @@ private slots:
     void SaveCsvClick();
     void ApplySpan();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void BuildControls();
     void BuildChart();
@@ -110,7 +105,6 @@ private:
     void Change(const std::function<void(lpt::TPlantSettings&)>& change);
     void EnableMotionParameters();
     void ShowLines(std::uint8_t status, lpt::TBandPlace place);
-    void RedrawChart(double nowSeconds);
     double Reference() const;
 
     lpt::TLptPlant& FPlant;
@@ -149,12 +143,5 @@ private:
     // The outcome of the last save.
     QLabel* FSaveStatus = nullptr;
 
-    QChart* FChart = nullptr;
-    QValueAxis* FTimeAxis = nullptr;
-    QLineSeries* FTargetSeries = nullptr;
-    QLineSeries* FCodeSeries = nullptr;
-    QLineSeries* FReferenceSeries = nullptr;
-    // When (plant time, s) and at which plot width the chart was last drawn.
-    double FChartDrawnAt = 0;
-    double FChartDrawnWidth = 0;
+    TStripChart* FChart = nullptr;
 };

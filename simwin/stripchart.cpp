@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
+#ifdef PROJECT1_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -181,6 +183,7 @@ void TStripChart::Refresh() {
     }
     FDrawnColumn = FColumns.LastColumn();
     FDrawnColumnMicroseconds = columnUs;
+    ++FMoves;
     update();
 }
 
@@ -220,6 +223,12 @@ QImage TStripChart::Image(const QSize& size) const {
 }
 
 bool TStripChart::SaveSvg(const QString& path, const QSize& size) const {
+#ifndef PROJECT1_HAVE_SVG
+    // Built without Qt's SVG module (the Windows build): PNG only.
+    Q_UNUSED(path);
+    Q_UNUSED(size);
+    return false;
+#else
     QSvgGenerator generator;
     generator.setFileName(path);
     generator.setSize(size);
@@ -234,6 +243,7 @@ bool TStripChart::SaveSvg(const QString& path, const QSize& size) const {
     Paint(painter, QRect(QPoint(0, 0), size), columns,
           FFixedErrorHalfRange ? *FFixedErrorHalfRange : WantedErrorHalfRange(columns));
     return painter.end();
+#endif
 }
 
 void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& columns, double errorHalfRange) const {

@@ -76,10 +76,18 @@ public:
 
     // The chart as it stands, drawn at the given size, for saving.
     QImage Image(const QSize& size) const;
+    // False where the program is built without SVG support, or the file
+    // cannot be written.
     bool SaveSvg(const QString& path, const QSize& size) const;
 
     // Where the strips lie in the widget.
     TChartLayout Layout() const;
+    // The traces as of the last frame.
+    const TRecordColumns& Columns() const { return FColumns; }
+    // How often the picture moved (by a pixel column, or a new view) and a
+    // repaint was asked for: for tests and benchmarks, as the window's
+    // repaints are held to its frames.
+    qint64 Moves() const { return FMoves; }
 
 signals:
     void SpanChanged(int seconds);
@@ -118,4 +126,5 @@ private:
     // Wheel turns below a whole notch, kept for the next.
     int FWheelRemainder = 0;
     QAction* FPauseAction = nullptr;
+    qint64 FMoves = 0;
 };

@@ -2,14 +2,11 @@
 // span, the chart's point budget, the CSV file, the controls and the
 // simulated mark. The frame handler is called directly, as its timer would.
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -33,6 +30,7 @@
 #include "sample_csv_reader.h"
 #include "simulator.h"
 #include "simwindow.h"
+#include "stripchart.h"
 #include "stepped_clock.h"
 #include "unit1.h"
 
@@ -169,20 +167,24 @@ TEST_F(SimWindow, NothingBetweenTwoFramesIsMissed) {
     EXPECT_NEAR(Milliseconds(rest->Time - low->Time).count(), 5, 1);
 }
 
+// The window's chart shows its record up to now, and keeps no more than
+// the lowest and the highest point of each pixel column of its plot.
 TEST_F(SimWindow, DrawsNoMorePointsThanThePlotHasColumns) {
     Run(60s, 20);
-    auto* view = Find<QChartView>("Chart");
-    ASSERT_NE(view, nullptr);
-    const int columns = int(view->chart()->plotArea().width());
+    auto* chart = Find<TStripChart>("Chart");
+    ASSERT_NE(chart, nullptr);
+    // Now at the right edge: the last frame's plant time.
+    EXPECT_GE(chart->ShownNow(), Window->Record().At(Window->Record().Size() - 1).Time);
+    EXPECT_GE(chart->ShownNow(), 60s);
+    const int columns = chart->Layout().Main.width();
     ASSERT_GT(columns, 50);
-    ASSERT_GT(Window->Record().Samples().size(), std::size_t(10 * columns));
-    const auto series = view->chart()->series();
-    ASSERT_EQ(series.size(), 3);
-    for (QAbstractSeries* s : series) {
-        const auto* line = qobject_cast<QLineSeries*>(s);
-        ASSERT_NE(line, nullptr);
-        EXPECT_GT(line->count(), columns / 4) << line->name().toStdString();
-        EXPECT_LE(line->count(), columns) << line->name().toStdString();
+    ASSERT_GT(Window->Record().Size(), std::size_t(10 * columns));
+    const TRecordColumns& traces = chart->Columns();
+    for (const TColumnBuckets* trace : {&traces.Target, &traces.Code, &traces.Reference, &traces.Error}) {
+        std::size_t points = 0;
+        for (const auto& run : PointRuns(*trace, traces.FirstColumn(), traces.LastColumn())) points += run.size();
+        EXPECT_GT(points, std::size_t(columns / 4));
+        EXPECT_LE(points, std::size_t(2 * columns));
     }
 }
 
@@ -206,27 +208,26 @@ TEST_F(SimWindow, ReadsTheReferenceAsTheMainWindowDoes) {
 }
 
 // At a long span the chart moves by a pixel column less often than every
-// frame, and is drawn again only when it does; at a short span, every frame.
+// frame, and asks to be painted again only when it does; at a short span,
+// every frame.
 TEST_F(SimWindow, RedrawsTheChartWhenItMovesByAColumn) {
-    auto* view = Find<QChartView>("Chart");
-    ASSERT_NE(view, nullptr);
-    auto* code = qobject_cast<QLineSeries*>(view->chart()->series().at(1));
-    ASSERT_NE(code, nullptr);
-    int redraws = 0;
-    QObject::connect(code, &QXYSeries::pointsReplaced, [&redraws] { ++redraws; });
-    const double width = view->chart()->plotArea().width();
+    auto* chart = Find<TStripChart>("Chart");
+    ASSERT_NE(chart, nullptr);
+    const double width = chart->Layout().Main.width();
     constexpr int frames = 6000 / TSimWindow::FRAME_INTERVAL_MS;
 
+    qint64 moves = chart->Moves();
     Run(6s);
     const double columnsMoved = 6.0 * width / 60.0;
-    EXPECT_LE(redraws, columnsMoved + 1);
-    EXPECT_GE(redraws, columnsMoved * 0.8);
+    EXPECT_LE(chart->Moves() - moves, columnsMoved + 1);
+    EXPECT_GE(chart->Moves() - moves, columnsMoved * 0.8);
     ASSERT_LT(columnsMoved, frames / 2);
 
     Find<QSpinBox>("Span")->setValue(5);
-    redraws = 0;
+    EXPECT_EQ(chart->SpanSeconds(), 5);
+    moves = chart->Moves();
     Run(6s);
-    EXPECT_GE(redraws, frames - 1);
+    EXPECT_GE(chart->Moves() - moves, frames - 1);
 }
 
 TEST_F(SimWindow, SavesExactlyTheRecordAsCsv) {

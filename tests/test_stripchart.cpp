@@ -216,6 +216,9 @@ TEST_F(StripChart, FixedErrorRangeStaysAndAutoFollowsAgain) {
 }
 
 TEST_F(StripChart, SavesAnSvgPicture) {
+#ifndef PROJECT1_HAVE_SVG
+    GTEST_SKIP() << "built without Qt's SVG module";
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chart.svg"));
     ASSERT_TRUE(Chart.SaveSvg(path, CHART_SIZE));

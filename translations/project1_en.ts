@@ -267,7 +267,7 @@ did not open: %2 (code %3).</translation>
     </message>
     <message>
         <source>Код, прочитанный из регистра данных порта (0…255)</source>
-        <translation>The code read back from the port's data register (0…255)</translation>
+        <translation>The code read back from the port&apos;s data register (0…255)</translation>
     </message>
     <message>
         <source>Опорный код (0…255): первый код после включения «Авто»; дрейф считается от него</source>
@@ -489,26 +489,6 @@ Manual: man Project1 and %2</translation>
         <translation>Chart span</translation>
     </message>
     <message>
-        <source>время до текущего момента, с</source>
-        <translation>time before now, s</translation>
-    </message>
-    <message>
-        <source>код</source>
-        <translation>code</translation>
-    </message>
-    <message>
-        <source>В</source>
-        <translation>V</translation>
-    </message>
-    <message>
-        <source>цель, В</source>
-        <translation>target, V</translation>
-    </message>
-    <message>
-        <source>опорный код</source>
-        <translation>reference code</translation>
-    </message>
-    <message>
         <source>линии в покое: шага нет</source>
         <translation>lines at rest: no step</translation>
     </message>
@@ -576,7 +556,7 @@ Manual: man Project1 and %2</translation>
     </message>
     <message>
         <source>Центр движения цели, В (0…5 В; 5 В соответствует коду 255)</source>
-        <translation>Centre of the target's motion, V (0…5 V; 5 V is code 255)</translation>
+        <translation>Centre of the target&apos;s motion, V (0…5 V; 5 V is code 255)</translation>
     </message>
     <message>
         <source>Скорость дрейфа цели, В/с; у 0 и 5 В дрейф меняет направление</source>
@@ -644,7 +624,7 @@ Manual: man Project1 and %2</translation>
     </message>
     <message>
         <source>Что при этих линиях делает слежение главного окна</source>
-        <translation>What the main window's tracking does with these lines</translation>
+        <translation>What the main window&apos;s tracking does with these lines</translation>
     </message>
     <message>
         <source>Сколько последних секунд показывает график, с (1…600)</source>
@@ -652,7 +632,7 @@ Manual: man Project1 and %2</translation>
     </message>
     <message>
         <source>Записать всю запись имитатора с начала или с «Новой записи» в файл CSV</source>
-        <translation>Write the simulator's whole recording, since the start or the last “New recording”, to a CSV file</translation>
+        <translation>Write the simulator&apos;s whole recording, since the start or the last “New recording”, to a CSV file</translation>
     </message>
     <message>
         <source>Пока величина вне зоны, импульс повторяется через столько мс от начала прошлого, как у аварийных выходов; «нет»: один импульс на выход</source>
@@ -660,15 +640,74 @@ Manual: man Project1 and %2</translation>
     </message>
     <message>
         <source>Где величина объекта относительно зоны, без шума: ниже, в зоне или выше</source>
-        <translation>Where the plant's quantity lies against the band, without noise: below, in or above it</translation>
+        <translation>Where the plant&apos;s quantity lies against the band, without noise: below, in or above it</translation>
     </message>
     <message>
         <source>Начать запись заново: и точки имитатора, и журнал изменений кода главного окна</source>
-        <translation>Start recording afresh: both the simulator's samples and the main window's code-change history</translation>
+        <translation>Start recording afresh: both the simulator&apos;s samples and the main window&apos;s code-change history</translation>
     </message>
     <message>
-        <source>Цель (правая ось, В), выходной и опорный код главного окна (левая ось, коды); справа текущий момент</source>
-        <translation>Target (right axis, V), the main window's output and reference codes (left axis, codes); now at the right edge</translation>
+        <source>Сверху цель, выходной и опорный код (коды слева, вольты справа), под ним ошибка слежения (код − цель) с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно</source>
+        <translation>At the top the target, the output and reference codes (codes on the left, volts on the right), under it the tracking error (code − target) with the band's edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
+    </message>
+    <message>
+        <source>Остановить график; на остановленном графике щелчок показывает время, цель, код и ошибку в этой точке</source>
+        <translation>Stop the chart; on the stopped chart a click shows the time, target, code and error at that point</translation>
+    </message>
+</context>
+<context>
+    <name>TStripChart</name>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>График имитатора</source>
+        <translation>Simulator chart</translation>
+    </message>
+    <message>
+        <source>время до момента паузы, с</source>
+        <translation>time before the pause, s</translation>
+    </message>
+    <message>
+        <source>время до текущего момента, с</source>
+        <translation>time before now, s</translation>
+    </message>
+    <message>
+        <source>код</source>
+        <translation>code</translation>
+    </message>
+    <message>
+        <source>В</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>ошибка (код − цель), код</source>
+        <translation>error (code − target), codes</translation>
+    </message>
+    <message>
+        <source>мВ</source>
+        <translation>mV</translation>
+    </message>
+    <message>
+        <source>цель</source>
+        <translation>target</translation>
+    </message>
+    <message>
+        <source>опорный код</source>
+        <translation>reference code</translation>
+    </message>
+    <message>
+        <source>ошибка</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>зона</source>
+        <translation>band</translation>
+    </message>
+    <message>
+        <source>%1 с: цель %2 В (%3), код %4, ошибка %5 (%6 мВ)</source>
+        <translation>%1 s: target %2 V (%3), code %4, error %5 (%6 mV)</translation>
     </message>
 </context>
 </TS>
