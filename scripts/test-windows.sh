@@ -15,6 +15,11 @@
 # fails with "Exec format error", however completely the packages are
 # installed. There the 32-bit suite cannot run, and the summary says so
 # instead of failing; it is never counted as passed.
+#
+# Where Qt for Windows was built (scripts/build-qt-windows.sh), the program
+# itself is then packed (scripts/package-windows.sh) and run under Wine and
+# Xvfb by tests/win/program-under-wine.sh; otherwise the summary says how to
+# build that Qt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -17,7 +17,7 @@ set -euo pipefail
 
 program_folder=$(realpath "$1")
 win_tests=$(realpath "$2")
-work=$3
+work=$(realpath -m "$3")  # Wine takes only an absolute prefix
 here=$(cd "$(dirname "$0")" && pwd)
 
 loader=/usr/lib/wine/wine64
@@ -58,7 +58,7 @@ xvfb_pid=$!
 export DISPLAY=:$display
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.2; done
 
-WINEARCH=win64 timeout 120 "$loader" wineboot -i >/dev/null 2>&1
+WINEARCH=win64 timeout 120 "$loader" wineboot -i >/dev/null 2>&1 || { echo "the Wine prefix did not boot in $WINEPREFIX" >&2; exit 1; }
 "$wineserver" -w
 
 # Waits up to SECONDS for a window whose whole title is TITLE; prints its id.
