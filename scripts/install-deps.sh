@@ -37,6 +37,9 @@ case $mode in
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
                g++-mingw-w64-x86-64 wine64 xvfb xauth
                desktop-file-utils man-db librsvg2-bin dpkg-dev lintian file)
+    # The Windows program's zip and its tests under Wine: windows found and
+    # driven with xdotool, their texts read through the clipboard.
+    packages+=(zip xdotool xclip x11-utils)
     # The 32-bit Windows tests need Wine's 32-bit loader, a package of the
     # i386 architecture. Adding an architecture changes what the machine
     # installs from then on: this script leaves that to the user.

@@ -15,6 +15,11 @@
 # fails with "Exec format error", however completely the packages are
 # installed. There the 32-bit suite cannot run, and the summary says so
 # instead of failing; it is never counted as passed.
+#
+# Where Qt for Windows was built (scripts/build-qt-windows.sh), the program
+# itself is then packed (scripts/package-windows.sh) and run under Wine and
+# Xvfb by tests/win/program-under-wine.sh; otherwise the summary says how to
+# build that Qt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -110,6 +115,27 @@ for arch in "${runnable[@]}"; do
     failed=1
   fi
 done
+# The program itself, as the zip ships it, needs Qt for Windows, which takes
+# half an hour to build once (scripts/build-qt-windows.sh): its tests run
+# when that prefix is there and the 64-bit suite was built.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | sed 's/[+~-].*//')
+qt_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/project1/qt-$qt_version-mingw64
+if [ ! -x "$qt_prefix/bin/qt-cmake" ]; then
+  summary+=("the program did not run: no Qt for Windows in $qt_prefix (scripts/build-qt-windows.sh builds it)")
+elif [[ " ${runnable[*]} " != *" x86_64 "* ]]; then
+  summary+=("the program did not run: it needs the x86_64 suite's build")
+else
+  echo "=== Windows program under Wine"
+  started=$(date +%s)
+  version=$(sed -n 's/^project(Project1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  if scripts/package-windows.sh "$qt_prefix" &&
+    tests/win/program-under-wine.sh "build-winapp/project1-$version-win64" build-win/tests/win build-winapp/wine; then
+    summary+=("program passed ($(($(date +%s) - started)) s)")
+  else
+    summary+=("program FAILED ($(($(date +%s) - started)) s)")
+    failed=1
+  fi
+fi
 summary+=("${skipped[@]}")
 line=""
 for part in "${summary[@]}"; do line+="${line:+; }$part"; done
