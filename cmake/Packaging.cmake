@@ -68,7 +68,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT1_PACKAGING_DIR}/copyrigh
         DESTINATION ${PROJECT1_DOC_DIR})
 # The pictures the README shows, where its links (docs/...) find them.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/wiring.png ${PROJECT_SOURCE_DIR}/docs/screenshot.png
-              ${PROJECT_SOURCE_DIR}/docs/screenshot-en.png
+              ${PROJECT_SOURCE_DIR}/docs/screenshot-en.png ${PROJECT_SOURCE_DIR}/docs/screenshot-wine.png
+              ${PROJECT_SOURCE_DIR}/docs/screenshot-wine-en.png
         DESTINATION ${PROJECT1_DOC_DIR}/docs)
 
 # The Debian package. Its run-time dependencies are worked out by
