@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ApplicationTitleTable,
                                            TitleCase{"ПУЛЬТ.EXE", "Пульт"}));
 
 TEST(ApplicationTitle, NamesTheRunningExecutable) {
-    EXPECT_EQ(ApplicationTitle().toStdString(), "test_panel_widgets");
+    EXPECT_EQ(ApplicationTitle().toStdString(), "test_widgets");
 }
 
 // Inspects and closes the box from inside its own event loop.
