@@ -712,14 +712,11 @@ void TForm1::CheckBox1Click() {
 }
 
 bool TForm1::IsPin10High() {
-    // "Pin10" is the window's own name for status bit 7, which reads 0 while
-    // the line is high.
-    return (Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE) & lpt::LPT_BIT7) != lpt::LPT_BIT7;
+    return lpt::SensorLines(Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE)).Pin10High;
 }
 
 bool TForm1::IsPin11High() {
-    // "Pin11" is status bit 6, read as it stands.
-    return (Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE) & lpt::LPT_BIT6) == lpt::LPT_BIT6;
+    return lpt::SensorLines(Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE)).Pin11High;
 }
 
 void TForm1::Timer1Timer() {

@@ -230,11 +230,10 @@ void TLptPlant::Compare(microseconds at) {
 }
 
 std::uint8_t TLptPlant::Status() const {
-    // "Pin10" (bit 7, read inverted: set while the line is low) goes low
-    // below the band, "Pin11" (bit 6, as it stands) above it.
+    // "Pin10" goes low below the band, "Pin11" above it.
     const bool pin10High = LineHigh(FSettings.Pin10, FShown != TComparison::Below);
     const bool pin11High = LineHigh(FSettings.Pin11, FShown != TComparison::Above);
-    return static_cast<std::uint8_t>((pin10High ? 0 : LPT_BIT7) | (pin11High ? LPT_BIT6 : 0));
+    return SensorStatus(TSensorLines{pin10High, pin11High});
 }
 
 TBandPlace TLptPlant::Place() const {

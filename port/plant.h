@@ -4,13 +4,10 @@
 // The DAC turns the output code 0..255 into 0..5 V. A target quantity moves
 // by itself (still, drifting, a sine, a random walk or a square wave); the
 // comparators report where the DAC's voltage lies against a dead band around
-// the target. The status byte uses the lines' polarities as the panel reads
-// them: bit 7 set means the "Pin10" line is low (the code is below the band:
-// step up), bit 6 clear means the "Pin11" line is low (above the band: step
-// down). Below the band both bits are set (0xC0), above it both are clear
-// (0x00), inside it only bit 6 is set (0x40: both lines high, the loop is in
-// step). Overrides can force either line, which gives the fourth state too:
-// both lines low (0x80).
+// the target. The status byte is made by SensorStatus() (lptio.h): "Pin10"
+// low below the band (step up), "Pin11" low above it (step down), both high
+// inside it (in step). Overrides can force either line, which gives the
+// fourth state too: both lines low.
 //
 // The plant runs on a grid of 1 ms of its clock. Nothing runs it but the
 // port: a status read or a code write first catches the plant up, grid step
@@ -22,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "lptio.h"
 #include "simulator.h"
 
 namespace lpt {
@@ -91,9 +89,9 @@ class TLptPlant {
 public:
     static constexpr std::uint8_t DEFAULT_TARGET = 150;
 
-    static constexpr std::uint8_t STATUS_BELOW_TARGET = 0xC0;
-    static constexpr std::uint8_t STATUS_ABOVE_TARGET = 0x00;
-    static constexpr std::uint8_t STATUS_AT_TARGET = 0x40;
+    static constexpr std::uint8_t STATUS_BELOW_TARGET = SensorStatus(TSensorState::StepUp);
+    static constexpr std::uint8_t STATUS_ABOVE_TARGET = SensorStatus(TSensorState::StepDown);
+    static constexpr std::uint8_t STATUS_AT_TARGET = SensorStatus(TSensorState::InStep);
 
     // The DAC's full scale, reached at the largest code.
     static constexpr double FULL_SCALE_VOLTS = 5.0;

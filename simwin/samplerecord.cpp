@@ -48,9 +48,9 @@ std::size_t TSampleRecord::FirstAtOrAfter(std::chrono::microseconds from) const 
 }
 
 void TSampleRecord::Offer(const lpt::TPlantSample& plant, double reference) {
-    // Status bit 7 reads set while "Pin10" is low; bit 6 as "Pin11" stands.
-    const TStored sample = Packed({plant.Time, plant.TargetVolts, plant.Code, reference,
-                                   (plant.Status & lpt::LPT_BIT7) == 0, (plant.Status & lpt::LPT_BIT6) != 0});
+    const lpt::TSensorLines lines = lpt::SensorLines(plant.Status);
+    const TStored sample =
+        Packed({plant.Time, plant.TargetVolts, plant.Code, reference, lines.Pin10High, lines.Pin11High});
     if (Size() > 0) {
         const TStored& last = FRing.At(Size() - 1);
         const bool changed = sample.Code != last.Code || sample.Flags != last.Flags ||

@@ -639,22 +639,25 @@ void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
     // Texts and colours are set only when the lines change.
     if (status == FShownStatus) return;
     FShownStatus = status;
-    // Status bit 7 reads set while "Pin10" is low; bit 6 as "Pin11" stands.
-    const bool pin10High = (status & lpt::LPT_BIT7) == 0;
-    const bool pin11High = (status & lpt::LPT_BIT6) != 0;
+    const auto [pin10High, pin11High] = lpt::SensorLines(status);
     FPin10->setText(LineText("Pin10", pin10High));
     FPin11->setText(LineText("Pin11", pin11High));
     PaintLine(FPin10, pin10High);
     PaintLine(FPin11, pin11High);
     // What the lines say, as the main window reads them.
-    if (pin10High && pin11High) {
-        FLineState->setText(TSimWindow::tr("линии в покое: шага нет"));
-    } else if (!pin10High && !pin11High) {
-        FLineState->setText(TSimWindow::tr("обе линии низкие"));
-    } else if (!pin10High) {
-        FLineState->setText(TSimWindow::tr("Pin10 низкий: шаг вверх"));
-    } else {
-        FLineState->setText(TSimWindow::tr("Pin11 низкий: шаг вниз"));
+    switch (lpt::SensorState(status)) {
+        case lpt::TSensorState::InStep:
+            FLineState->setText(TSimWindow::tr("линии в покое: шага нет"));
+            break;
+        case lpt::TSensorState::BothLow:
+            FLineState->setText(TSimWindow::tr("обе линии низкие"));
+            break;
+        case lpt::TSensorState::StepUp:
+            FLineState->setText(TSimWindow::tr("Pin10 низкий: шаг вверх"));
+            break;
+        case lpt::TSensorState::StepDown:
+            FLineState->setText(TSimWindow::tr("Pin11 низкий: шаг вниз"));
+            break;
     }
 }
 

@@ -278,7 +278,7 @@ TEST_F(Drawing, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter
     SettleAt(10);
     // The loop steps the code up at every tick: "Pin10" is low.
     Continuous->setChecked(true);
-    SetLines(0xC0);
+    SetLines(lpt::SensorStatus(lpt::TSensorState::StepUp));
     Auto->setChecked(true);
     const auto ticks = [this](int count) {
         for (int i = 0; i < count; ++i) Invoke("Timer2Timer");

@@ -91,7 +91,7 @@ TEST_F(Drift, TheLogQuotesTheDriftShownBeforeTheStep) {
     Show("128", 128);
     Form->FlushLog();
     Log->clear();
-    SetLines(0xC0);  // "Pin10" low: a step up
+    SetLines(lpt::SensorStatus(lpt::TSensorState::StepUp));
     ASSERT_NO_FATAL_FAILURE(Invoke("Timer2Timer"));
     EXPECT_TRUE(LineFor(129, QStringLiteral("    0")).match(LogText()).hasMatch()) << LogText().toStdString();
     Tick();

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 constexpr int TICK_MS = 100;
 constexpr double LSB_VOLTS = lpt::TLptPlant::FULL_SCALE_VOLTS / lpt::TLptPlant::LARGEST_CODE;
-constexpr std::uint8_t REST = 0x40;
+constexpr std::uint8_t REST = lpt::SensorStatus(lpt::TSensorState::InStep);
 
 struct MovingCase {
     const char* Name;

@@ -20,10 +20,10 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint16_t STATUS_378 = LPT_BASE_378 + LPT_STATE;
-constexpr std::uint8_t BELOW = 0xC0;     // "Pin10" low: step up
-constexpr std::uint8_t INSIDE = 0x40;    // both lines high
-constexpr std::uint8_t ABOVE = 0x00;     // "Pin11" low: step down
-constexpr std::uint8_t BOTH_LOW = 0x80;  // the red lamp
+constexpr std::uint8_t BELOW = SensorStatus(TSensorState::StepUp);
+constexpr std::uint8_t INSIDE = SensorStatus(TSensorState::InStep);
+constexpr std::uint8_t ABOVE = SensorStatus(TSensorState::StepDown);
+constexpr std::uint8_t BOTH_LOW = SensorStatus(TSensorState::BothLow);  // the red lamp
 
 // A simulator with a plant on the port at 0x378 and a clock in the test's
 // hands; every sample the plant reports is kept.

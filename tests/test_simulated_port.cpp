@@ -228,7 +228,10 @@ TEST(Plant, SensorsCompareTheCodeWithTheTarget) {
         std::uint8_t Code;
         std::uint8_t Status;
     };
-    const TCase cases[] = {{0, 0xC0}, {149, 0xC0}, {150, 0x40}, {151, 0x00}, {255, 0x00}};
+    const std::uint8_t below = SensorStatus(TSensorState::StepUp);
+    const std::uint8_t inside = SensorStatus(TSensorState::InStep);
+    const std::uint8_t above = SensorStatus(TSensorState::StepDown);
+    const TCase cases[] = {{0, below}, {149, below}, {150, inside}, {151, above}, {255, above}};
     TLptSimulator sim;
     TLptPortConnection lpt(sim);
     TLptPlant plant(sim, 0x378);
@@ -245,7 +248,7 @@ TEST(Plant, WatchesOnlyItsOwnPortAndFollowsAMovedTarget) {
     TLptPlant plant(sim, 0x378, 100);
     lpt.WritePort(LPT2, LPT_DATA, 100);
     lpt.WritePort(LPT3, LPT_DATA, 7);
-    EXPECT_EQ(lpt.ReadPort(LPT2, LPT_STATE), 0x40);
+    EXPECT_EQ(lpt.ReadPort(LPT2, LPT_STATE), SensorStatus(TSensorState::InStep));
     EXPECT_EQ(lpt.ReadPort(LPT3, LPT_STATE), 0x5A);
     plant.SetTarget(90);
     EXPECT_EQ(lpt.ReadPort(LPT2, LPT_STATE), 0x00);

@@ -359,7 +359,7 @@ TEST_F(SimWindow, ControlsSetThePlantAndTheLinesShowIt) {
     auto* pin11 = Find<QComboBox>("Pin11Override");
     pin11->setCurrentIndex(pin11->findText(QStringLiteral("низкий")));
     EXPECT_EQ(Plant->Settings().Pin11, lpt::TLineOverride::Low);
-    EXPECT_EQ(Simulator.Peek(lpt::LPT_BASE_378 + lpt::LPT_STATE), 0x80);
+    EXPECT_EQ(Simulator.Peek(lpt::LPT_BASE_378 + lpt::LPT_STATE), lpt::SensorStatus(lpt::TSensorState::BothLow));
     Window->Refresh();
     EXPECT_TRUE(Find<QLabel>("Pin11Line")->text().contains(QStringLiteral("низкий")));
     EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("обе линии низкие"));

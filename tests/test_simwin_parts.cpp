@@ -109,20 +109,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecimationToNothing,
 
 // ---- The sample record ----------------------------------------------------
 
-lpt::TPlantSample PlantAt(microseconds time, std::uint8_t code = 100, std::uint8_t status = 0x40,
+lpt::TPlantSample PlantAt(microseconds time, std::uint8_t code = 100, std::uint8_t status = lpt::SensorStatus(lpt::TSensorState::InStep),
                           double target = 2.0) {
     return {time, target, code, status};
 }
 
 TEST(SampleRecord, KeepsEveryChangeAndTheTargetAtItsOwnRate) {
     TSampleRecord record;
-    for (int ms = 0; ms < 100; ++ms) record.Offer(PlantAt(microseconds(ms * 1000), 100, 0x40, 2.0 + ms * 0.001), 100);
+    for (int ms = 0; ms < 100; ++ms) record.Offer(PlantAt(microseconds(ms * 1000), 100, lpt::SensorStatus(lpt::TSensorState::InStep), 2.0 + ms * 0.001), 100);
     EXPECT_EQ(record.Samples().size(), 10u);
 
     record.Offer(PlantAt(100'500us, 101), 100);       // a code
-    record.Offer(PlantAt(100'600us, 101, 0xC0), 100);  // a line: Pin10 low
-    record.Offer(PlantAt(100'700us, 101, 0xC0), NO_REFERENCE);
-    record.Offer(PlantAt(100'800us, 101, 0xC0), NO_REFERENCE);  // nothing new
+    const std::uint8_t pin10Low = lpt::SensorStatus(lpt::TSensorState::StepUp);
+    record.Offer(PlantAt(100'600us, 101, pin10Low), 100);  // a line: Pin10 low
+    record.Offer(PlantAt(100'700us, 101, pin10Low), NO_REFERENCE);
+    record.Offer(PlantAt(100'800us, 101, pin10Low), NO_REFERENCE);  // nothing new
     ASSERT_EQ(record.Samples().size(), 13u);
     const TChartSample line = record.Samples()[11];
     EXPECT_EQ(line.Time, 100'600us);
