@@ -193,6 +193,11 @@ bool TLptSimulator::CloseHandle(THandle handle) {
     return true;
 }
 
+TPortOpenFailure TLptSimulator::ExplainOpenFailure(std::uint32_t error) {
+    const bool noDevice = error == ERROR_FILE_NOT_FOUND && !FDeviceAvailable;
+    return {error, noDevice ? TPortFailureKind::NoDevice : TPortFailureKind::Unknown};
+}
+
 TModule TLptSimulator::LoadSystemLibrary(const char*) {
     FLastError = ERROR_FILE_NOT_FOUND;
     return 0;

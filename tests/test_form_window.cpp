@@ -28,6 +28,7 @@
 
 #include "gauge.h"
 #include "lampbutton.h"
+#include "porterror.h"
 #include "portmap.h"
 #include "simulator.h"
 #include "spinedit.h"
@@ -384,7 +385,7 @@ TEST(FormStart, WithoutPortAccessShowsTheErrorAndEndsWhenTheLoopStarts) {
     ModalBoxWatch watch([](QMessageBox& box) {
         EXPECT_EQ(box.windowTitle(), "ERROR");
         EXPECT_EQ(box.text(), "Ошибка при создании объекта Lpt,  драйвер ERROR,  код = 2");
-        EXPECT_EQ(box.informativeText(), LptOpenErrorHint(2, NATIVE_PORT_SYSTEM));
+        EXPECT_EQ(box.informativeText(), LptOpenErrorHint({2, lpt::TPortFailureKind::NoDevice}));
         EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
         EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
@@ -403,36 +404,40 @@ TEST(FormStart, ErrorTextShowsTheValueUnsigned) {
     EXPECT_EQ(LptOpenErrorText(4294967295u), "Ошибка при создании объекта Lpt,  драйвер ERROR,  код = 4294967295");
 }
 
+using lpt::TPortFailureKind;
+
+// Every kind a backend classifies, as the window words it.
+const TPortFailureKind ALL_KINDS[] = {TPortFailureKind::Unknown,       TPortFailureKind::NoDevice,
+                                      TPortFailureKind::NoPort,        TPortFailureKind::NoRights,
+                                      TPortFailureKind::Busy,          TPortFailureKind::DriverMissing,
+                                      TPortFailureKind::NoAdministrator};
+
 struct Hint {
-    TPortSystem System;
-    std::uint32_t Error;
+    TPortFailureKind Kind;
     const char* Mentions;
 };
 
-void PrintTo(const Hint& c, std::ostream* out) {
-    *out << (c.System == TPortSystem::Linux ? "Linux" : "Windows") << " error " << c.Error;
-}
+void PrintTo(const Hint& c, std::ostream* out) { *out << "kind " << static_cast<int>(c.Kind); }
 
 class OpenErrorHint : public ::testing::TestWithParam<Hint> {};
 
 TEST_P(OpenErrorHint, NamesWhatToDo) {
-    const QString hint = LptOpenErrorHint(GetParam().Error, GetParam().System);
+    const QString hint = LptOpenErrorHint({2, GetParam().Kind});
     EXPECT_TRUE(hint.contains(QString::fromUtf8(GetParam().Mentions))) << hint.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHint,
-                         ::testing::Values(Hint{TPortSystem::Linux, 2, "ppdev"},
-                                           Hint{TPortSystem::Linux, 13, "группу"},
-                                           Hint{TPortSystem::Linux, 16, "rmmod lp"},
-                                           Hint{TPortSystem::Windows, 2, "ZEVIZAVE.SYS"},
-                                           Hint{TPortSystem::Windows, 5, "администратора"},
-                                           Hint{TPortSystem::Linux, 5, "Проверьте"},
-                                           Hint{TPortSystem::Windows, 13, "Проверьте"}));
+                         ::testing::Values(Hint{TPortFailureKind::NoDevice, "ppdev"},
+                                           Hint{TPortFailureKind::NoRights, "группу"},
+                                           Hint{TPortFailureKind::Busy, "rmmod lp"},
+                                           Hint{TPortFailureKind::DriverMissing, "ZEVIZAVE.SYS"},
+                                           Hint{TPortFailureKind::NoAdministrator, "администратора"},
+                                           Hint{TPortFailureKind::NoPort, "$3BC, $378, $278"},
+                                           Hint{TPortFailureKind::Unknown, "Проверьте"}));
 
 TEST(OpenErrorHints, DifferForEveryKnownCause) {
-    const QStringList hints{LptOpenErrorHint(2, TPortSystem::Linux),    LptOpenErrorHint(13, TPortSystem::Linux),
-                            LptOpenErrorHint(16, TPortSystem::Linux),   LptOpenErrorHint(99, TPortSystem::Linux),
-                            LptOpenErrorHint(2, TPortSystem::Windows),  LptOpenErrorHint(5, TPortSystem::Windows)};
+    QStringList hints;
+    for (const TPortFailureKind kind : ALL_KINDS) hints << LptOpenErrorHint({2, kind});
     EXPECT_EQ(QSet<QString>(hints.begin(), hints.end()).size(), hints.size());
 }
 
@@ -546,46 +551,44 @@ const QString CARD_3 = QStringLiteral(
     "Найден порт /dev/parport3 по адресу 0xE000:\nзапустите программу с ключом\n--port 378=/dev/parport3");
 
 TEST(OpenErrorHints, NameThePortsAwayFromTheLegacyBasesWithTheOptionToUseThem) {
-    const QString one = LptOpenErrorHint(2, TPortSystem::Linux, {CARDS[0]});
+    const QString one = LptOpenErrorHint({2, TPortFailureKind::NoPort, {}, {}, {CARDS[0]}});
     EXPECT_TRUE(one.contains(CARD_0)) << one.toStdString();
     EXPECT_FALSE(one.contains(QStringLiteral("modprobe"))) << one.toStdString();
     EXPECT_TRUE(one.endsWith(QStringLiteral("с ключом --simulate."))) << one.toStdString();
 
-    const QString two = LptOpenErrorHint(2, TPortSystem::Linux, CARDS);
+    const QString two = LptOpenErrorHint({2, TPortFailureKind::NoPort, {}, {}, CARDS});
     EXPECT_TRUE(two.contains(CARD_0 + QStringLiteral("\n\n") + CARD_3)) << two.toStdString();
     EXPECT_EQ(LptOtherPortsHint(CARDS), CARD_0 + QStringLiteral("\n\n") + CARD_3);
     EXPECT_EQ(LptOtherPortsHint({}), QString());
 }
 
-struct HintWithPorts {
-    TPortSystem System;
-    std::uint32_t Error;
-};
+class OpenErrorHintWithPorts : public ::testing::TestWithParam<TPortFailureKind> {};
 
-void PrintTo(const HintWithPorts& c, std::ostream* out) {
-    *out << (c.System == TPortSystem::Linux ? "Linux" : "Windows") << " error " << c.Error;
-}
-
-class OpenErrorHintWithPorts : public ::testing::TestWithParam<HintWithPorts> {};
-
-// Other ports matter only when no port was found; the missing module's hint
-// stays when the system knows no other port.
+// Other ports matter only when no port was found at the legacy bases.
 TEST_P(OpenErrorHintWithPorts, IsTheUsualHintForAnyOtherCause) {
-    const HintWithPorts& c = GetParam();
-    const bool namesPorts = c.System == TPortSystem::Linux && c.Error == 2;
-    EXPECT_EQ(LptOpenErrorHint(c.Error, c.System, CARDS) != LptOpenErrorHint(c.Error, c.System), namesPorts);
-    EXPECT_EQ(LptOpenErrorHint(c.Error, c.System, CARDS).contains(CARD_0), namesPorts);
-    EXPECT_EQ(LptOpenErrorHint(c.Error, c.System, {}), LptOpenErrorHint(c.Error, c.System));
+    const TPortFailureKind kind = GetParam();
+    const bool namesPorts = kind == TPortFailureKind::NoPort;
+    const lpt::TPortOpenFailure withCards{2, kind, {}, {}, CARDS};
+    EXPECT_EQ(LptOpenErrorHint(withCards) != LptOpenErrorHint({2, kind}), namesPorts);
+    EXPECT_EQ(LptOpenErrorHint(withCards).contains(CARD_0), namesPorts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHintWithPorts,
-                         ::testing::Values(HintWithPorts{TPortSystem::Linux, 2}, HintWithPorts{TPortSystem::Linux, 13},
-                                           HintWithPorts{TPortSystem::Linux, 16}, HintWithPorts{TPortSystem::Linux, 5},
-                                           HintWithPorts{TPortSystem::Windows, 2},
-                                           HintWithPorts{TPortSystem::Windows, 5}));
+INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHintWithPorts, ::testing::ValuesIn(ALL_KINDS));
 
+// A backend that knows no other port says NoDevice: its hint asks for the
+// module.
 TEST(OpenErrorHints, WithoutOtherPortsStillAskForTheModule) {
-    EXPECT_TRUE(LptOpenErrorHint(2, TPortSystem::Linux, {}).contains(QStringLiteral("sudo modprobe ppdev")));
+    EXPECT_TRUE(LptOpenErrorHint({2, TPortFailureKind::NoDevice}).contains(QStringLiteral("sudo modprobe ppdev")));
+}
+
+// A port named by --port that did not open comes first, in the backend's
+// words for the value.
+TEST(OpenErrorHints, NameAMappedPortThatDidNotOpenAboveTheHint) {
+    const lpt::TPortOpenFailure failure{13, TPortFailureKind::NoRights, "/dev/parport1", "Permission denied", {}};
+    EXPECT_EQ(LptOpenFailureHint(failure),
+              QStringLiteral("Порт /dev/parport1, заданный ключом --port,\nне открылся: Permission denied (код 13).\n\n") +
+                  LptOpenErrorHint(failure));
+    EXPECT_EQ(LptOpenFailureHint({13, TPortFailureKind::NoRights}), LptOpenErrorHint({13, TPortFailureKind::NoRights}));
 }
 
 #ifdef Q_OS_LINUX

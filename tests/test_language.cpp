@@ -45,6 +45,7 @@
 #include "gauge.h"
 #include "language.h"
 #include "plant.h"
+#include "porterror.h"
 #include "portmap.h"
 #include "program.h"
 #include "simulator.h"
@@ -233,10 +234,14 @@ TEST_F(EnglishTexts, TheWindowShowsNoRussianTextAndEveryRussianOneChanged) {
 TEST_F(EnglishTexts, TheStartUpBoxExplainsEveryErrorInEnglish) {
     // A plug-in card away from the legacy bases, which the hint names.
     const std::vector<lpt::TParallelPort> card = {{1, "/dev/parport1", 0xD010}};
-    for (const TPortSystem system : {TPortSystem::Linux, TPortSystem::Windows}) {
+    using lpt::TPortFailureKind;
+    for (const TPortFailureKind kind :
+         {TPortFailureKind::Unknown, TPortFailureKind::NoDevice, TPortFailureKind::NoPort, TPortFailureKind::NoRights,
+          TPortFailureKind::Busy, TPortFailureKind::DriverMissing, TPortFailureKind::NoAdministrator}) {
         for (const std::uint32_t error : {0u, 2u, 5u, 13u, 16u, 1234u}) {
             for (const auto& otherPorts : {std::vector<lpt::TParallelPort>{}, card}) {
-                const QString text = LptOpenErrorText(error) + u'\n' + LptOpenErrorHint(error, system, otherPorts);
+                const lpt::TPortOpenFailure failure{error, kind, "/dev/parport1", "Permission denied", otherPorts};
+                const QString text = LptOpenErrorText(error) + u'\n' + LptOpenFailureHint(failure);
                 EXPECT_FALSE(HasCyrillic(text)) << text.toStdString();
                 EXPECT_TRUE(text.contains(QString::number(error))) << text.toStdString();
             }

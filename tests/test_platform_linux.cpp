@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -753,7 +754,9 @@ TEST_P(LinuxMappedPortFault, FailsTheOpenAndNamesTheNode) {
     EXPECT_EQ(platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES),
               lpt::INVALID_HANDLE);
     EXPECT_EQ(platform.GetLastError(), GetParam().Expected);
-    EXPECT_EQ(lpt::FailedMappedDevice(platform), "/dev/parport1");
+    const lpt::TPortOpenFailure failure = platform.ExplainOpenFailure(platform.GetLastError());
+    EXPECT_EQ(failure.MappedDevice, "/dev/parport1");
+    EXPECT_EQ(failure.MappedReason, std::strerror(static_cast<int>(GetParam().Expected)));
     EXPECT_THAT(kernel.OpenFds, IsEmpty());
     EXPECT_FALSE(kernel.Device(0).Claimed);
 
@@ -762,7 +765,7 @@ TEST_P(LinuxMappedPortFault, FailsTheOpenAndNamesTheNode) {
     card.ClaimError = 0;
     const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
     EXPECT_NE(handle, lpt::INVALID_HANDLE);
-    EXPECT_EQ(lpt::FailedMappedDevice(platform), "");
+    EXPECT_EQ(platform.ExplainOpenFailure(0).MappedDevice, "");
     platform.CloseHandle(handle);
 }
 
@@ -782,7 +785,7 @@ TEST(LinuxMappedPortFault, AnUnmappedLegacyPortThatDoesNotOpenIsLeftOutAsBefore)
     lpt::TLinuxPlatform platform(kernel, map.Map);
     const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
     EXPECT_NE(handle, lpt::INVALID_HANDLE);
-    EXPECT_EQ(lpt::FailedMappedDevice(platform), "");
+    EXPECT_EQ(platform.ExplainOpenFailure(0).MappedDevice, "");
     platform.CloseHandle(handle);
 }
 
@@ -807,7 +810,7 @@ TEST(LinuxUnservedPorts, AreTheKnownPortsNoSelectorReaches) {
         ASSERT_EQ(map.Error, "");
         lpt::TLinuxPlatform platform(kernel, map.Map);
         std::vector<std::string> unserved;
-        for (const lpt::TParallelPort& port : lpt::UnservedParallelPorts(platform)) unserved.push_back(port.Device);
+        for (const lpt::TParallelPort& port : platform.OtherParallelPorts()) unserved.push_back(port.Device);
         EXPECT_EQ(unserved, c.Unserved);
         EXPECT_THAT(kernel.Calls, IsEmpty()) << "listing opens no port";
     }
@@ -817,12 +820,32 @@ TEST(LinuxUnservedPorts, GiveBaseAndDeviceAndAreNoneForOtherBackends) {
     TFakeKernel kernel;
     kernel.AddParport(4, "53264\t53256\n");
     lpt::TLinuxPlatform platform(kernel);
-    EXPECT_THAT(lpt::UnservedParallelPorts(platform), ElementsAre(lpt::TParallelPort{4, "/dev/parport4", 0xD010}));
+    EXPECT_THAT(platform.OtherParallelPorts(), ElementsAre(lpt::TParallelPort{4, "/dev/parport4", 0xD010}));
     lpt::TLptSimulator simulator;
     simulator.SetPortPresent(lpt::LPT_BASE_378, false);
-    EXPECT_THAT(lpt::UnservedParallelPorts(simulator), IsEmpty());
+    EXPECT_THAT(simulator.OtherParallelPorts(), IsEmpty());
     EXPECT_EQ(lpt::BaseAddressText(0xD010), "0xD010");
     EXPECT_EQ(lpt::BaseAddressText(0x378), "0x0378");
+}
+
+// The backend reads its own errno for the start-up box: a kind, and the
+// ports the kernel knows away from the legacy bases.
+TEST(LinuxOpenFailure, IsClassifiedByTheBackendFromItsErrno) {
+    TFakeKernel kernel;
+    lpt::TLinuxPlatform bare(kernel);
+    EXPECT_EQ(bare.ExplainOpenFailure(ENOENT).Kind, lpt::TPortFailureKind::NoDevice);
+    EXPECT_EQ(bare.ExplainOpenFailure(EACCES).Kind, lpt::TPortFailureKind::NoRights);
+    EXPECT_EQ(bare.ExplainOpenFailure(EBUSY).Kind, lpt::TPortFailureKind::Busy);
+    // 5 is EIO here, the Windows access-denied value there: no advice.
+    EXPECT_EQ(bare.ExplainOpenFailure(5).Kind, lpt::TPortFailureKind::Unknown);
+    EXPECT_EQ(bare.ExplainOpenFailure(EACCES).Error, static_cast<std::uint32_t>(EACCES));
+    EXPECT_EQ(bare.ExplainOpenFailure(EACCES).MappedDevice, "");
+
+    kernel.AddParport(4, "53264\t53256\n");
+    const lpt::TPortOpenFailure card = bare.ExplainOpenFailure(ENOENT);
+    EXPECT_EQ(card.Kind, lpt::TPortFailureKind::NoPort);
+    EXPECT_THAT(card.OtherPorts, ElementsAre(lpt::TParallelPort{4, "/dev/parport4", 0xD010}));
+    EXPECT_EQ(bare.ExplainOpenFailure(EBUSY).Kind, lpt::TPortFailureKind::Busy);
 }
 
 // ---- The real kernel layer, on ordinary files only -------------------------

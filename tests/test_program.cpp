@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "porterror.h"
 #include "program.h"
 #include "unit1.h"
 
@@ -165,6 +166,7 @@ struct MappedFault {
     const char* Name;
     const char* Fault;       // FAKE_CARD_FAULT of the faked kernel
     std::uint32_t Error;     // the errno the box shows
+    lpt::TPortFailureKind Kind;  // what the Linux backend makes of it
     const char* Reason;      // the system's message for it in the C locale
 };
 
@@ -190,14 +192,15 @@ TEST_P(MappedPortStart, ThatDoesNotOpenEndsTheStartWithTheBoxNamingTheNode) {
     const QString named = out.section(QStringLiteral("informative: "), 1);
     EXPECT_TRUE(named.contains(QStringLiteral("/dev/parport1"))) << out.toStdString();
     EXPECT_TRUE(named.contains(QString::fromLatin1(GetParam().Reason))) << out.toStdString();
-    EXPECT_TRUE(named.contains(LptOpenErrorHint(GetParam().Error, TPortSystem::Linux).section(u'\n', 0, 0)))
+    EXPECT_TRUE(named.contains(LptOpenErrorHint({GetParam().Error, GetParam().Kind}).section(u'\n', 0, 0)))
         << out.toStdString();
     EXPECT_EQ(out.count(QStringLiteral("box: ")), 1) << out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MappedPortStart,
-                         ::testing::Values(MappedFault{"NoRightsOnTheNode", "denied", 13, "Permission denied"},
-                                           MappedFault{"HeldByAnotherProgram", "held", 16,
+                         ::testing::Values(MappedFault{"NoRightsOnTheNode", "denied", 13, lpt::TPortFailureKind::NoRights,
+                                                       "Permission denied"},
+                                           MappedFault{"HeldByAnotherProgram", "held", 16, lpt::TPortFailureKind::Busy,
                                                        "Device or resource busy"}),
                          [](const ::testing::TestParamInfo<MappedFault>& info) { return std::string(info.param.Name); });
 

@@ -271,3 +271,17 @@ TEST(SimulatedDevice, KeepsOnlyTheNewestWritesButCountsThemAll) {
     EXPECT_THAT(sim.Writes(), ElementsAre(Write{0x37A, 4}));
     EXPECT_EQ(sim.WriteCount(), before + total + 1);
 }
+
+// A simulated device made unavailable reads as no device at all; the
+// simulator knows no other ports.
+TEST(SimulatedPortOpenFailure, IsNoDeviceOnlyWhileTheDeviceIsUnavailable) {
+    TLptSimulator simulator;
+    simulator.SetDeviceAvailable(false);
+    EXPECT_EQ(simulator.CreateFileA(LPT_DEVICE_PATH, 0, 0, 0, 0), INVALID_HANDLE);
+    const TPortOpenFailure failure = simulator.ExplainOpenFailure(simulator.GetLastError());
+    EXPECT_EQ(failure.Kind, TPortFailureKind::NoDevice);
+    EXPECT_EQ(failure.Error, simulator.GetLastError());
+    EXPECT_TRUE(failure.OtherPorts.empty());
+    simulator.SetDeviceAvailable(true);
+    EXPECT_EQ(simulator.ExplainOpenFailure(simulator.GetLastError()).Kind, TPortFailureKind::Unknown);
+}

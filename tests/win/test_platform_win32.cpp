@@ -34,6 +34,18 @@ TEST(Win32Platform, OpeningAnAbsentDeviceFailsWithFileNotFound) {
     EXPECT_EQ(Native().GetLastError(), static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
 }
 
+// The backend reads its own last-error values for the start-up box; the
+// Linux errno values 13 and 16 mean nothing here.
+TEST(Win32Platform, ClassifiesItsOwnOpenFailures) {
+    EXPECT_EQ(Native().ExplainOpenFailure(ERROR_FILE_NOT_FOUND).Kind, lpt::TPortFailureKind::DriverMissing);
+    EXPECT_EQ(Native().ExplainOpenFailure(ERROR_ACCESS_DENIED).Kind, lpt::TPortFailureKind::NoAdministrator);
+    EXPECT_EQ(Native().ExplainOpenFailure(13).Kind, lpt::TPortFailureKind::Unknown);
+    EXPECT_EQ(Native().ExplainOpenFailure(16).Kind, lpt::TPortFailureKind::Unknown);
+    EXPECT_EQ(Native().ExplainOpenFailure(ERROR_ACCESS_DENIED).Error, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(Native().ExplainOpenFailure(ERROR_FILE_NOT_FOUND).OtherPorts.empty());
+    EXPECT_TRUE(Native().ExplainOpenFailure(ERROR_FILE_NOT_FOUND).MappedDevice.empty());
+}
+
 TEST(Win32Platform, OpensAndClosesAnOrdinaryFile) {
     const std::string folder = MakeScenarioFolder("lpt-platform-file", {});
     const std::string path = folder + "plain.bin";
