@@ -15,10 +15,19 @@ const QString PULSE = QStringLiteral("pulse");
 const QString PULSE_REPEAT = QStringLiteral("pulse-repeat");
 
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
-// Beyond these the loop shows nothing a student could follow.
-constexpr double FASTEST_SPEED = 1000;
-constexpr double WIDEST_MILLIVOLTS = 5000;
-constexpr int LONGEST_PULSE_MS = 60'000;
+constexpr lpt::TPlantSettingRanges R = lpt::PLANT_SETTING_RANGES;
+constexpr double FASTEST_SPEED = R.Speed.High;
+// The band and the noise share their range; the command line takes them in
+// millivolts.
+static_assert(R.DeadBandVolts.Low == R.NoiseVolts.Low && R.DeadBandVolts.High == R.NoiseVolts.High);
+constexpr double WIDEST_MILLIVOLTS = R.DeadBandVolts.High * MILLIVOLTS_PER_VOLT;
+constexpr int LONGEST_PULSE_MS = static_cast<int>(R.PulseMilliseconds.High);
+static_assert(R.PulseRepeatMilliseconds.High == R.PulseMilliseconds.High);
+// A range of the table as ParseNumber takes it.
+struct TBounds {
+    double Low, High;
+};
+constexpr TBounds Bounds(const lpt::TSettingRange& range) { return {range.Low, range.High}; }
 
 // A number within [low, high], or false.
 bool ParseNumber(const QString& text, double low, double high, double& value) {
@@ -35,30 +44,32 @@ bool ParseMotion(const QString& text, lpt::TPlantSettings& s) {
     const QString name = parts.front().toLower();
     struct TParameter {
         double* Value;
-        double Low, High;
+        TBounds Range;
     };
     QList<TParameter> parameters;
     if (name == QLatin1String("still")) {
         s.Motion = lpt::TTargetMotion::Still;
     } else if (name == QLatin1String("drift")) {
         s.Motion = lpt::TTargetMotion::Drift;
-        parameters = {{&s.DriftVoltsPerSecond, -100, 100}};
+        parameters = {{&s.DriftVoltsPerSecond, Bounds(R.DriftVoltsPerSecond)}};
     } else if (name == QLatin1String("sine")) {
         s.Motion = lpt::TTargetMotion::Sine;
-        parameters = {{&s.SineAmplitudeVolts, 0, 5}, {&s.SinePeriodSeconds, 0.1, 86400}};
+        parameters = {{&s.SineAmplitudeVolts, Bounds(R.SineAmplitudeVolts)},
+                      {&s.SinePeriodSeconds, Bounds(R.SinePeriodSeconds)}};
     } else if (name == QLatin1String("walk")) {
         s.Motion = lpt::TTargetMotion::RandomWalk;
-        parameters = {{&s.WalkStepVolts, 0, 5}};
+        parameters = {{&s.WalkStepVolts, Bounds(R.WalkStepVolts)}};
     } else if (name == QLatin1String("steps")) {
         s.Motion = lpt::TTargetMotion::Steps;
-        parameters = {{&s.StepHeightVolts, 0, 5}, {&s.StepPeriodSeconds, 0.1, 86400}};
+        parameters = {{&s.StepHeightVolts, Bounds(R.StepHeightVolts)},
+                      {&s.StepPeriodSeconds, Bounds(R.StepPeriodSeconds)}};
     } else {
         return false;
     }
     if (parts.size() - 1 > parameters.size()) return false;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const TParameter& p = parameters[i - 1];
-        if (!ParseNumber(parts[i], p.Low, p.High, *p.Value)) return false;
+        if (!ParseNumber(parts[i], p.Range.Low, p.Range.High, *p.Value)) return false;
     }
     return true;
 }
@@ -130,13 +141,13 @@ lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, Q
         if (!ok || code < 0 || code > lpt::TLptPlant::LARGEST_CODE) return fail(TARGET, QStringLiteral("0..255"));
         s.CentreVolts = lpt::TLptPlant::CodeVolts(static_cast<std::uint8_t>(code));
     }
-    if (parser.isSet(SPEED) && !ParseNumber(parser.value(SPEED), 0, FASTEST_SPEED, s.Speed)) {
+    if (parser.isSet(SPEED) && !ParseNumber(parser.value(SPEED), R.Speed.Low, FASTEST_SPEED, s.Speed)) {
         return fail(SPEED, QStringLiteral("a factor from 0 to %1").arg(FASTEST_SPEED));
     }
     for (const auto& [option, volts] : {std::pair{BAND, &s.DeadBandVolts}, {NOISE, &s.NoiseVolts}}) {
         double millivolts = 0;
         if (!parser.isSet(option)) continue;
-        if (!ParseNumber(parser.value(option), 0, WIDEST_MILLIVOLTS, millivolts)) {
+        if (!ParseNumber(parser.value(option), R.NoiseVolts.Low, WIDEST_MILLIVOLTS, millivolts)) {
             return fail(option, QStringLiteral("millivolts from 0 to %1").arg(WIDEST_MILLIVOLTS));
         }
         *volts = millivolts / MILLIVOLTS_PER_VOLT;
@@ -145,13 +156,13 @@ lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, Q
         bool ok = false;
         // The simulator window's seed box holds an int.
         const int seed = parser.value(SEED).toInt(&ok);
-        if (!ok || seed < 0) return fail(SEED, QStringLiteral("a whole number from 0 to 2147483647"));
+        if (!ok || seed < R.Seed.Low) return fail(SEED, QStringLiteral("a whole number from 0 to 2147483647"));
         s.Seed = static_cast<std::uint64_t>(seed);
     }
     if (parser.isSet(PULSE)) {
         bool ok = false;
         const int ms = parser.value(PULSE).toInt(&ok);
-        if (!ok || ms < 1 || ms > LONGEST_PULSE_MS) {
+        if (!ok || ms < R.PulseMilliseconds.Low || ms > LONGEST_PULSE_MS) {
             return fail(PULSE, QStringLiteral("milliseconds from 1 to %1").arg(LONGEST_PULSE_MS));
         }
         s.PulseMode = true;

@@ -72,6 +72,37 @@ struct TPlantSettings {
     TLineOverride Pin11 = TLineOverride::None;
 };
 
+// The range of one setting, in the unit of its field in TPlantSettings.
+struct TSettingRange {
+    double Low;
+    double High;
+    const char* Unit;
+};
+
+// What the settings may be, read by the plant, the command line and the
+// simulator window's boxes. Beyond these the loop shows nothing a student
+// could follow; a period below the shortest would stop the motion's
+// arithmetic. The plant brings a setting below its low up to it (the
+// amplitude and heights may exceed their highs there: the target is then
+// clipped at 0 and 5 V); the command line and the boxes keep to both ends.
+struct TPlantSettingRanges {
+    TSettingRange CentreVolts{0, 5, "V"};
+    TSettingRange DriftVoltsPerSecond{-100, 100, "V/s"};
+    TSettingRange SineAmplitudeVolts{0, 5, "V"};
+    TSettingRange SinePeriodSeconds{0.1, 86400, "s"};
+    TSettingRange WalkStepVolts{0, 5, "V"};
+    TSettingRange StepHeightVolts{0, 5, "V"};
+    TSettingRange StepPeriodSeconds{0.1, 86400, "s"};
+    TSettingRange Speed{0, 1000, "times"};
+    TSettingRange DeadBandVolts{0, 5, "V"};
+    TSettingRange NoiseVolts{0, 5, "V"};
+    TSettingRange Seed{0, 2147483647, ""};
+    // 0: no repeat; the command line gives that by leaving the option out.
+    TSettingRange PulseMilliseconds{1, 60000, "ms"};
+    TSettingRange PulseRepeatMilliseconds{0, 60000, "ms"};
+};
+inline constexpr TPlantSettingRanges PLANT_SETTING_RANGES{};
+
 // Where the DAC's voltage lies against the band around the target, without
 // the sensors' noise, pulses or forced lines: what the lines ought to say.
 enum class TBandPlace { Below, Inside, Above };

@@ -64,7 +64,7 @@ constexpr int ROOMY_CHART_TICKS = 5;
 constexpr int LOW_CHART_TICKS = 3;
 
 // The seed box's range; the command line takes no larger seed.
-constexpr int LARGEST_SEED = std::numeric_limits<int>::max();
+constexpr int LARGEST_SEED = static_cast<int>(lpt::PLANT_SETTING_RANGES.Seed.High);
 
 const char TITLE[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитатор");
 const char SAVE_STATUS_HINT[] = QT_TRANSLATE_NOOP("TSimWindow", "Итог последнего сохранения: сколько строк и в какой файл");
@@ -118,9 +118,15 @@ constexpr int MILLIVOLT_DECIMALS = 3;
 constexpr int SECOND_DECIMALS = 3;
 constexpr int FACTOR_DECIMALS = 4;
 
-QDoubleSpinBox* NumberBox(double low, double high, double step, int decimals, int shown, const QString& suffix) {
+// The band and the noise are shown in millivolts.
+lpt::TSettingRange Millivolts(const lpt::TSettingRange& volts) {
+    return {volts.Low * MILLIVOLTS_PER_VOLT, volts.High * MILLIVOLTS_PER_VOLT, "mV"};
+}
+
+QDoubleSpinBox* NumberBox(const lpt::TSettingRange& range, double step, int decimals, int shown,
+                          const QString& suffix) {
     auto* box = new TPreciseBox(decimals, shown);
-    box->setRange(low, high);
+    box->setRange(range.Low, range.High);
     box->setSingleStep(step);
     box->setSuffix(suffix);
     box->setKeyboardTracking(false);
@@ -270,62 +276,31 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
 
 TSimWindow::~TSimWindow() { FPlant.OnSample(nullptr); }
 
-void TSimWindow::BuildControls() {
-    auto* mark = new QLabel(tr(SIMULATED_MARK));
-    mark->setObjectName(QStringLiteral("SimulatedMark"));
-    mark->setAlignment(Qt::AlignCenter);
-    mark->setStyleSheet(QStringLiteral("background:#ffd23f; color:#000; font-weight:bold; padding:4px"));
-
+QGroupBox* TSimWindow::BuildTargetGroup() {
+    constexpr lpt::TPlantSettingRanges R = lpt::PLANT_SETTING_RANGES;
     FMotion = new QComboBox;
     FMotion->setObjectName(QStringLiteral("Motion"));
     for (const auto& item : MOTIONS) FMotion->addItem(tr(item.Text), static_cast<int>(item.Motion));
-    FCentre = NumberBox(0, lpt::TLptPlant::FULL_SCALE_VOLTS, 0.02, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FCentre = NumberBox(R.CentreVolts, 0.02, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
     FCentre->setObjectName(QStringLiteral("Centre"));
-    FDrift = NumberBox(-100, 100, 0.01, VOLT_DECIMALS, 3, TSimWindow::tr(" В/с"));
+    FDrift = NumberBox(R.DriftVoltsPerSecond, 0.01, VOLT_DECIMALS, 3, TSimWindow::tr(" В/с"));
     FDrift->setObjectName(QStringLiteral("Drift"));
-    FAmplitude = NumberBox(0, 5, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FAmplitude = NumberBox(R.SineAmplitudeVolts, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
     FAmplitude->setObjectName(QStringLiteral("Amplitude"));
-    FSinePeriod = NumberBox(0.1, 86400, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
+    FSinePeriod = NumberBox(R.SinePeriodSeconds, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
     FSinePeriod->setObjectName(QStringLiteral("SinePeriod"));
-    FWalkStep = NumberBox(0, 5, 0.005, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FWalkStep = NumberBox(R.WalkStepVolts, 0.005, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
     FWalkStep->setObjectName(QStringLiteral("WalkStep"));
-    FStepHeight = NumberBox(0, 5, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FStepHeight = NumberBox(R.StepHeightVolts, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
     FStepHeight->setObjectName(QStringLiteral("StepHeight"));
-    FStepPeriod = NumberBox(0.1, 86400, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
+    FStepPeriod = NumberBox(R.StepPeriodSeconds, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
     FStepPeriod->setObjectName(QStringLiteral("StepPeriod"));
-    FSpeed = NumberBox(0, 1000, 0.5, FACTOR_DECIMALS, 2, QStringLiteral(" ×"));
+    FSpeed = NumberBox(R.Speed, 0.5, FACTOR_DECIMALS, 2, QStringLiteral(" ×"));
     FSpeed->setObjectName(QStringLiteral("Speed"));
-    FBand = NumberBox(0, 5000, 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
-    FBand->setObjectName(QStringLiteral("DeadBand"));
-    FNoise = NumberBox(0, 5000, 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
-    FNoise->setObjectName(QStringLiteral("Noise"));
     FSeed = new QSpinBox;
     FSeed->setObjectName(QStringLiteral("Seed"));
-    FSeed->setRange(0, LARGEST_SEED);
+    FSeed->setRange(static_cast<int>(R.Seed.Low), LARGEST_SEED);
     FSeed->setKeyboardTracking(false);
-    FPulseMode = new QCheckBox(TSimWindow::tr("импульсами"));
-    FPulseMode->setObjectName(QStringLiteral("PulseMode"));
-    FPulseLength = new QSpinBox;
-    FPulseLength->setRange(1, 60'000);
-    FPulseLength->setSuffix(TSimWindow::tr(" мс"));
-    FPulseLength->setKeyboardTracking(false);
-    FPulseLength->setObjectName(QStringLiteral("PulseLength"));
-    FPulseRepeat = new QSpinBox;
-    FPulseRepeat->setObjectName(QStringLiteral("PulseRepeat"));
-    FPulseRepeat->setRange(0, 60'000);
-    FPulseRepeat->setSuffix(TSimWindow::tr(" мс"));
-    FPulseRepeat->setSpecialValueText(TSimWindow::tr("нет"));
-    FPulseRepeat->setKeyboardTracking(false);
-    FPin10Override = OverrideBox();
-    FPin10Override->setObjectName(QStringLiteral("Pin10Override"));
-    FPin11Override = OverrideBox();
-    FPin11Override->setObjectName(QStringLiteral("Pin11Override"));
-    FSpan = new QSpinBox;
-    FSpan->setObjectName(QStringLiteral("Span"));
-    FSpan->setRange(1, static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
-    FSpan->setValue(static_cast<int>(TSampleRecord::DEFAULT_SPAN.count()));
-    FSpan->setSuffix(TSimWindow::tr(" с"));
-    FSpan->setKeyboardTracking(false);
 
     auto* target = new QGroupBox(TSimWindow::tr("Цель"));
     auto* targetForm = new QFormLayout(target);
@@ -339,6 +314,33 @@ void TSimWindow::BuildControls() {
     targetForm->addRow(TSimWindow::tr("Период ступеней"), FStepPeriod);
     targetForm->addRow(TSimWindow::tr("Скорость"), FSpeed);
     targetForm->addRow(TSimWindow::tr("Зерно"), FSeed);
+    return target;
+}
+
+QGroupBox* TSimWindow::BuildSensorGroup() {
+    constexpr lpt::TPlantSettingRanges R = lpt::PLANT_SETTING_RANGES;
+    FBand = NumberBox(Millivolts(R.DeadBandVolts), 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
+    FBand->setObjectName(QStringLiteral("DeadBand"));
+    FNoise = NumberBox(Millivolts(R.NoiseVolts), 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
+    FNoise->setObjectName(QStringLiteral("Noise"));
+    FPulseMode = new QCheckBox(TSimWindow::tr("импульсами"));
+    FPulseMode->setObjectName(QStringLiteral("PulseMode"));
+    FPulseLength = new QSpinBox;
+    FPulseLength->setRange(static_cast<int>(R.PulseMilliseconds.Low), static_cast<int>(R.PulseMilliseconds.High));
+    FPulseLength->setSuffix(TSimWindow::tr(" мс"));
+    FPulseLength->setKeyboardTracking(false);
+    FPulseLength->setObjectName(QStringLiteral("PulseLength"));
+    FPulseRepeat = new QSpinBox;
+    FPulseRepeat->setObjectName(QStringLiteral("PulseRepeat"));
+    FPulseRepeat->setRange(static_cast<int>(R.PulseRepeatMilliseconds.Low),
+                           static_cast<int>(R.PulseRepeatMilliseconds.High));
+    FPulseRepeat->setSuffix(TSimWindow::tr(" мс"));
+    FPulseRepeat->setSpecialValueText(TSimWindow::tr("нет"));
+    FPulseRepeat->setKeyboardTracking(false);
+    FPin10Override = OverrideBox();
+    FPin10Override->setObjectName(QStringLiteral("Pin10Override"));
+    FPin11Override = OverrideBox();
+    FPin11Override->setObjectName(QStringLiteral("Pin11Override"));
 
     auto* sensors = new QGroupBox(TSimWindow::tr("Датчики"));
     auto* sensorForm = new QFormLayout(sensors);
@@ -351,7 +353,10 @@ void TSimWindow::BuildControls() {
     sensorForm->addRow(TSimWindow::tr("Повтор импульса"), FPulseRepeat);
     sensorForm->addRow(QStringLiteral("Pin10"), FPin10Override);
     sensorForm->addRow(QStringLiteral("Pin11"), FPin11Override);
+    return sensors;
+}
 
+QGroupBox* TSimWindow::BuildLinesGroup() {
     FPin10 = new QLabel;
     FPin10->setObjectName(QStringLiteral("Pin10Line"));
     FPin11 = new QLabel;
@@ -370,6 +375,16 @@ void TSimWindow::BuildControls() {
     linesLayout->addWidget(FPin11);
     linesLayout->addWidget(FLineState);
     linesLayout->addWidget(FPlace);
+    return lines;
+}
+
+QHBoxLayout* TSimWindow::BuildChartRow() {
+    FSpan = new QSpinBox;
+    FSpan->setObjectName(QStringLiteral("Span"));
+    FSpan->setRange(1, static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
+    FSpan->setValue(static_cast<int>(TSampleRecord::DEFAULT_SPAN.count()));
+    FSpan->setSuffix(TSimWindow::tr(" с"));
+    FSpan->setKeyboardTracking(false);
 
     FSaveCsv = new QPushButton(TSimWindow::tr("Сохранить CSV…"));
     FSaveCsv->setObjectName(QStringLiteral("SaveCsv"));
@@ -384,6 +399,19 @@ void TSimWindow::BuildControls() {
     FNewRecording->setObjectName(QStringLiteral("NewRecording"));
     chartRow->addWidget(FNewRecording);
     chartRow->addWidget(FSaveCsv);
+    return chartRow;
+}
+
+void TSimWindow::BuildControls() {
+    auto* mark = new QLabel(tr(SIMULATED_MARK));
+    mark->setObjectName(QStringLiteral("SimulatedMark"));
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setStyleSheet(QStringLiteral("background:#ffd23f; color:#000; font-weight:bold; padding:4px"));
+
+    QGroupBox* target = BuildTargetGroup();
+    QGroupBox* sensors = BuildSensorGroup();
+    QGroupBox* lines = BuildLinesGroup();
+    QHBoxLayout* chartRow = BuildChartRow();
 
     auto* settings = new QWidget;
     auto* controls = new QVBoxLayout(settings);

@@ -24,6 +24,8 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineSeries;
 class QPushButton;
@@ -101,6 +103,12 @@ protected:
 
 private:
     void BuildControls();
+    // The groups of controls, each built with its widgets; BuildControls
+    // lays them out.
+    QGroupBox* BuildTargetGroup();
+    QGroupBox* BuildSensorGroup();
+    QGroupBox* BuildLinesGroup();
+    QHBoxLayout* BuildChartRow();
     void BuildChart();
     void SetToolTips();
     void ShowSettings(const lpt::TPlantSettings& settings);

@@ -121,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {.Motion = TTargetMotion::Steps, .CentreVolts = 2.5, .StepHeightVolts = 1,
                     .StepPeriodSeconds = 2},
                    {{0, 3}, {0.5, 3}, {1.5, 2}, {2.5, 3}, {3.5, 2}}},
+        // A period below the shortest the settings take runs at the
+        // shortest, 0.1 s.
+        MotionCase{"SinePeriodBelowTheShortestRunsAtTheShortest",
+                   {.Motion = TTargetMotion::Sine, .CentreVolts = 2.5, .SineAmplitudeVolts = 1,
+                    .SinePeriodSeconds = 0.001},
+                   {{0.025, 3.5}, {0.075, 1.5}}},
         MotionCase{"SpeedFactorScalesTheMotion",
                    {.Motion = TTargetMotion::Drift, .CentreVolts = 2.5, .DriftVoltsPerSecond = 0.5, .Speed = 2},
                    {{1, 3.5}, {2, 4.5}}},
