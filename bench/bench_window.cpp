@@ -140,7 +140,7 @@ struct TSimulatorWindowRun {
                                                    lpt::TLptPlant::CodeVolts(1) / 2,
                                     .DeadBandVolts = 0},
                 [this] { return PlantTime(); }),
-          Window(Plant, [reference = form.findChild<QLineEdit*>(QStringLiteral("Edit1"))] { return reference->text(); }) {
+          Window(Plant, [&form] { return form.ReferenceText(); }) {
         Window.ShowBeside(form);
     }
     // The steady clock, moved ahead by the time the records were filled

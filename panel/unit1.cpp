@@ -345,6 +345,8 @@ void TForm1::FormCreate() {
     }
 }
 
+QString TForm1::ReferenceText() const { return ui->Edit1->text(); }
+
 void TForm1::ShowSimulatedMark() {
     if (FSimulatedMark != nullptr) return;
     // A badge in the free strip along the window's bottom edge, clear of

@@ -72,6 +72,8 @@ public:
     // gives another.
     const TTimeBase& TimeBase() const { return FTimeBase; }
     void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
+    // The reference field's text as it stands, for the simulator window.
+    QString ReferenceText() const;
 
     // Marks the window as running on a simulated port, so that nobody takes
     // it for hardware. A click on the mark, or Ctrl+I, then asks for the

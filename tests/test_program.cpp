@@ -1,5 +1,7 @@
 // The program's command line, run as a user runs it: a separate process,
-// its exit status and what it prints.
+// its exit status and what it prints; and parsed in-process.
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "porterror.h"
+#include "language.h"
 #include "program.h"
+#include "simulator.h"
 #include "unit1.h"
 
 namespace {
@@ -234,3 +238,113 @@ TEST(ProgramStart, OnTheSimulatedPortSaysSoOnStandardError) {
 }
 
 }  // namespace
+
+// ---- The command line, parsed in-process ----------------------------------
+
+namespace {
+
+lpt::TLptSimulator NativeStandIn;
+
+// A port access that takes an option of its own, --port, and refuses the
+// value "bad".
+TProgramHooks PortHooks(int* asked = nullptr) {
+    TProgramHooks hooks;
+    hooks.AddPortOptions = [](QCommandLineParser& parser) {
+        parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("port"), QStringLiteral("map")));
+        return QStringList{QStringLiteral("port")};
+    };
+    hooks.NativePlatform = [asked](const QCommandLineParser& parser, QString& error) -> lpt::TLptPlatform* {
+        if (asked) ++*asked;
+        if (parser.value(QStringLiteral("port")) == QLatin1String("bad")) {
+            error = QStringLiteral("no such port");
+            return nullptr;
+        }
+        return &NativeStandIn;
+    };
+    return hooks;
+}
+
+TCommandLine Parse(const QStringList& arguments, int* asked = nullptr) {
+    return ParseCommandLine(QStringList{QStringLiteral("/usr/bin/Project1")} + arguments, PortHooks(asked));
+}
+
+}  // namespace
+
+TEST(CommandLine, GivesTheOptionsOfASimulatedRunWithoutAskingForThePort) {
+    int asked = 0;
+    const TCommandLine line = Parse({QStringLiteral("--simulate"), QStringLiteral("--motion"),
+                                     QStringLiteral("sine:0.5:20"), QStringLiteral("--lang"), QStringLiteral("en")},
+                                    &asked);
+    ASSERT_TRUE(line.Options.has_value()) << line.Error.toStdString();
+    EXPECT_TRUE(line.Options->Simulated);
+    EXPECT_EQ(line.Options->Language, QStringLiteral("en"));
+    EXPECT_EQ(line.Options->Plant.Motion, lpt::TTargetMotion::Sine);
+    EXPECT_EQ(line.Options->Plant.SinePeriodSeconds, 20);
+    EXPECT_EQ(line.Options->NativePlatform, nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(line.Out.isEmpty());
+    EXPECT_TRUE(line.Error.isEmpty());
+}
+
+TEST(CommandLine, GivesTheSystemsPortAccessForARealRun) {
+    const TCommandLine line = Parse({QStringLiteral("--port"), QStringLiteral("378=/dev/parport1")});
+    ASSERT_TRUE(line.Options.has_value()) << line.Error.toStdString();
+    EXPECT_FALSE(line.Options->Simulated);
+    EXPECT_EQ(line.Options->NativePlatform, &NativeStandIn);
+    EXPECT_EQ(line.Options->Language, QString::fromLatin1(SOURCE_LANGUAGE));
+    EXPECT_EQ(line.Options->Tracking.TickMs, TTrackingStart::DEFAULT_TICK_MS);
+}
+
+struct EndingCase {
+    const char* Name;
+    QStringList Arguments;
+    int ExitStatus;
+    const char* Out;    // the start of standard output; null: nothing
+    const char* Error;  // the first line on standard error; null: nothing
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.Name; }
+
+class CommandLineEnding : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(CommandLineEnding, EndsWithItsStatusAndItsText) {
+    const EndingCase& c = GetParam();
+    const TCommandLine line = Parse(c.Arguments);
+    EXPECT_FALSE(line.Options.has_value());
+    EXPECT_EQ(line.ExitStatus, c.ExitStatus);
+    if (c.Out) {
+        EXPECT_TRUE(line.Out.startsWith(QString::fromUtf8(c.Out))) << line.Out.toStdString();
+    } else {
+        EXPECT_TRUE(line.Out.isEmpty()) << line.Out.toStdString();
+    }
+    if (c.Error) {
+        EXPECT_EQ(line.Error.section(u'\n', 0, 0), QString::fromUtf8(c.Error));
+        EXPECT_EQ(line.Error.section(u'\n', 1), QStringLiteral("Try 'Project1 --help' for more information.\n"));
+    } else {
+        EXPECT_TRUE(line.Error.isEmpty()) << line.Error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineEnding,
+    ::testing::Values(
+        EndingCase{"Version", {QStringLiteral("--version")}, EXIT_NORMAL, "Project1 " PROJECT1_VERSION "\n", nullptr},
+        // In a test program the application object names the usage line.
+        EndingCase{"Help", {QStringLiteral("--help")}, EXIT_NORMAL, "Usage: ", nullptr},
+        EndingCase{"PlantOptionWithoutSimulate",
+                   {QStringLiteral("--motion"), QStringLiteral("still")},
+                   EXIT_USAGE,
+                   nullptr,
+                   "Project1: --motion sets up the simulated plant; it needs --simulate."},
+        EndingCase{"PortOptionWithSimulate",
+                   {QStringLiteral("--simulate"), QStringLiteral("--port"), QStringLiteral("378=/dev/parport1")},
+                   EXIT_USAGE,
+                   nullptr,
+                   "Project1: --port chooses real hardware; it cannot be used with --simulate."},
+        EndingCase{"PortRefused", {QStringLiteral("--port"), QStringLiteral("bad")}, EXIT_USAGE, nullptr,
+                   "Project1: no such port"},
+        EndingCase{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("xx")}, EXIT_USAGE, nullptr,
+                   "Project1: Unknown language 'xx'."},
+        EndingCase{"StrayArgument", {QStringLiteral("extra")}, EXIT_USAGE, nullptr,
+                   "Project1: Unexpected argument 'extra'."}),
+    [](const auto& info) { return std::string(info.param.Name); });
