@@ -161,8 +161,6 @@ QString ShortenedForMessage(const QString& text, int maxLength) {
     return text.left(head) + ellipsis + text.mid(tailStart);
 }
 
-TForm1::TForm1(QWidget* parent) : TForm1(lpt::NativePlatform(), parent) {}
-
 TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TForm1>()),

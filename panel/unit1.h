@@ -45,8 +45,6 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Over the port access of the system the program was built for.
-    explicit TForm1(QWidget* parent = nullptr);
     // Over the given port access, which must outlive the window.
     explicit TForm1(lpt::TLptPlatform& platform, QWidget* parent = nullptr);
     ~TForm1() override;

@@ -23,8 +23,6 @@ std::string ExtractFilePath(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-TLptPortConnection::TLptPortConnection() : TLptPortConnection(NativePlatform()) {}
-
 TLptPortConnection::TLptPortConnection(TLptPlatform& platform) : FPlatform(platform) { Open(); }
 
 void TLptPortConnection::Open() {

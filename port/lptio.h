@@ -137,8 +137,6 @@ constexpr std::uint16_t LptIoAddress(std::uint8_t address) {
 
 class TLptPortConnection {
 public:
-    // Opens the port access on the system's own backend.
-    TLptPortConnection();
     // Opens the port access through the given backend, which must outlive
     // the connection.
     explicit TLptPortConnection(TLptPlatform& platform);

@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include "hex.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,11 +9,7 @@ TFakePlatform* TFakePlatform::Current = nullptr;
 
 namespace {
 
-std::string Hex(std::uintptr_t value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
+using test_text::Hex;
 
 std::string Ptr(const void* p) { return p == nullptr ? "nil" : Hex(reinterpret_cast<std::uintptr_t>(p)); }
 

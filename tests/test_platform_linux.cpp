@@ -29,7 +29,7 @@
 #include "portmap.h"
 #include "simulator.h"
 
-using fake_kernel::Hex;
+using test_text::Hex;
 using lpt::TLptTransfer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

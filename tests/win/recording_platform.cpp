@@ -1,5 +1,7 @@
 #include "recording_platform.h"
 
+#include "../hex.h"
+
 #include <windows.h>
 
 
@@ -16,11 +18,7 @@ lpt::TDeleteService GDeleteService = nullptr;
 
 std::string Text(const char* text) { return text == nullptr ? "(null)" : text; }
 
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
+using test_text::Hex;
 
 lpt::TScHandle LPT_WINAPI TraceOpenSCManager(const char* machineName, const char* databaseName,
                                              std::uint32_t desiredAccess) {
