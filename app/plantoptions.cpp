@@ -87,8 +87,8 @@ QStringList AddPlantOptions(QCommandLineParser& parser) {
                         "sine[:amplitude V[:period s]] (%2 V, %3 s), walk[:step V] (%4 V every %5 s), "
                         "steps[:height V[:period s]] (%6 V, %7 s).")
              .arg(Shown(d.DriftVoltsPerSecond), Shown(d.SineAmplitudeVolts), Shown(d.SinePeriodSeconds),
-                  Shown(d.WalkStepVolts), Shown(lpt::TLptPlant::WALK_STEP_INTERVAL_SECONDS),
-                  Shown(d.StepHeightVolts), Shown(d.StepPeriodSeconds)),
+                  Shown(d.WalkStepVolts), Shown(lpt::TLptPlant::WALK_STEP_INTERVAL_SECONDS), Shown(d.StepHeightVolts),
+                  Shown(d.StepPeriodSeconds)),
          QStringLiteral("motion")},
         {TARGET,
          QStringLiteral("Simulated target's centre as an output code, 0..255 (default: %1).")
@@ -106,8 +106,7 @@ QStringList AddPlantOptions(QCommandLineParser& parser) {
          QStringLiteral("Simulated sensor noise, bound, 0..%1 mV (default: %2, none).")
              .arg(Shown(WIDEST_MILLIVOLTS), Shown(d.NoiseVolts * MILLIVOLTS_PER_VOLT)),
          QStringLiteral("mV")},
-        {SEED,
-         QStringLiteral("Seed of the simulated noise and random walk, 0..2147483647 (default: %1).").arg(d.Seed),
+        {SEED, QStringLiteral("Seed of the simulated noise and random walk, 0..2147483647 (default: %1).").arg(d.Seed),
          QStringLiteral("n")},
         {PULSE,
          QStringLiteral("Simulated sensors report each departure as a pulse of this length, 1..%1 ms "
@@ -131,9 +130,8 @@ lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, Q
     };
     if (error) error->clear();
     if (parser.isSet(MOTION) && !ParseMotion(parser.value(MOTION), s)) {
-        return fail(MOTION,
-                    QStringLiteral("still, drift[:V/s], sine[:amplitude V[:period s]], walk[:step V] "
-                                   "or steps[:height V[:period s]]"));
+        return fail(MOTION, QStringLiteral("still, drift[:V/s], sine[:amplitude V[:period s]], walk[:step V] "
+                                           "or steps[:height V[:period s]]"));
     }
     if (parser.isSet(TARGET)) {
         bool ok = false;

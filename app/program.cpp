@@ -25,9 +25,9 @@ const QString OPTION_LANGUAGE = QString::fromLatin1(LANGUAGE_OPTION);
 
 // Qt's own options, which QApplication takes from the command line itself:
 // the parser knows them only so as not to refuse them.
-const char* const QT_VALUE_OPTIONS[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                        "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                                        "display", "geometry", "style", "stylesheet"};
+const char* const QT_VALUE_OPTIONS[] = {"platform",        "platformpluginpath", "platformtheme", "plugin",
+                                        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+                                        "display",         "geometry",           "style",         "stylesheet"};
 const char* const QT_FLAG_OPTIONS[] = {"reverse", "widgetcount", "nograb", "dograb"};
 
 void AddQtOptions(QCommandLineParser& parser) {
@@ -64,9 +64,9 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
     QCommandLineParser parser;
     // Qt's own options are written with one dash ("-platform offscreen").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "A control panel that closes an automatic tracking loop through a PC parallel port:\n"
-        "an 8-bit code on the data lines, two sensor lines on the status register."));
+    parser.setApplicationDescription(
+        QStringLiteral("A control panel that closes an automatic tracking loop through a PC parallel port:\n"
+                       "an 8-bit code on the data lines, two sensor lines on the status register."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOption(QCommandLineOption(
@@ -87,9 +87,9 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
     const auto usageError = [&](const QString& message) {
         TCommandLine line;
         line.ExitStatus = EXIT_USAGE;
-        line.Error = ProgramName() + QStringLiteral(": ") + message + u'\n' +
-                     QStringLiteral("Try '%1 --help' for more information.\n")
-                         .arg(QFileInfo(arguments.value(0)).fileName());
+        line.Error =
+            ProgramName() + QStringLiteral(": ") + message + u'\n' +
+            QStringLiteral("Try '%1 --help' for more information.\n").arg(QFileInfo(arguments.value(0)).fileName());
         return line;
     };
     const auto output = [](const QString& text) {
@@ -122,9 +122,10 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
     };
     options.Simulated = parser.isSet(OPTION_SIMULATE);
     if (const QString option = firstSet(options.Simulated ? portOptions : plantOptions); !option.isEmpty()) {
-        return usageError(options.Simulated
-                              ? QStringLiteral("--%1 chooses real hardware; it cannot be used with --simulate.").arg(option)
-                              : QStringLiteral("--%1 sets up the simulated plant; it needs --simulate.").arg(option));
+        return usageError(
+            options.Simulated
+                ? QStringLiteral("--%1 chooses real hardware; it cannot be used with --simulate.").arg(option)
+                : QStringLiteral("--%1 sets up the simulated plant; it needs --simulate.").arg(option));
     }
 
     QString plantError;

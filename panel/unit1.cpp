@@ -105,7 +105,8 @@ const QKeySequence SIMULATOR_SHORTCUT(Qt::CTRL | Qt::Key_I);
 constexpr int SIMULATED_BADGE_FONT_PIXELS = 9;
 
 const char SAVE_CSV_CAPTION[] = QT_TRANSLATE_NOOP("TForm1", "Сохранить CSV…");
-const char SAVE_STATUS_HINT[] = QT_TRANSLATE_NOOP("TForm1", "Итог последнего сохранения журнала: сколько строк и в какой файл");
+const char SAVE_STATUS_HINT[] =
+    QT_TRANSLATE_NOOP("TForm1", "Итог последнего сохранения журнала: сколько строк и в какой файл");
 // The save's status line, in the free strip along the bottom edge beside
 // the simulated port's badge.
 const QRect SAVE_STATUS_RECT(100, 225, 187, 12);
@@ -236,8 +237,8 @@ void TForm1::FixControlSizes() {
     // background, and the group boxes' framed backgrounds are the dearest
     // part of a frame: the controls that change at every tick paint their
     // own background, in the colour they would show through anyway.
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->Label2, ui->SpinEdit1, ui->TrackBar1, ui->Edit2,
-                                                              ui->Gauge1}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui->Label2, ui->SpinEdit1, ui->TrackBar1, ui->Edit2, ui->Gauge1}) {
         control->setAutoFillBackground(true);
     }
 }
@@ -316,14 +317,15 @@ void TForm1::FormCreate() {
     Lpt = std::make_unique<lpt::TLptPortConnection>(FPlatform);
     if (!Lpt->IsOpen()) {
         const lpt::TPortOpenFailure failure = FPlatform.ExplainOpenFailure(FPlatform.GetLastError());
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), LptOpenErrorText(failure.Error),
-                        QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), LptOpenErrorText(failure.Error), QMessageBox::Ok,
+                        QApplication::activeWindow());
         box.setInformativeText(LptOpenFailureHint(failure));
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         // exit() does nothing before the main loop runs: queue it, so that
         // the program ends as soon as that loop starts.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(EXIT_START_FAILED); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(EXIT_START_FAILED); }, Qt::QueuedConnection);
     }
 
     ui->ComboBox1->clear();
@@ -336,9 +338,9 @@ void TForm1::FormCreate() {
     } else if (Lpt->IsOpen()) {
         // Every access now goes to the port at 0x278, where nothing answers:
         // say so once, in a box that leaves the window usable.
-        QMessageBox* notice = OpenApplicationError(
-            this, tr("Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: "
-                     "выходной код никуда не выводится"));
+        QMessageBox* notice =
+            OpenApplicationError(this, tr("Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: "
+                                          "выходной код никуда не выводится"));
         notice->setInformativeText(LptOtherPortsHint(FPlatform.OtherParallelPorts()));
     }
 }
@@ -588,9 +590,11 @@ void TForm1::SaveHistory(const QString& path) {
     const QString file = QFileInfo(path).fileName();
     ShowSaveStatus(tr("Сохраняется %1…").arg(file), path);
     TCsvSaver::Shared().Save(
-        path, FHistory->Size(), [snapshot = FHistory->Snapshot(), wallStart = FTimeBase.WallStart()] {
+        path, FHistory->Size(),
+        [snapshot = FHistory->Snapshot(), wallStart = FTimeBase.WallStart()] {
             return CodeHistoryCsv(snapshot, wallStart);
-        }, this,
+        },
+        this,
         [this, file](const TCsvSaveResult& result) {
             if (result.Saved) {
                 ShowSaveStatus(tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file), result.Path);
@@ -621,13 +625,9 @@ void TForm1::CheckBox1Click() {
     if (ui->CheckBox1->isChecked()) SetTag(ui->SpinEdit1, 0);
 }
 
-bool TForm1::IsPin10High() {
-    return lpt::SensorLines(Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE)).Pin10High;
-}
+bool TForm1::IsPin10High() { return lpt::SensorLines(Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE)).Pin10High; }
 
-bool TForm1::IsPin11High() {
-    return lpt::SensorLines(Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE)).Pin11High;
-}
+bool TForm1::IsPin11High() { return lpt::SensorLines(Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE)).Pin11High; }
 
 void TForm1::Timer1Timer() {
     const std::uint8_t readBack = Lpt->ReadPort(SelectedPort(), lpt::LPT_DATA);

@@ -60,8 +60,7 @@ TLptPortConnection::~TLptPortConnection() {
 
 bool TLptPortConnection::IsOpen() const { return !(FHandle == INVALID_HANDLE && FIsNT); }
 
-bool TLptPortConnection::Transfer(std::uint32_t ioControlCode, TLptTransfer* buffer, std::uint32_t count,
-                                  bool read) {
+bool TLptPortConnection::Transfer(std::uint32_t ioControlCode, TLptTransfer* buffer, std::uint32_t count, bool read) {
     if (!IsOpen()) {
         return false;
     }

@@ -42,16 +42,14 @@ struct TSensorLines {
 
 // The four states of the two lines, with the step the loop takes.
 enum class TSensorState {
-    InStep,     // both lines high: no step (status 0x40)
-    StepUp,     // "Pin10" low: the code is below (status 0xC0)
-    StepDown,   // "Pin11" low: the code is above (status 0x00)
-    BothLow,    // both lines low (status 0x80)
+    InStep,    // both lines high: no step (status 0x40)
+    StepUp,    // "Pin10" low: the code is below (status 0xC0)
+    StepDown,  // "Pin11" low: the code is above (status 0x00)
+    BothLow,   // both lines low (status 0x80)
 };
 
 // The lines that a status byte shows; the other bits are ignored.
-constexpr TSensorLines SensorLines(std::uint8_t status) {
-    return {(status & LPT_BIT7) == 0, (status & LPT_BIT6) != 0};
-}
+constexpr TSensorLines SensorLines(std::uint8_t status) { return {(status & LPT_BIT7) == 0, (status & LPT_BIT6) != 0}; }
 
 // The status byte that shows the given lines, every other bit clear.
 constexpr std::uint8_t SensorStatus(TSensorLines lines) {

@@ -43,17 +43,15 @@ using TScHandle = void*;
 using TOpenSCManagerA = TScHandle(LPT_WINAPI*)(const char* machineName, const char* databaseName,
                                                std::uint32_t desiredAccess);
 using TCloseServiceHandle = std::int32_t(LPT_WINAPI*)(TScHandle handle);
-using TCreateServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName,
-                                               const char* displayName, std::uint32_t desiredAccess,
-                                               std::uint32_t serviceType, std::uint32_t startType,
-                                               std::uint32_t errorControl, const char* binaryPathName,
-                                               const char* loadOrderGroup, std::uint32_t* tagId,
-                                               const char* dependencies, const char* serviceStartName,
-                                               const char* password);
+using TCreateServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName, const char* displayName,
+                                               std::uint32_t desiredAccess, std::uint32_t serviceType,
+                                               std::uint32_t startType, std::uint32_t errorControl,
+                                               const char* binaryPathName, const char* loadOrderGroup,
+                                               std::uint32_t* tagId, const char* dependencies,
+                                               const char* serviceStartName, const char* password);
 using TStartServiceA = std::int32_t(LPT_WINAPI*)(TScHandle service, std::uint32_t numServiceArgs,
                                                  const char** serviceArgVectors);
-using TOpenServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName,
-                                             std::uint32_t desiredAccess);
+using TOpenServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName, std::uint32_t desiredAccess);
 using TDeleteService = std::int32_t(LPT_WINAPI*)(TScHandle service);
 
 // Values of the platform-family query.

@@ -71,16 +71,13 @@ bool LineHigh(TLineOverride force, bool plantSays) {
 }  // namespace
 
 TPlantClock SteadyPlantClock() {
-    return [] {
-        return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    };
+    return [] { return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now().time_since_epoch()); };
 }
 
 TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, std::uint8_t target)
     : TLptPlant(simulator, base, TPlantSettings{.CentreVolts = CodeVolts(target)}) {}
 
-TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantSettings& settings,
-                     TPlantClock clock)
+TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantSettings& settings, TPlantClock clock)
     : FSimulator(simulator), FBase(base), FSettings(Sanitized(settings)), FClock(std::move(clock)), FStart(FClock()) {
     FCode = FSimulator.Peek(static_cast<std::uint16_t>(FBase + LPT_DATA));
     RestartMotion();
@@ -207,7 +204,9 @@ double TLptPlant::Noise(std::uint64_t step) const {
 void TLptPlant::Compare(microseconds at) {
     const double error = CodeVolts(FCode) + Noise(FStepNumber) - FTarget;
     const double half = FSettings.DeadBandVolts / 2;
-    const TComparison now = error < -half ? TComparison::Below : error > half ? TComparison::Above : TComparison::Inside;
+    const TComparison now = error < -half  ? TComparison::Below
+                            : error > half ? TComparison::Above
+                                           : TComparison::Inside;
     if (!FSettings.PulseMode) {
         FShown = now;
     } else {

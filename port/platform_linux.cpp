@@ -189,8 +189,7 @@ bool TLinuxPlatform::GrantDirectIo() {
 // A mapped selector is served by the port the map names, an unmapped one by
 // the port at its legacy base, unless the map already uses that port: one
 // port never serves two selectors. In port number order.
-std::vector<TLinuxPlatform::TServingPort> TLinuxPlatform::ServingPorts(
-    const std::vector<TParallelPort>& known) const {
+std::vector<TLinuxPlatform::TServingPort> TLinuxPlatform::ServingPorts(const std::vector<TParallelPort>& known) const {
     std::vector<TServingPort> serving;
     const auto mapped = [this](const TParallelPort& port) {
         return std::any_of(FMap.begin(), FMap.end(),
@@ -277,8 +276,7 @@ int TLinuxPlatform::ClaimPort(const std::string& device) {
     return fd;
 }
 
-THandle TLinuxPlatform::CreateFileA(const char* fileName, std::uint32_t, std::uint32_t, std::uint32_t,
-                                    std::uint32_t) {
+THandle TLinuxPlatform::CreateFileA(const char* fileName, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     if (fileName == nullptr || std::strcmp(fileName, LPT_DEVICE_PATH) != 0) {
         Fail(ENOENT);
         return INVALID_HANDLE;

@@ -55,8 +55,8 @@ QByteArray SamplesCsv(const TSampleRecord& record, std::chrono::microseconds pla
     return csv;
 }
 
-bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples,
-                    std::chrono::microseconds plantStart, const QDateTime& programWallStart, QString* error) {
+bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples, std::chrono::microseconds plantStart,
+                    const QDateTime& programWallStart, QString* error) {
     QString reason;
     if (WriteCsvFile(path, SamplesCsv(samples, plantStart, programWallStart), reason)) return true;
     if (error) *error = reason;

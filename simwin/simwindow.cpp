@@ -67,7 +67,8 @@ constexpr int LOW_CHART_TICKS = 3;
 constexpr int LARGEST_SEED = static_cast<int>(lpt::PLANT_SETTING_RANGES.Seed.High);
 
 const char TITLE[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитатор");
-const char SAVE_STATUS_HINT[] = QT_TRANSLATE_NOOP("TSimWindow", "Итог последнего сохранения: сколько строк и в какой файл");
+const char SAVE_STATUS_HINT[] =
+    QT_TRANSLATE_NOOP("TSimWindow", "Итог последнего сохранения: сколько строк и в какой файл");
 const char SIMULATED_MARK[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитация: порт не настоящий");
 
 struct TMotionItem {
@@ -84,8 +85,9 @@ struct TOverrideItem {
     TLineOverride Override;
     const char* Text;
 };
-const TOverrideItem OVERRIDES[] = {
-    {TLineOverride::None, QT_TRANSLATE_NOOP("TSimWindow", "от датчика")}, {TLineOverride::High, QT_TRANSLATE_NOOP("TSimWindow", "высокий")}, {TLineOverride::Low, QT_TRANSLATE_NOOP("TSimWindow", "низкий")}};
+const TOverrideItem OVERRIDES[] = {{TLineOverride::None, QT_TRANSLATE_NOOP("TSimWindow", "от датчика")},
+                                   {TLineOverride::High, QT_TRANSLATE_NOOP("TSimWindow", "высокий")},
+                                   {TLineOverride::Low, QT_TRANSLATE_NOOP("TSimWindow", "низкий")}};
 
 // A number box that holds `decimals` decimals and shows them all, less the
 // trailing zeros beyond `shown`: a slow drift of 0.0004 V/s reads as such,
@@ -140,8 +142,8 @@ QComboBox* OverrideBox() {
 }
 
 QString LineText(const char* name, bool high) {
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(name), high ? TSimWindow::tr("1 (высокий)")
-                                                                          : TSimWindow::tr("0 (низкий)"));
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(name),
+                                        high ? TSimWindow::tr("1 (высокий)") : TSimWindow::tr("0 (низкий)"));
 }
 
 // A high line green, a low one red. The palette, not a style sheet: the
@@ -198,7 +200,6 @@ QScrollArea* ScrollingColumn(QWidget* column) {
     area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return area;
 }
-
 
 }  // namespace
 
@@ -449,8 +450,9 @@ void TSimWindow::ConnectControls() {
     // plant's, and the target moves on as it was unless its motion or
     // centre is what changed.
     const auto number = [this](QDoubleSpinBox* box, double lpt::TPlantSettings::*field, double scale = 1) {
-        connect(box, &QDoubleSpinBox::valueChanged, this,
-                [this, field, scale](double value) { Change([&](lpt::TPlantSettings& s) { s.*field = value / scale; }); });
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, field, scale](double value) {
+            Change([&](lpt::TPlantSettings& s) { s.*field = value / scale; });
+        });
     };
     number(FCentre, &lpt::TPlantSettings::CentreVolts);
     number(FDrift, &lpt::TPlantSettings::DriftVoltsPerSecond);
@@ -550,9 +552,9 @@ void TSimWindow::BuildChart() {
 
 void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
     // Every control at once, then one settings change: not one per control.
-    QList<QWidget*> controls = {FMotion,     FCentre, FDrift, FAmplitude, FSinePeriod, FWalkStep,     FStepHeight,
-                                FStepPeriod, FSpeed,  FBand,  FNoise,     FSeed,       FPulseMode,    FPulseLength,
-                                FPulseRepeat, FPin10Override, FPin11Override};
+    QList<QWidget*> controls = {FMotion,     FCentre,      FDrift,       FAmplitude,     FSinePeriod,   FWalkStep,
+                                FStepHeight, FStepPeriod,  FSpeed,       FBand,          FNoise,        FSeed,
+                                FPulseMode,  FPulseLength, FPulseRepeat, FPin10Override, FPin11Override};
     for (QWidget* control : controls) control->blockSignals(true);
     FMotion->setCurrentIndex(FMotion->findData(static_cast<int>(s.Motion)));
     FCentre->setValue(s.CentreVolts);
@@ -699,8 +701,8 @@ void TSimWindow::RedrawChart(double nowSeconds) {
     TMinMaxDecimator target(from, 0, columns);
     TMinMaxDecimator code(from, 0, columns);
     TMinMaxDecimator reference(from, 0, columns);
-    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::duration<double>(nowSeconds + from));
+    const auto since =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(nowSeconds + from));
     FRecord.ForEachSince(since, [&](const TChartSample& s) {
         const double t = Seconds(s.Time) - nowSeconds;
         target.Add({t, s.TargetVolts});
@@ -726,7 +728,8 @@ void TSimWindow::SaveCsvTo(const QString& path) {
         path, static_cast<qint64>(FRecord.Size()),
         [snapshot = FRecord.Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()] {
             return SamplesCsv(snapshot, plantStart, wallStart);
-        }, this,
+        },
+        this,
         [this, file](const TCsvSaveResult& result) {
             if (result.Saved) {
                 FSaveStatus->setText(TSimWindow::tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file));
@@ -763,8 +766,9 @@ void TSimWindow::SetToolTips() {
     FNoise->setToolTip(TSimWindow::tr("Наибольший шум датчиков, ± мВ (0: без шума)"));
     FPulseMode->setToolTip(TSimWindow::tr("Датчики сообщают каждый выход из зоны коротким импульсом, а не уровнем"));
     FPulseLength->setToolTip(TSimWindow::tr("Длительность импульса датчика, мс"));
-    FPulseRepeat->setToolTip(TSimWindow::tr("Пока величина вне зоны, импульс повторяется через столько мс от начала "
-                                            "прошлого, как у аварийных выходов; «нет»: один импульс на выход"));
+    FPulseRepeat->setToolTip(
+        TSimWindow::tr("Пока величина вне зоны, импульс повторяется через столько мс от начала "
+                       "прошлого, как у аварийных выходов; «нет»: один импульс на выход"));
     FPin10Override->setToolTip(
         TSimWindow::tr("Линия Pin10 (бит 7 регистра состояния): от датчика или принудительно высокая или низкая"));
     FPin11Override->setToolTip(

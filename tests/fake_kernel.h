@@ -25,9 +25,8 @@ inline std::string TraceHex(unsigned value) { return test_text::Hex(value, 2, te
 
 inline const std::map<unsigned long, std::string>& RequestNames() {
     static const std::map<unsigned long, std::string> names = {
-        {PPEXCL, "PPEXCL"},         {PPCLAIM, "PPCLAIM"},       {PPRELEASE, "PPRELEASE"},
-        {PPRDATA, "PPRDATA"},       {PPWDATA, "PPWDATA"},       {PPRSTATUS, "PPRSTATUS"},
-        {PPRCONTROL, "PPRCONTROL"}, {PPWCONTROL, "PPWCONTROL"},
+        {PPEXCL, "PPEXCL"},   {PPCLAIM, "PPCLAIM"},     {PPRELEASE, "PPRELEASE"},   {PPRDATA, "PPRDATA"},
+        {PPWDATA, "PPWDATA"}, {PPRSTATUS, "PPRSTATUS"}, {PPRCONTROL, "PPRCONTROL"}, {PPWCONTROL, "PPWCONTROL"},
     };
     return names;
 }

@@ -45,9 +45,7 @@ struct TitleCase {
     const char* title;
 };
 
-std::ostream& operator<<(std::ostream& out, const TitleCase& c) {
-    return out << '"' << c.path << '"';
-}
+std::ostream& operator<<(std::ostream& out, const TitleCase& c) { return out << '"' << c.path << '"'; }
 
 class ApplicationTitleTable : public ::testing::TestWithParam<TitleCase> {};
 
@@ -61,12 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ApplicationTitleTable,
                                            TitleCase{"C:\\PROGRAMS\\MYAPP.EXE", "Myapp"},
                                            TitleCase{"C:/Tools/project1.exe", "project1"},
                                            TitleCase{"/opt/Panel.Tool.bin", "Panel.tool"},
-                                           TitleCase{"/home/user.name/APP", "App"},
-                                           TitleCase{"ПУЛЬТ.EXE", "Пульт"}));
+                                           TitleCase{"/home/user.name/APP", "App"}, TitleCase{"ПУЛЬТ.EXE", "Пульт"}));
 
-TEST(ApplicationTitle, NamesTheRunningExecutable) {
-    EXPECT_EQ(ApplicationTitle().toStdString(), "test_widgets");
-}
+TEST(ApplicationTitle, NamesTheRunningExecutable) { EXPECT_EQ(ApplicationTitle().toStdString(), "test_widgets"); }
 
 // Inspects and closes the box from inside its own event loop.
 TEST(ShowApplicationError, ShowsAModalStopBoxWhileTimersKeepRunning) {

@@ -367,8 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TransientCase{"-2147483648", LAST_VALID_PERIOD}, TransientCase{"", LAST_VALID_PERIOD},
                       TransientCase{"-", LAST_VALID_PERIOD}, TransientCase{"+", LAST_VALID_PERIOD},
                       TransientCase{"1000000", LAST_VALID_PERIOD}, TransientCase{"2147483647", LAST_VALID_PERIOD},
-                      TransientCase{"99999999999", LAST_VALID_PERIOD}, TransientCase{"$10", 16},
-                      TransientCase{"1", 1}, TransientCase{"999999", 999999}, TransientCase{" 40", 40}));
+                      TransientCase{"99999999999", LAST_VALID_PERIOD}, TransientCase{"$10", 16}, TransientCase{"1", 1},
+                      TransientCase{"999999", 999999}, TransientCase{" 40", 40}));
 
 TEST_F(Tracking, ClearingAndRetypingThePeriodKeepsTheLastValidOneMeanwhile) {
     QLineEdit* field = Speed->findChild<QLineEdit*>();

@@ -112,10 +112,10 @@ TEST_P(PortList, HoldsThePortsFoundAndSelectsTheFirst) {
     EXPECT_EQ(combo->currentIndex(), GetParam().Items.isEmpty() ? -1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Probes, PortList,
-    ::testing::Values(Presence{false, true, true, {"$378", "$278"}}, Presence{true, true, true, {"$3BC", "$378", "$278"}},
-                      Presence{true, false, false, {"$3BC"}}, Presence{false, false, false, {}}));
+INSTANTIATE_TEST_SUITE_P(Probes, PortList,
+                         ::testing::Values(Presence{false, true, true, {"$378", "$278"}},
+                                           Presence{true, true, true, {"$3BC", "$378", "$278"}},
+                                           Presence{true, false, false, {"$3BC"}}, Presence{false, false, false, {}}));
 
 struct Choice {
     const char* Text;
@@ -176,35 +176,34 @@ TEST_P(ControlPlace, IsWhereTheWindowPutsIt) {
     EXPECT_EQ(control->geometry(), GetParam().Geometry);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, ControlPlace,
-    ::testing::Values(Place{"Panel1", "QFrame", "TForm1", {0, 0, 291, 238}},
-                      Place{"Label1", "QLabel", "Panel1", {73, 9, 73, 13}},
-                      Place{"Label2", "QLabel", "Panel1", {152, 9, 90, 13}},
-                      Place{"SpeedButton3", "TLampButton", "Panel1", {251, 8, 17, 17}},
-                      Place{"SpeedButton4", "TLampButton", "Panel1", {251, 8, 17, 17}},
-                      Place{"ComboBox1", "QComboBox", "Panel1", {7, 5, 57, 21}},
-                      Place{"GroupBox1", "QGroupBox", "Panel1", {9, 30, 57, 194}},
-                      Place{"TrackBar1", "QSlider", "GroupBox1", {14, 16, 33, 175}},
-                      Place{"GroupBox2", "QGroupBox", "Panel1", {72, 30, 205, 193}},
-                      Place{"Gauge1", "TGauge", "GroupBox2", {39, 82, 125, 15}},
-                      Place{"SpeedButton1", "TLampButton", "GroupBox2", {10, 81, 17, 17}},
-                      Place{"SpeedButton2", "TLampButton", "GroupBox2", {175, 81, 17, 18}},
-                      Place{"Label3", "QLabel", "GroupBox2", {8, 16, 121, 13}},
-                      Place{"Label4", "QLabel", "GroupBox2", {145, 16, 35, 13}},
-                      Place{"Label5", "QLabel", "GroupBox2", {29, 78, 7, 20}},
-                      Place{"Label6", "QLabel", "GroupBox2", {165, 79, 9, 20}},
-                      Place{"SpeedButton5", "QToolButton", "GroupBox2", {181, 14, 15, 17}},
-                      Place{"Label7", "QLabel", "GroupBox2", {25, 101, 119, 13}},
-                      Place{"SpinEdit1", "TSpinEdit", "GroupBox2", {8, 32, 60, 22}},
-                      Place{"SpinEdit2", "TSpinEdit", "GroupBox2", {73, 32, 60, 22}},
-                      Place{"RadioButton1", "QRadioButton", "GroupBox2", {101, 60, 45, 17}},
-                      Place{"RadioButton2", "QRadioButton", "GroupBox2", {148, 60, 52, 17}},
-                      Place{"RichEdit1", "QPlainTextEdit", "GroupBox2", {8, 119, 188, 65}},
-                      Place{"CheckBox1", "QCheckBox", "GroupBox2", {8, 60, 57, 17}},
-                      Place{"Edit1", "QLineEdit", "GroupBox2", {149, 102, 26, 15}},
-                      Place{"Edit2", "QLineEdit", "GroupBox2", {136, 32, 58, 21}},
-                      Place{"CheckBox2", "QCheckBox", "Panel1", {128, 91, 39, 15}}));
+INSTANTIATE_TEST_SUITE_P(Controls, ControlPlace,
+                         ::testing::Values(Place{"Panel1", "QFrame", "TForm1", {0, 0, 291, 238}},
+                                           Place{"Label1", "QLabel", "Panel1", {73, 9, 73, 13}},
+                                           Place{"Label2", "QLabel", "Panel1", {152, 9, 90, 13}},
+                                           Place{"SpeedButton3", "TLampButton", "Panel1", {251, 8, 17, 17}},
+                                           Place{"SpeedButton4", "TLampButton", "Panel1", {251, 8, 17, 17}},
+                                           Place{"ComboBox1", "QComboBox", "Panel1", {7, 5, 57, 21}},
+                                           Place{"GroupBox1", "QGroupBox", "Panel1", {9, 30, 57, 194}},
+                                           Place{"TrackBar1", "QSlider", "GroupBox1", {14, 16, 33, 175}},
+                                           Place{"GroupBox2", "QGroupBox", "Panel1", {72, 30, 205, 193}},
+                                           Place{"Gauge1", "TGauge", "GroupBox2", {39, 82, 125, 15}},
+                                           Place{"SpeedButton1", "TLampButton", "GroupBox2", {10, 81, 17, 17}},
+                                           Place{"SpeedButton2", "TLampButton", "GroupBox2", {175, 81, 17, 18}},
+                                           Place{"Label3", "QLabel", "GroupBox2", {8, 16, 121, 13}},
+                                           Place{"Label4", "QLabel", "GroupBox2", {145, 16, 35, 13}},
+                                           Place{"Label5", "QLabel", "GroupBox2", {29, 78, 7, 20}},
+                                           Place{"Label6", "QLabel", "GroupBox2", {165, 79, 9, 20}},
+                                           Place{"SpeedButton5", "QToolButton", "GroupBox2", {181, 14, 15, 17}},
+                                           Place{"Label7", "QLabel", "GroupBox2", {25, 101, 119, 13}},
+                                           Place{"SpinEdit1", "TSpinEdit", "GroupBox2", {8, 32, 60, 22}},
+                                           Place{"SpinEdit2", "TSpinEdit", "GroupBox2", {73, 32, 60, 22}},
+                                           Place{"RadioButton1", "QRadioButton", "GroupBox2", {101, 60, 45, 17}},
+                                           Place{"RadioButton2", "QRadioButton", "GroupBox2", {148, 60, 52, 17}},
+                                           Place{"RichEdit1", "QPlainTextEdit", "GroupBox2", {8, 119, 188, 65}},
+                                           Place{"CheckBox1", "QCheckBox", "GroupBox2", {8, 60, 57, 17}},
+                                           Place{"Edit1", "QLineEdit", "GroupBox2", {149, 102, 26, 15}},
+                                           Place{"Edit2", "QLineEdit", "GroupBox2", {136, 32, 58, 21}},
+                                           Place{"CheckBox2", "QCheckBox", "Panel1", {128, 91, 39, 15}}));
 
 struct Text {
     const char* Name;
@@ -233,23 +232,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Text{"CheckBox2", "text", "Log"}, Text{"Edit1", "text", "128"}, Text{"Edit2", "text", "000"},
                       Text{"RichEdit1", "plainText", ""}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Hints, ControlText,
-    ::testing::Values(Text{"SpeedButton3", "toolTip", "Конроль готовновности датчиков"},
-                      Text{"SpeedButton4", "toolTip", "Конроль готовновности датчиков"},
-                      Text{"ComboBox1", "toolTip", "Адрес текущего базового порта LPT"},
-                      Text{"TrackBar1", "toolTip", "Установка выходного кода (к ЦАП)"},
-                      Text{"Gauge1", "toolTip", "Величина дрейфа в %"},
-                      Text{"SpeedButton1", "toolTip", "Индикатор лог. \"0\"  Pin11"},
-                      Text{"SpeedButton2", "toolTip", "Индикатор лог. \"0\"  Pin10"},
-                      Text{"SpeedButton5", "toolTip", "О программе"},
-                      Text{"SpinEdit1", "toolTip", "Установка выходного кода (к ЦАП)"},
-                      Text{"SpinEdit2", "toolTip", "Скорость (величина) автоподстройки"},
-                      Text{"RadioButton1", "toolTip", "Автоподстройка по одиночному импульсу"},
-                      Text{"RadioButton2", "toolTip", "Непрерывная подстройка"},
-                      Text{"CheckBox1", "toolTip", "Вкл. автоподстройку"},
-                      Text{"Edit2", "toolTip", "Дрейф кода (по командах датчиков)"},
-                      Text{"CheckBox2", "toolTip", "Вести LOG"}));
+INSTANTIATE_TEST_SUITE_P(Hints, ControlText,
+                         ::testing::Values(Text{"SpeedButton3", "toolTip", "Конроль готовновности датчиков"},
+                                           Text{"SpeedButton4", "toolTip", "Конроль готовновности датчиков"},
+                                           Text{"ComboBox1", "toolTip", "Адрес текущего базового порта LPT"},
+                                           Text{"TrackBar1", "toolTip", "Установка выходного кода (к ЦАП)"},
+                                           Text{"Gauge1", "toolTip", "Величина дрейфа в %"},
+                                           Text{"SpeedButton1", "toolTip", "Индикатор лог. \"0\"  Pin11"},
+                                           Text{"SpeedButton2", "toolTip", "Индикатор лог. \"0\"  Pin10"},
+                                           Text{"SpeedButton5", "toolTip", "О программе"},
+                                           Text{"SpinEdit1", "toolTip", "Установка выходного кода (к ЦАП)"},
+                                           Text{"SpinEdit2", "toolTip", "Скорость (величина) автоподстройки"},
+                                           Text{"RadioButton1", "toolTip", "Автоподстройка по одиночному импульсу"},
+                                           Text{"RadioButton2", "toolTip", "Непрерывная подстройка"},
+                                           Text{"CheckBox1", "toolTip", "Вкл. автоподстройку"},
+                                           Text{"Edit2", "toolTip", "Дрейф кода (по командах датчиков)"},
+                                           Text{"CheckBox2", "toolTip", "Вести LOG"}));
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, ControlText,
                          ::testing::Values(Text{"SpeedButton1", "glyph", ":/lamp_red.xpm"},
@@ -407,9 +405,9 @@ TEST(FormStart, ErrorTextShowsTheValueUnsigned) {
 using lpt::TPortFailureKind;
 
 // Every kind a backend classifies, as the window words it.
-const TPortFailureKind ALL_KINDS[] = {TPortFailureKind::Unknown,       TPortFailureKind::NoDevice,
-                                      TPortFailureKind::NoPort,        TPortFailureKind::NoRights,
-                                      TPortFailureKind::Busy,          TPortFailureKind::DriverMissing,
+const TPortFailureKind ALL_KINDS[] = {TPortFailureKind::Unknown,        TPortFailureKind::NoDevice,
+                                      TPortFailureKind::NoPort,         TPortFailureKind::NoRights,
+                                      TPortFailureKind::Busy,           TPortFailureKind::DriverMissing,
                                       TPortFailureKind::NoAdministrator};
 
 struct Hint {
@@ -585,9 +583,10 @@ TEST(OpenErrorHints, WithoutOtherPortsStillAskForTheModule) {
 // words for the value.
 TEST(OpenErrorHints, NameAMappedPortThatDidNotOpenAboveTheHint) {
     const lpt::TPortOpenFailure failure{13, TPortFailureKind::NoRights, "/dev/parport1", "Permission denied", {}};
-    EXPECT_EQ(LptOpenFailureHint(failure),
-              QStringLiteral("Порт /dev/parport1, заданный ключом --port,\nне открылся: Permission denied (код 13).\n\n") +
-                  LptOpenErrorHint(failure));
+    EXPECT_EQ(
+        LptOpenFailureHint(failure),
+        QStringLiteral("Порт /dev/parport1, заданный ключом --port,\nне открылся: Permission denied (код 13).\n\n") +
+            LptOpenErrorHint(failure));
     EXPECT_EQ(LptOpenFailureHint({13, TPortFailureKind::NoRights}), LptOpenErrorHint({13, TPortFailureKind::NoRights}));
 }
 
@@ -681,10 +680,10 @@ TEST_P(FormWithoutPorts, SaysSoOnceAndStaysUsable) {
     EXPECT_EQ(simulator.Writes(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Systems, FormWithoutPorts,
-    ::testing::Values(NoPort{"device open, no port answers", lpt::LPT_VER_PLATFORM_WIN32_NT, true},
-                      NoPort{"raw port I/O granted, no port answers", lpt::LPT_VER_PLATFORM_WIN32_WINDOWS, false}));
+INSTANTIATE_TEST_SUITE_P(Systems, FormWithoutPorts,
+                         ::testing::Values(NoPort{"device open, no port answers", lpt::LPT_VER_PLATFORM_WIN32_NT, true},
+                                           NoPort{"raw port I/O granted, no port answers",
+                                                  lpt::LPT_VER_PLATFORM_WIN32_WINDOWS, false}));
 
 TEST(FormWithPorts, ShowsNoNotice) {
     lpt::TLptSimulator simulator;

@@ -66,7 +66,8 @@ void ExpectAnswer(const char* program, const Usage& c) {
     EXPECT_EQ(run.ExitStatus, c.ExitStatus) << run.Err.toStdString();
     for (const QString& text : c.OutHas) {
         // The help wraps its lines wherever they fill the terminal.
-        EXPECT_TRUE(run.Out.contains(text) || run.Out.simplified().contains(text)) << text.toStdString() << " in\n" << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(text) || run.Out.simplified().contains(text)) << text.toStdString() << " in\n"
+                                                                                   << run.Out.toStdString();
     }
     for (const QString& text : c.ErrHas) {
         EXPECT_TRUE(run.Err.contains(text)) << text.toStdString() << " in\n" << run.Err.toStdString();
@@ -109,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"HelpListsThePlantOptions",
               {"--help"},
               EXIT_NORMAL,
-              {"--motion <motion>", "--target <code>", "--speed <factor>", "--band <mV>", "--noise <mV>",
-               "--seed <n>", "--pulse <ms>", "--pulse-repeat <ms>", "--tick <ms>", "--mode <cont|pulse>"},
+              {"--motion <motion>", "--target <code>", "--speed <factor>", "--band <mV>", "--noise <mV>", "--seed <n>",
+               "--pulse <ms>", "--pulse-repeat <ms>", "--tick <ms>", "--mode <cont|pulse>"},
               {}},
         Usage{"HelpGivesTheDefaults",
               {"--help"},
@@ -120,11 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
               {}},
         Usage{"WrongTick", {"--tick", "0"}, EXIT_USAGE, {}, {"--tick: milliseconds from 1 to 999999", HELP_HINT}},
         Usage{"WrongMode", {"--mode", "fast"}, EXIT_USAGE, {}, {"--mode: cont or pulse", HELP_HINT}},
-        Usage{"RepeatWithoutPulse", {"--simulate", "--pulse-repeat", "4000"}, EXIT_USAGE, {},
+        Usage{"RepeatWithoutPulse",
+              {"--simulate", "--pulse-repeat", "4000"},
+              EXIT_USAGE,
+              {},
               {"--pulse-repeat: ", HELP_HINT}},
         Usage{"WrongPlantSetting", {"--simulate", "--band", "-1"}, EXIT_USAGE, {}, {"--band: ", HELP_HINT}},
         Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", HELP_HINT}},
-        Usage{"PlantOptionWithoutTheSimulatedPort", {"--motion", "sine"}, EXIT_USAGE, {},
+        Usage{"PlantOptionWithoutTheSimulatedPort",
+              {"--motion", "sine"},
+              EXIT_USAGE,
+              {},
               {"--motion sets up the simulated plant; it needs --simulate.", HELP_HINT}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 
@@ -139,15 +146,27 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, PortOption,
     ::testing::Values(
         Usage{"Help", {"--help"}, EXIT_NORMAL, {"--port <SEL=DEVICE|BASE>", "378=/dev/parport1", "378=0xd010"}, {}},
-        Usage{"NoMapping", {"--port", "378"}, EXIT_USAGE, {},
+        Usage{"NoMapping",
+              {"--port", "378"},
+              EXIT_USAGE,
+              {},
               {"Project1: port mapping \"378\": expected SELECTOR=DEVICE or SELECTOR=BASE", "Try 'Project1 --help'"}},
-        Usage{"UnknownSelector", {"--port=37=d010"}, EXIT_USAGE, {},
+        Usage{"UnknownSelector",
+              {"--port=37=d010"},
+              EXIT_USAGE,
+              {},
               {"port mapping \"37=d010\": no port selector \"37\"; the selectors are 3BC, 378 and 278"}},
-        Usage{"SelectorNamedOtherwise", {"--port", "lpt1=/dev/parport0"}, EXIT_USAGE, {},
+        Usage{"SelectorNamedOtherwise",
+              {"--port", "lpt1=/dev/parport0"},
+              EXIT_USAGE,
+              {},
               {"port mapping \"lpt1=/dev/parport0\": no port selector \"lpt1\""}},
         Usage{"MalformedBase", {"--port", "278=0xd01g"}, EXIT_USAGE, {}, {"port mapping \"278=0xd01g\": expected"}},
         Usage{"NoValue", {"--port"}, EXIT_USAGE, {}, {"Missing value after '--port'"}},
-        Usage{"WithTheSimulatedPort", {"--simulate", "--port", "378=/dev/parport0"}, EXIT_USAGE, {},
+        Usage{"WithTheSimulatedPort",
+              {"--simulate", "--port", "378=/dev/parport0"},
+              EXIT_USAGE,
+              {},
               {"--port chooses real hardware; it cannot be used with --simulate."}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 #endif
@@ -168,10 +187,10 @@ TEST(ProgramStart, WithoutPortAccessShowsTheBoxAndEndsWithTheFailureStatus) {
 #ifdef MAPPED_START_PROGRAM
 struct MappedFault {
     const char* Name;
-    const char* Fault;       // FAKE_CARD_FAULT of the faked kernel
-    std::uint32_t Error;     // the errno the box shows
+    const char* Fault;           // FAKE_CARD_FAULT of the faked kernel
+    std::uint32_t Error;         // the errno the box shows
     lpt::TPortFailureKind Kind;  // what the Linux backend makes of it
-    const char* Reason;      // the system's message for it in the C locale
+    const char* Reason;          // the system's message for it in the C locale
 };
 
 void PrintTo(const MappedFault& c, std::ostream* out) { *out << c.Name; }
@@ -192,7 +211,8 @@ TEST_P(MappedPortStart, ThatDoesNotOpenEndsTheStartWithTheBoxNamingTheNode) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), EXIT_START_FAILED);
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    EXPECT_TRUE(out.startsWith(QStringLiteral("box: ") + LptOpenErrorText(GetParam().Error) + u'\n')) << out.toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("box: ") + LptOpenErrorText(GetParam().Error) + u'\n'))
+        << out.toStdString();
     const QString named = out.section(QStringLiteral("informative: "), 1);
     EXPECT_TRUE(named.contains(QStringLiteral("/dev/parport1"))) << out.toStdString();
     EXPECT_TRUE(named.contains(QString::fromLatin1(GetParam().Reason))) << out.toStdString();
@@ -202,11 +222,13 @@ TEST_P(MappedPortStart, ThatDoesNotOpenEndsTheStartWithTheBoxNamingTheNode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MappedPortStart,
-                         ::testing::Values(MappedFault{"NoRightsOnTheNode", "denied", 13, lpt::TPortFailureKind::NoRights,
-                                                       "Permission denied"},
+                         ::testing::Values(MappedFault{"NoRightsOnTheNode", "denied", 13,
+                                                       lpt::TPortFailureKind::NoRights, "Permission denied"},
                                            MappedFault{"HeldByAnotherProgram", "held", 16, lpt::TPortFailureKind::Busy,
                                                        "Device or resource busy"}),
-                         [](const ::testing::TestParamInfo<MappedFault>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<MappedFault>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 #endif
 
@@ -341,10 +363,16 @@ INSTANTIATE_TEST_SUITE_P(
                    EXIT_USAGE,
                    nullptr,
                    "Project1: --port chooses real hardware; it cannot be used with --simulate."},
-        EndingCase{"PortRefused", {QStringLiteral("--port"), QStringLiteral("bad")}, EXIT_USAGE, nullptr,
+        EndingCase{"PortRefused",
+                   {QStringLiteral("--port"), QStringLiteral("bad")},
+                   EXIT_USAGE,
+                   nullptr,
                    "Project1: no such port"},
-        EndingCase{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("xx")}, EXIT_USAGE, nullptr,
+        EndingCase{"UnknownLanguage",
+                   {QStringLiteral("--lang"), QStringLiteral("xx")},
+                   EXIT_USAGE,
+                   nullptr,
                    "Project1: Unknown language 'xx'."},
-        EndingCase{"StrayArgument", {QStringLiteral("extra")}, EXIT_USAGE, nullptr,
-                   "Project1: Unexpected argument 'extra'."}),
+        EndingCase{
+            "StrayArgument", {QStringLiteral("extra")}, EXIT_USAGE, nullptr, "Project1: Unexpected argument 'extra'."}),
     [](const auto& info) { return std::string(info.param.Name); });

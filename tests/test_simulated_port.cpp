@@ -72,8 +72,8 @@ TEST_P(AddressDecoding, EveryAddressByteReachesItsRegister) {
         int First, Last;
         std::uint16_t Base;
     };
-    const TCase ranges[] = {{0x00, 0x0F, 0x278}, {0x10, 0x1F, 0x3BC}, {0x20, 0x2F, 0x378},
-                            {0x30, 0x3F, 0x278}, {0x40, 0xFF, 0x278}};
+    const TCase ranges[] = {
+        {0x00, 0x0F, 0x278}, {0x10, 0x1F, 0x3BC}, {0x20, 0x2F, 0x378}, {0x30, 0x3F, 0x278}, {0x40, 0xFF, 0x278}};
     for (const auto& range : ranges) {
         for (int address = range.First; address <= range.Last; ++address) {
             sim.ClearWrites();
@@ -148,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, Probe,
     ::testing::Combine(
         ::testing::Values(TProbeCase{"DataReadsBack", [](TLptSimulator&) {}, true, true},
-                          TProbeCase{"ControlAnswers", [](TLptSimulator& s) { s.SetDataReadBack(0x378, false); },
-                                     true},
+                          TProbeCase{"ControlAnswers", [](TLptSimulator& s) { s.SetDataReadBack(0x378, false); }, true},
                           TProbeCase{"OnlyStatusAnswers",
                                      [](TLptSimulator& s) {
                                          s.SetDataReadBack(0x378, false);
@@ -166,9 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      false},
                           TProbeCase{"Absent", [](TLptSimulator& s) { s.SetPortPresent(0x378, false); }, false}),
         ::testing::Values(TPath::Driver, TPath::Direct)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).Name) + PathName(std::get<1>(info.param));
-    });
+    [](const auto& info) { return std::string(std::get<0>(info.param).Name) + PathName(std::get<1>(info.param)); });
 
 TEST(Probe, AFailedReadBackSkipsTheLaterReadsButNotTheWrites) {
     // A latch that does not read back fails at the first pattern; the 0x55
@@ -210,8 +207,10 @@ TEST(SimulatedDevice, RejectsWhatTheDriverWouldReject) {
         std::uint32_t Size;
         std::uint32_t Error;
     };
-    const TCase cases[] = {{device, 0x220054, 4, 1}, {device, IOCTL_LPT_WRITE, 3, 87},
-                           {device, IOCTL_LPT_WRITE, 0, 87}, {device + 1, IOCTL_LPT_WRITE, 4, 6}};
+    const TCase cases[] = {{device, 0x220054, 4, 1},
+                           {device, IOCTL_LPT_WRITE, 3, 87},
+                           {device, IOCTL_LPT_WRITE, 0, 87},
+                           {device + 1, IOCTL_LPT_WRITE, 4, 6}};
     for (const auto& c : cases) {
         sim.SetLastError(0);
         EXPECT_FALSE(sim.DeviceIoControl(c.Handle, c.Code, records, c.Size, records, c.Size, &returned));

@@ -76,8 +76,8 @@ TEST(Decimation, ColumnsSplitTheRangeEvenly) {
         double X;
         int Column;
     };
-    for (const auto& c : {TCase{10, 0}, TCase{10.999, 0}, TCase{11, 1}, TCase{15.5, 5}, TCase{19.999, 9},
-                          TCase{20, 9}}) {
+    for (const auto& c :
+         {TCase{10, 0}, TCase{10.999, 0}, TCase{11, 1}, TCase{15.5, 5}, TCase{19.999, 9}, TCase{20, 9}}) {
         EXPECT_EQ(DecimationColumn(c.X, 10, 20, 10), c.Column) << c.X;
     }
 }
@@ -109,17 +109,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecimationToNothing,
 
 // ---- The sample record ----------------------------------------------------
 
-lpt::TPlantSample PlantAt(microseconds time, std::uint8_t code = 100, std::uint8_t status = lpt::SensorStatus(lpt::TSensorState::InStep),
-                          double target = 2.0) {
+lpt::TPlantSample PlantAt(microseconds time, std::uint8_t code = 100,
+                          std::uint8_t status = lpt::SensorStatus(lpt::TSensorState::InStep), double target = 2.0) {
     return {time, target, code, status};
 }
 
 TEST(SampleRecord, KeepsEveryChangeAndTheTargetAtItsOwnRate) {
     TSampleRecord record;
-    for (int ms = 0; ms < 100; ++ms) record.Offer(PlantAt(microseconds(ms * 1000), 100, lpt::SensorStatus(lpt::TSensorState::InStep), 2.0 + ms * 0.001), 100);
+    for (int ms = 0; ms < 100; ++ms)
+        record.Offer(
+            PlantAt(microseconds(ms * 1000), 100, lpt::SensorStatus(lpt::TSensorState::InStep), 2.0 + ms * 0.001), 100);
     EXPECT_EQ(record.Samples().size(), 10u);
 
-    record.Offer(PlantAt(100'500us, 101), 100);       // a code
+    record.Offer(PlantAt(100'500us, 101), 100);  // a code
     const std::uint8_t pin10Low = lpt::SensorStatus(lpt::TSensorState::StepUp);
     record.Offer(PlantAt(100'600us, 101, pin10Low), 100);  // a line: Pin10 low
     record.Offer(PlantAt(100'700us, 101, pin10Low), NO_REFERENCE);
@@ -216,7 +218,8 @@ TEST(SampleCsv, FileHoldsTheTextAndAFailureLeavesTheOldFile) {
     EXPECT_EQ(file.readAll(), SamplesCsv(SomeSamples(), 0us, WALL_START));
     file.close();
 
-    EXPECT_FALSE(SaveSamplesCsv(dir.filePath(QStringLiteral("no/such/folder.csv")), SomeSamples(), 0us, WALL_START, &error));
+    EXPECT_FALSE(
+        SaveSamplesCsv(dir.filePath(QStringLiteral("no/such/folder.csv")), SomeSamples(), 0us, WALL_START, &error));
     EXPECT_FALSE(error.isEmpty());
     // A folder where the file should go cannot be replaced by the file.
     EXPECT_FALSE(SaveSamplesCsv(dir.path(), SomeSamples(), 0us, WALL_START, &error));
@@ -271,42 +274,45 @@ using S = lpt::TPlantSettings;
 using M = lpt::TTargetMotion;
 INSTANTIATE_TEST_SUITE_P(
     Table, PlantOptions,
-    ::testing::Values(
-        OptionCase{"None", {}, [](S&) {}},
-        OptionCase{"DriftDefaultRate", {"--motion", "drift"}, [](S& s) { s.Motion = M::Drift; }},
-        OptionCase{"DriftRate", {"--motion", "DRIFT:-0.05"},
-                   [](S& s) {
-                       s.Motion = M::Drift;
-                       s.DriftVoltsPerSecond = -0.05;
-                   }},
-        OptionCase{"SineBoth", {"--motion=sine:0.4:12"},
-                   [](S& s) {
-                       s.Motion = M::Sine;
-                       s.SineAmplitudeVolts = 0.4;
-                       s.SinePeriodSeconds = 12;
-                   }},
-        OptionCase{"Walk", {"--motion", "walk:0.01", "--seed", "42"},
-                   [](S& s) {
-                       s.Motion = M::RandomWalk;
-                       s.WalkStepVolts = 0.01;
-                       s.Seed = 42;
-                   }},
-        OptionCase{"StepsHeightOnly", {"--motion", "steps:1"},
-                   [](S& s) {
-                       s.Motion = M::Steps;
-                       s.StepHeightVolts = 1;
-                   }},
-        OptionCase{"Everything",
-                   {"--motion", "still", "--target", "51", "--speed", "2.5", "--band", "40", "--noise", "7.5",
-                    "--pulse", "700"},
-                   [](S& s) {
-                       s.CentreVolts = 1.0;
-                       s.Speed = 2.5;
-                       s.DeadBandVolts = 0.04;
-                       s.NoiseVolts = 0.0075;
-                       s.PulseMode = true;
-                       s.PulseMilliseconds = 700;
-                   }}),
+    ::testing::Values(OptionCase{"None", {}, [](S&) {}},
+                      OptionCase{"DriftDefaultRate", {"--motion", "drift"}, [](S& s) { s.Motion = M::Drift; }},
+                      OptionCase{"DriftRate",
+                                 {"--motion", "DRIFT:-0.05"},
+                                 [](S& s) {
+                                     s.Motion = M::Drift;
+                                     s.DriftVoltsPerSecond = -0.05;
+                                 }},
+                      OptionCase{"SineBoth",
+                                 {"--motion=sine:0.4:12"},
+                                 [](S& s) {
+                                     s.Motion = M::Sine;
+                                     s.SineAmplitudeVolts = 0.4;
+                                     s.SinePeriodSeconds = 12;
+                                 }},
+                      OptionCase{"Walk",
+                                 {"--motion", "walk:0.01", "--seed", "42"},
+                                 [](S& s) {
+                                     s.Motion = M::RandomWalk;
+                                     s.WalkStepVolts = 0.01;
+                                     s.Seed = 42;
+                                 }},
+                      OptionCase{"StepsHeightOnly",
+                                 {"--motion", "steps:1"},
+                                 [](S& s) {
+                                     s.Motion = M::Steps;
+                                     s.StepHeightVolts = 1;
+                                 }},
+                      OptionCase{"Everything",
+                                 {"--motion", "still", "--target", "51", "--speed", "2.5", "--band", "40", "--noise",
+                                  "7.5", "--pulse", "700"},
+                                 [](S& s) {
+                                     s.CentreVolts = 1.0;
+                                     s.Speed = 2.5;
+                                     s.DeadBandVolts = 0.04;
+                                     s.NoiseVolts = 0.0075;
+                                     s.PulseMode = true;
+                                     s.PulseMilliseconds = 700;
+                                 }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct BadOptionCase {
@@ -326,19 +332,15 @@ TEST_P(BadPlantOption, IsNamedAndGivesTheDefaults) {
     ExpectSameSettings(got, lpt::TPlantSettings{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadPlantOption,
-                         ::testing::Values(BadOptionCase{{"--motion", "fly"}, "motion"},
-                                           BadOptionCase{{"--motion", "drift:x"}, "motion"},
-                                           BadOptionCase{{"--motion", "still:1"}, "motion"},
-                                           BadOptionCase{{"--motion", "sine:1:2:3"}, "motion"},
-                                           BadOptionCase{{"--motion", "sine:0.5:0"}, "motion"},
-                                           BadOptionCase{{"--target", "256"}, "target"},
-                                           BadOptionCase{{"--target", "-1"}, "target"},
-                                           BadOptionCase{{"--speed", "fast"}, "speed"},
-                                           BadOptionCase{{"--band", "-1"}, "band"},
-                                           BadOptionCase{{"--noise", "nan"}, "noise"},
-                                           BadOptionCase{{"--seed", "-3"}, "seed"},
-                                           BadOptionCase{{"--pulse", "0"}, "pulse"},
-                                           BadOptionCase{{"--motion", "sine", "--pulse", "1e3"}, "pulse"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadPlantOption,
+    ::testing::Values(BadOptionCase{{"--motion", "fly"}, "motion"}, BadOptionCase{{"--motion", "drift:x"}, "motion"},
+                      BadOptionCase{{"--motion", "still:1"}, "motion"},
+                      BadOptionCase{{"--motion", "sine:1:2:3"}, "motion"},
+                      BadOptionCase{{"--motion", "sine:0.5:0"}, "motion"}, BadOptionCase{{"--target", "256"}, "target"},
+                      BadOptionCase{{"--target", "-1"}, "target"}, BadOptionCase{{"--speed", "fast"}, "speed"},
+                      BadOptionCase{{"--band", "-1"}, "band"}, BadOptionCase{{"--noise", "nan"}, "noise"},
+                      BadOptionCase{{"--seed", "-3"}, "seed"}, BadOptionCase{{"--pulse", "0"}, "pulse"},
+                      BadOptionCase{{"--motion", "sine", "--pulse", "1e3"}, "pulse"}));
 
 }  // namespace
