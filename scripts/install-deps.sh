@@ -37,7 +37,7 @@ case $mode in
   test)
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
                g++-mingw-w64-x86-64 wine64 xvfb xauth
-               desktop-file-utils man-db librsvg2-bin dpkg-dev lintian file)
+               desktop-file-utils man-db librsvg2-bin dpkg-dev lintian file clang-format)
     # The 32-bit Windows tests need Wine's 32-bit loader, a package of the
     # i386 architecture. Adding an architecture changes what the machine
     # installs from then on: this script leaves that to the user.
