@@ -23,6 +23,7 @@
 #include "csvfile.h"
 #include "form_fixture.h"
 #include "framelimiter.h"
+#include "modal_box.h"
 #include "run_events.h"
 #include "csv_reader.h"
 
@@ -105,15 +106,7 @@ TEST_F(Drawing, AFailedSaveIsReportedAndKeepsTheHistory) {
     const QString path = dir.filePath(QStringLiteral("no-such-folder/history.csv"));
     QString boxText;
     // The box comes when the write has failed, on the saving thread.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&boxText, &poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        boxText = box->text();
-        box->accept();
-        poll.stop();
-    });
-    poll.start(10);
+    test_boxes::ModalBoxWatch watch([&boxText](QMessageBox& box) { boxText = box.text(); });
     EXPECT_FALSE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, path));
     EXPECT_TRUE(boxText.contains(path)) << boxText.toStdString();
     EXPECT_FALSE(QFile::exists(path));

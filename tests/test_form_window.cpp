@@ -28,6 +28,7 @@
 
 #include "gauge.h"
 #include "lampbutton.h"
+#include "modal_box.h"
 #include "porterror.h"
 #include "portmap.h"
 #include "simulator.h"
@@ -40,6 +41,8 @@
 #endif
 
 namespace {
+
+using test_boxes::ModalBoxWatch;
 
 template <typename T>
 T* Find(const QObject& form, const char* name) {
@@ -57,31 +60,6 @@ int MainLoopExitStatus() {
     hang.start(5000);
     return QCoreApplication::exec();
 }
-
-// Runs `inspect` on the first modal box that opens, then closes the box
-// with its OK button: the box runs its own event loop, so the check has to
-// come from a timer inside it.
-class ModalBoxWatch {
-public:
-    explicit ModalBoxWatch(std::function<void(QMessageBox&)> inspect) : FInspect(std::move(inspect)) {
-        FPoll.setInterval(5);
-        QObject::connect(&FPoll, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible()) return;
-            FPoll.stop();
-            FSeen = true;
-            FInspect(*box);
-            box->button(QMessageBox::Ok)->click();
-        });
-        FPoll.start();
-    }
-    bool Seen() const { return FSeen; }
-
-private:
-    std::function<void(QMessageBox&)> FInspect;
-    QTimer FPoll;
-    bool FSeen = false;
-};
 
 struct Presence {
     bool Port3BC;
