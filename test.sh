@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 # A merge leftover fails the run at once, naming the file and line.
 scripts/check-conflict-markers.sh
 scripts/install-deps.sh test
+# Every C and C++ file as .clang-format says.
+scripts/check-format.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"

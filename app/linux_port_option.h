@@ -11,7 +11,7 @@ class QCommandLineParser;
 namespace lpt {
 class TLinuxSys;
 class TLptPlatform;
-}
+}  // namespace lpt
 
 // Adds the repeatable option "--port SEL=DEVICE|BASE" to the parser;
 // returns its name.

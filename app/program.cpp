@@ -4,7 +4,6 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -26,9 +25,9 @@ const QString OPTION_LANGUAGE = QString::fromLatin1(LANGUAGE_OPTION);
 
 // Qt's own options, which QApplication takes from the command line itself:
 // the parser knows them only so as not to refuse them.
-const char* const QT_VALUE_OPTIONS[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                        "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                                        "display", "geometry", "style", "stylesheet"};
+const char* const QT_VALUE_OPTIONS[] = {"platform",        "platformpluginpath", "platformtheme", "plugin",
+                                        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+                                        "display",         "geometry",           "style",         "stylesheet"};
 const char* const QT_FLAG_OPTIONS[] = {"reverse", "widgetcount", "nograb", "dograb"};
 
 void AddQtOptions(QCommandLineParser& parser) {
@@ -61,23 +60,13 @@ QString HelpText(const QCommandLineParser& parser, const QString& executable) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
-    // The records' times count from here.
-    ProgramTimeBase();
-    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT1_VERSION));
-
-    // The command line is read before the application exists, so that
-    // --help, --version and a wrong option need neither a display nor a
-    // port.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-
+TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks& hooks) {
     QCommandLineParser parser;
     // Qt's own options are written with one dash ("-platform offscreen").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "A control panel that closes an automatic tracking loop through a PC parallel port:\n"
-        "an 8-bit code on the data lines, two sensor lines on the status register."));
+    parser.setApplicationDescription(
+        QStringLiteral("A control panel that closes an automatic tracking loop through a PC parallel port:\n"
+                       "an 8-bit code on the data lines, two sensor lines on the status register."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOption(QCommandLineOption(
@@ -96,28 +85,32 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     // The error and where to read more: the whole help would push the one
     // line that matters off a small terminal.
     const auto usageError = [&](const QString& message) {
-        Print(stderr, ProgramName() + QStringLiteral(": ") + message + u'\n' +
-                          QStringLiteral("Try '%1 --help' for more information.\n")
-                              .arg(QFileInfo(arguments.value(0)).fileName()));
-        return EXIT_USAGE;
+        TCommandLine line;
+        line.ExitStatus = EXIT_USAGE;
+        line.Error =
+            ProgramName() + QStringLiteral(": ") + message + u'\n' +
+            QStringLiteral("Try '%1 --help' for more information.\n").arg(QFileInfo(arguments.value(0)).fileName());
+        return line;
+    };
+    const auto output = [](const QString& text) {
+        TCommandLine line;
+        line.Out = text;
+        return line;
     };
     if (!parser.parse(arguments)) return usageError(parser.errorText());
     // --help-all, which the parser adds beside --help, would list Qt's own
     // options; their names are enough here.
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        Print(stdout, HelpText(parser, arguments.value(0)));
-        return EXIT_NORMAL;
+        return output(HelpText(parser, arguments.value(0)));
     }
-    if (parser.isSet(version)) {
-        Print(stdout, ProgramName() + u' ' + QCoreApplication::applicationVersion() + u'\n');
-        return EXIT_NORMAL;
-    }
+    if (parser.isSet(version)) return output(ProgramName() + QStringLiteral(" " PROJECT1_VERSION "\n"));
     if (!parser.positionalArguments().isEmpty()) {
         return usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     }
-    const QString language = parser.value(OPTION_LANGUAGE);
-    if (!AvailableLanguages().contains(language)) {
-        return usageError(QStringLiteral("Unknown language '%1'.").arg(language));
+    TProgramOptions options;
+    options.Language = parser.value(OPTION_LANGUAGE);
+    if (!AvailableLanguages().contains(options.Language)) {
+        return usageError(QStringLiteral("Unknown language '%1'.").arg(options.Language));
     }
 
     // An option of the other kind of port would be ignored without a word.
@@ -127,35 +120,45 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         }
         return QString();
     };
-    const bool simulated = parser.isSet(OPTION_SIMULATE);
-    if (const QString option = firstSet(simulated ? portOptions : plantOptions); !option.isEmpty()) {
-        return usageError(simulated
-                              ? QStringLiteral("--%1 chooses real hardware; it cannot be used with --simulate.").arg(option)
-                              : QStringLiteral("--%1 sets up the simulated plant; it needs --simulate.").arg(option));
+    options.Simulated = parser.isSet(OPTION_SIMULATE);
+    if (const QString option = firstSet(options.Simulated ? portOptions : plantOptions); !option.isEmpty()) {
+        return usageError(
+            options.Simulated
+                ? QStringLiteral("--%1 chooses real hardware; it cannot be used with --simulate.").arg(option)
+                : QStringLiteral("--%1 sets up the simulated plant; it needs --simulate.").arg(option));
     }
 
     QString plantError;
-    const lpt::TPlantSettings plantSettings = PlantSettingsFromOptions(parser, &plantError);
+    options.Plant = PlantSettingsFromOptions(parser, &plantError);
     if (!plantError.isEmpty()) return usageError(plantError);
     QString trackingError;
-    const TTrackingStart tracking = TrackingStartFromOptions(parser, &trackingError);
+    options.Tracking = TrackingStartFromOptions(parser, &trackingError);
     if (!trackingError.isEmpty()) return usageError(trackingError);
+    if (!options.Simulated) {
+        QString error;
+        options.NativePlatform = hooks.NativePlatform(parser, error);
+        if (options.NativePlatform == nullptr) return usageError(error);
+    }
+    TCommandLine line;
+    line.Options = options;
+    return line;
+}
 
+// The windows over the chosen port, until the user closes the main one.
+// Outside the unnamed namespace: Q_INIT_RESOURCE declares its function where
+// it stands.
+static int Run(int argc, char** argv, const TProgramOptions& options) {
     // Declared before the application and the window, so that they outlive
     // both: the window's connection closes its device on them when it goes.
     std::unique_ptr<lpt::TLptSimulator> simulator;
     std::unique_ptr<lpt::TLptPlant> plant;
-    lpt::TLptPlatform* platform = nullptr;
-    if (simulated) {
+    lpt::TLptPlatform* platform = options.NativePlatform;
+    if (options.Simulated) {
         simulator = std::make_unique<lpt::TLptSimulator>();
         simulator->SetPortPresent(lpt::LPT_BASE_3BC, false);
         simulator->SetPortPresent(lpt::LPT_BASE_278, false);
-        plant = std::make_unique<lpt::TLptPlant>(*simulator, lpt::LPT_BASE_378, plantSettings);
+        plant = std::make_unique<lpt::TLptPlant>(*simulator, lpt::LPT_BASE_378, options.Plant);
         platform = simulator.get();
-    } else {
-        QString error;
-        platform = hooks.NativePlatform(parser, error);
-        if (platform == nullptr) return usageError(error);
     }
 
     RequestPreciseWakeups();
@@ -164,12 +167,12 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     // Before the window: its texts are translated as it is built.
-    const std::unique_ptr<QTranslator> translator = LoadTranslator(language);
+    const std::unique_ptr<QTranslator> translator = LoadTranslator(options.Language);
     if (translator) QCoreApplication::installTranslator(translator.get());
-    const std::unique_ptr<QTranslator> qtTranslator = LoadQtTranslator(language);
+    const std::unique_ptr<QTranslator> qtTranslator = LoadQtTranslator(options.Language);
     if (qtTranslator) QCoreApplication::installTranslator(qtTranslator.get());
     TForm1 form(*platform);
-    ApplyTrackingStart(form, tracking);
+    ApplyTrackingStart(form, options.Tracking);
     if (simulator) {
         Print(stderr, ProgramName() + QStringLiteral(": simulated parallel port at $378, no hardware is used.\n"));
         form.ShowSimulatedMark();
@@ -179,8 +182,7 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
     // its text only.
     std::unique_ptr<TSimWindow> simulatorWindow;
     if (plant) {
-        const auto* reference = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
-        simulatorWindow = std::make_unique<TSimWindow>(*plant, [reference] { return reference->text(); });
+        simulatorWindow = std::make_unique<TSimWindow>(*plant, [&form] { return form.ReferenceText(); });
         // "Новая запись" in either window starts a fresh recording in both
         // records, so that the two files of a lesson cover the same time.
         TSimWindow* window = simulatorWindow.get();
@@ -193,4 +195,19 @@ int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
         QObject::connect(&form, &TForm1::SimulatorWindowAsked, simulatorWindow.get(), &TSimWindow::Reopen);
     }
     return app.exec();
+}
+
+int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {
+    // The records' times count from here.
+    ProgramTimeBase();
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT1_VERSION));
+
+    // The command line is read before the application exists.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const TCommandLine line = ParseCommandLine(arguments, hooks);
+    if (!line.Out.isEmpty()) Print(stdout, line.Out);
+    if (!line.Error.isEmpty()) Print(stderr, line.Error);
+    if (!line.Options) return line.ExitStatus;
+    return Run(argc, argv, *line.Options);
 }

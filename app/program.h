@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "plant.h"
+#include "trackingoptions.h"
 
 class QCommandLineParser;
 
@@ -26,6 +30,32 @@ struct TProgramHooks {
     // run. Null when the options are wrong, with the reason in `error`.
     std::function<lpt::TLptPlatform*(const QCommandLineParser& parser, QString& error)> NativePlatform;
 };
+
+// What a command line asks the program to run.
+struct TProgramOptions {
+    QString Language;
+    // The simulated port with the plant behind it, or the system's port
+    // access, which the native-platform hook chose.
+    bool Simulated = false;
+    lpt::TPlantSettings Plant;
+    lpt::TLptPlatform* NativePlatform = nullptr;
+    TTrackingStart Tracking;
+};
+
+// A command line read once: the options to run with, or else the exit
+// status and the text for standard output (help, version) or standard error
+// (a usage error).
+struct TCommandLine {
+    std::optional<TProgramOptions> Options;
+    int ExitStatus = EXIT_NORMAL;
+    QString Out;
+    QString Error;
+};
+
+// Reads `arguments` (the program's name first) without an application
+// object: --help, --version and a wrong option need neither a display nor a
+// port. Calls hooks.NativePlatform when the port is real.
+TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks& hooks);
 
 // Runs the program with the given arguments; returns its exit status.
 int RunProgram(int argc, char** argv, const TProgramHooks& hooks);

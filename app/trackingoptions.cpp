@@ -22,7 +22,8 @@ QStringList AddTrackingOptions(QCommandLineParser& parser) {
              .arg(TTrackingStart::LONGEST_TICK_MS)
              .arg(TTrackingStart::DEFAULT_TICK_MS),
          QStringLiteral("ms")},
-        {MODE, QStringLiteral("Tracking mode the window starts in: cont (continuous, the default) or pulse (single-pulse)."),
+        {MODE,
+         QStringLiteral("Tracking mode the window starts in: cont (continuous, the default) or pulse (single-pulse)."),
          QStringLiteral("cont|pulse")},
     });
     return {TICK, MODE};

@@ -123,8 +123,8 @@ void SetWorstCaseControls(TForm1& form, bool log) {
 
 std::shared_ptr<void> ApplyWorstCase(lpt::TLptSimulator& simulator, TForm1& form, bool log) {
     simulator.OnDataWrite([&simulator](std::uint16_t base, std::uint8_t code) {
-        simulator.SetStatus(base, code <= PIVOT_CODE ? lpt::TLptPlant::STATUS_BELOW_TARGET
-                                                     : lpt::TLptPlant::STATUS_ABOVE_TARGET);
+        simulator.SetStatus(
+            base, code <= PIVOT_CODE ? lpt::TLptPlant::STATUS_BELOW_TARGET : lpt::TLptPlant::STATUS_ABOVE_TARGET);
     });
     SetWorstCaseControls(form, log);
     return nullptr;
@@ -136,11 +136,11 @@ std::shared_ptr<void> ApplyWorstCase(lpt::TLptSimulator& simulator, TForm1& form
 struct TSimulatorWindowRun {
     TSimulatorWindowRun(lpt::TLptSimulator& simulator, TForm1& form)
         : Plant(simulator, lpt::LPT_BASE_378,
-                lpt::TPlantSettings{.CentreVolts = lpt::TLptPlant::CodeVolts(PIVOT_CODE) +
-                                                   lpt::TLptPlant::CodeVolts(1) / 2,
-                                    .DeadBandVolts = 0},
+                lpt::TPlantSettings{
+                    .CentreVolts = lpt::TLptPlant::CodeVolts(PIVOT_CODE) + lpt::TLptPlant::CodeVolts(1) / 2,
+                    .DeadBandVolts = 0},
                 [this] { return PlantTime(); }),
-          Window(Plant, [reference = form.findChild<QLineEdit*>(QStringLiteral("Edit1"))] { return reference->text(); }) {
+          Window(Plant, [&form] { return form.ReferenceText(); }) {
         Window.ShowBeside(form);
     }
     // The steady clock, moved ahead by the time the records were filled
@@ -162,8 +162,8 @@ int PrefillSeconds = static_cast<int>(TSampleRecord::LONGEST_SPAN.count());
 // the windows' own controls: the code changes every plant millisecond with
 // "Log" on, the chart at its longest span.
 void Prefill(TSimulatorWindowRun& run, TForm1& form, int seconds) {
-    run.Window.findChild<QSpinBox*>(QStringLiteral("Span"))->setValue(
-        static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
+    run.Window.findChild<QSpinBox*>(QStringLiteral("Span"))
+        ->setValue(static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
     form.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
     auto* code = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"));
     QElapsedTimer took;
@@ -334,8 +334,8 @@ void RunSetting(const TSetting& setting, int seconds) {
     }
     std::printf("   code changes          %8.1f /s\n", double(codeChanges) / elapsed);
     std::printf("   CPU                   %8.1f %% of one core\n", 100.0 * cpu / elapsed);
-    std::printf("   resident memory       %8ld kB at start, %ld kB at end (%+ld kB)\n", residentStartKb,
-                residentEndKb, residentEndKb - residentStartKb);
+    std::printf("   resident memory       %8ld kB at start, %ld kB at end (%+ld kB)\n", residentStartKb, residentEndKb,
+                residentEndKb - residentStartKb);
     if (longRun) {
         std::printf("                         %8ld kB after %d s, %ld kB %d s before the end (%+ld kB)\n",
                     residentFirstKb, MEMORY_WINDOW_S, residentLastKb, MEMORY_WINDOW_S,

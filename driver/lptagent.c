@@ -49,8 +49,7 @@ static WCHAR LptDeviceNameText[] = L"\\Device\\LptAccessAgent";
 static WCHAR LptLinkNameText[] = L"\\DosDevices\\LptAccessAgent";
 static UNICODE_STRING LptDeviceName = {sizeof(LptDeviceNameText) - sizeof(WCHAR), sizeof(LptDeviceNameText),
                                        LptDeviceNameText};
-static UNICODE_STRING LptLinkName = {sizeof(LptLinkNameText) - sizeof(WCHAR), sizeof(LptLinkNameText),
-                                     LptLinkNameText};
+static UNICODE_STRING LptLinkName = {sizeof(LptLinkNameText) - sizeof(WCHAR), sizeof(LptLinkNameText), LptLinkNameText};
 
 /* The kernel calls these through its own convention (stdcall on 32-bit x86,
  * where the callee removes the arguments): each is declared through the
@@ -61,71 +60,74 @@ static DRIVER_UNLOAD LptUnload;
 static DRIVER_DISPATCH LptOpenClose;
 static DRIVER_DISPATCH LptDeviceControl;
 
-static LPT_PORT *LptDecodePort(LPT_DEVICE_EXTENSION *ext, UCHAR address)
-{
+static LPT_PORT* LptDecodePort(LPT_DEVICE_EXTENSION* ext, UCHAR address) {
     switch (address >> 4) {
-    case 1: return &ext->Ports[0];
-    case 2: return &ext->Ports[1];
-    default: return &ext->Ports[2];
+        case 1:
+            return &ext->Ports[0];
+        case 2:
+            return &ext->Ports[1];
+        default:
+            return &ext->Ports[2];
     }
 }
 
-static UCHAR LptReadRegister(LPT_DEVICE_EXTENSION *ext, UCHAR address)
-{
-    const LPT_PORT *port = LptDecodePort(ext, address);
-    if (!port->Fitted)
-        return LPT_UNDRIVEN_BUS;
+static UCHAR LptReadRegister(LPT_DEVICE_EXTENSION* ext, UCHAR address) {
+    const LPT_PORT* port = LptDecodePort(ext, address);
+    if (!port->Fitted) return LPT_UNDRIVEN_BUS;
     switch (address & 7) {
-    case LPT_REG_DATA: return port->Data;
-    case LPT_REG_STATUS: return port->Status;
-    case LPT_REG_CONTROL: return port->Control;
-    default: return LPT_UNDRIVEN_BUS;
+        case LPT_REG_DATA:
+            return port->Data;
+        case LPT_REG_STATUS:
+            return port->Status;
+        case LPT_REG_CONTROL:
+            return port->Control;
+        default:
+            return LPT_UNDRIVEN_BUS;
     }
 }
 
-static void LptWriteRegister(LPT_DEVICE_EXTENSION *ext, UCHAR address, UCHAR value)
-{
-    LPT_PORT *port = LptDecodePort(ext, address);
-    if (!port->Fitted)
-        return;
+static void LptWriteRegister(LPT_DEVICE_EXTENSION* ext, UCHAR address, UCHAR value) {
+    LPT_PORT* port = LptDecodePort(ext, address);
+    if (!port->Fitted) return;
     /* The status register is driven by the outside world, not by writes. */
     switch (address & 7) {
-    case LPT_REG_DATA: port->Data = value; break;
-    case LPT_REG_CONTROL: port->Control = value; break;
-    default: break;
+        case LPT_REG_DATA:
+            port->Data = value;
+            break;
+        case LPT_REG_CONTROL:
+            port->Control = value;
+            break;
+        default:
+            break;
     }
 }
 
-static NTSTATUS LptComplete(PIRP irp, NTSTATUS status, ULONG_PTR information)
-{
+static NTSTATUS LptComplete(PIRP irp, NTSTATUS status, ULONG_PTR information) {
     irp->IoStatus.Status = status;
     irp->IoStatus.Information = information;
     IoCompleteRequest(irp, IO_NO_INCREMENT);
     return status;
 }
 
-static NTSTATUS NTAPI LptOpenClose(PDEVICE_OBJECT device, PIRP irp)
-{
+static NTSTATUS NTAPI LptOpenClose(PDEVICE_OBJECT device, PIRP irp) {
     UNREFERENCED_PARAMETER(device);
     return LptComplete(irp, STATUS_SUCCESS, 0);
 }
 
-static NTSTATUS NTAPI LptDeviceControl(PDEVICE_OBJECT device, PIRP irp)
-{
-    LPT_DEVICE_EXTENSION *ext = device->DeviceExtension;
+static NTSTATUS NTAPI LptDeviceControl(PDEVICE_OBJECT device, PIRP irp) {
+    LPT_DEVICE_EXTENSION* ext = device->DeviceExtension;
     PIO_STACK_LOCATION stack = IoGetCurrentIrpStackLocation(irp);
     const ULONG code = stack->Parameters.DeviceIoControl.IoControlCode;
     const ULONG length = stack->Parameters.DeviceIoControl.InputBufferLength;
-    UCHAR *records = irp->AssociatedIrp.SystemBuffer;
+    UCHAR* records = irp->AssociatedIrp.SystemBuffer;
     KIRQL irql;
     ULONG i;
 
-    if (code != LPT_IOCTL_READ && code != LPT_IOCTL_WRITE)
-        return LptComplete(irp, STATUS_INVALID_DEVICE_REQUEST, 0);
+    if (code != LPT_IOCTL_READ && code != LPT_IOCTL_WRITE) return LptComplete(irp, STATUS_INVALID_DEVICE_REQUEST, 0);
     /* Every record comes back in the same buffer, so the output side must
      * hold all of them; a partial record is a malformed request. */
-    if (length == 0 || length % LPT_RECORD_SIZE != 0 ||
-        stack->Parameters.DeviceIoControl.OutputBufferLength < length || records == NULL)
+    if (length == 0 || length % LPT_RECORD_SIZE != 0 || stack->Parameters.DeviceIoControl.OutputBufferLength < length ||
+        records == NULL)
         return LptComplete(irp, STATUS_INVALID_PARAMETER, 0);
 
     /* Records of one request are applied as one batch, in order, even when
@@ -141,25 +143,21 @@ static NTSTATUS NTAPI LptDeviceControl(PDEVICE_OBJECT device, PIRP irp)
     return LptComplete(irp, STATUS_SUCCESS, length);
 }
 
-static void NTAPI LptUnload(PDRIVER_OBJECT driver)
-{
+static void NTAPI LptUnload(PDRIVER_OBJECT driver) {
     IoDeleteSymbolicLink(&LptLinkName);
-    if (driver->DeviceObject != NULL)
-        IoDeleteDevice(driver->DeviceObject);
+    if (driver->DeviceObject != NULL) IoDeleteDevice(driver->DeviceObject);
 }
 
-NTSTATUS NTAPI DriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath)
-{
+NTSTATUS NTAPI DriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath) {
     PDEVICE_OBJECT device;
-    LPT_DEVICE_EXTENSION *ext;
+    LPT_DEVICE_EXTENSION* ext;
     NTSTATUS status;
     int i;
 
     UNREFERENCED_PARAMETER(registryPath);
-    status = IoCreateDevice(driver, sizeof(LPT_DEVICE_EXTENSION), &LptDeviceName, FILE_DEVICE_UNKNOWN, 0, FALSE,
-                            &device);
-    if (!NT_SUCCESS(status))
-        return status;
+    status =
+        IoCreateDevice(driver, sizeof(LPT_DEVICE_EXTENSION), &LptDeviceName, FILE_DEVICE_UNKNOWN, 0, FALSE, &device);
+    if (!NT_SUCCESS(status)) return status;
 
     ext = device->DeviceExtension;
     KeInitializeSpinLock(&ext->Lock);

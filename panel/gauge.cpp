@@ -48,9 +48,7 @@ QString TGauge::RangeErrorText() {
     return QStringLiteral("Value must be between %1 and %2").arg(1).arg(INT_MAX);
 }
 
-QSize TGauge::sizeHint() const {
-    return {125, 15};
-}
+QSize TGauge::sizeHint() const { return {125, 15}; }
 
 void TGauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -15,9 +15,7 @@ QRect LampGlyphSource(bool enabled) {
     return {enabled ? 0 : size, 0, size, size};
 }
 
-TLampButton::TLampButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
-}
+TLampButton::TLampButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void TLampButton::SetGlyph(const QString& path) {
     FGlyphPath = path;
@@ -28,9 +26,7 @@ void TLampButton::SetGlyph(const QString& path) {
     update();
 }
 
-QSize TLampButton::sizeHint() const {
-    return kLampButtonSize;
-}
+QSize TLampButton::sizeHint() const { return kLampButtonSize; }
 
 void TLampButton::paintEvent(QPaintEvent*) {
     if (FGlyph.isNull()) return;

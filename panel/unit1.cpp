@@ -29,7 +29,6 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <utility>
 #include <string>
@@ -42,6 +41,7 @@
 #include "errorbox.h"
 #include "framelimiter.h"
 #include "gauge.h"
+#include "porterror.h"
 #include "spinedit.h"
 #include "strtoint.h"
 #include "ui_unit1.h"
@@ -79,13 +79,6 @@ const QStringList DESIGN_FONT_FAMILIES = {DESIGN_FONT_FAMILY, QStringLiteral("Mi
 constexpr double DESIGN_PIXELS_PER_INCH = 96.0;
 constexpr double POINTS_PER_INCH = 72.0;
 
-// Errors of the port open that the user can do something about.
-constexpr std::uint32_t LINUX_ENOENT = 2;   // no /dev/parport* device
-constexpr std::uint32_t LINUX_EACCES = 13;  // no rights on the device
-constexpr std::uint32_t LINUX_EBUSY = 16;   // port claimed by someone else
-constexpr std::uint32_t WINDOWS_ERROR_FILE_NOT_FOUND = 2;
-constexpr std::uint32_t WINDOWS_ERROR_ACCESS_DENIED = 5;
-
 // The longest texts the reference and the drift fields take: a 32-bit
 // integer in any of its written forms with some leading blanks, and the
 // drift's prefix with a magnitude. Every log line quotes the drift field, so
@@ -112,7 +105,8 @@ const QKeySequence SIMULATOR_SHORTCUT(Qt::CTRL | Qt::Key_I);
 constexpr int SIMULATED_BADGE_FONT_PIXELS = 9;
 
 const char SAVE_CSV_CAPTION[] = QT_TRANSLATE_NOOP("TForm1", "Сохранить CSV…");
-const char SAVE_STATUS_HINT[] = QT_TRANSLATE_NOOP("TForm1", "Итог последнего сохранения журнала: сколько строк и в какой файл");
+const char SAVE_STATUS_HINT[] =
+    QT_TRANSLATE_NOOP("TForm1", "Итог последнего сохранения журнала: сколько строк и в какой файл");
 // The save's status line, in the free strip along the bottom edge beside
 // the simulated port's badge.
 const QRect SAVE_STATUS_RECT(100, 225, 187, 12);
@@ -167,88 +161,6 @@ QString ShortenedForMessage(const QString& text, int maxLength) {
     if (tailStart < text.size() && text.at(tailStart).isLowSurrogate()) ++tailStart;
     return text.left(head) + ellipsis + text.mid(tailStart);
 }
-
-QString LptOpenErrorText(std::uint32_t error) {
-    return TForm1::tr("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = %1").arg(error);
-}
-
-QString LptMappedPortText(const QString& device, std::uint32_t error) {
-    // The system's own words for the error, as strerror() gives them.
-    const QString reason = QString::fromLocal8Bit(std::strerror(static_cast<int>(error)));
-    return TForm1::tr("Порт %1, заданный ключом --port,\nне открылся: %2 (код %3).").arg(device, reason).arg(error);
-}
-
-QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports) {
-    QStringList paragraphs;
-    for (const lpt::TParallelPort& port : ports) {
-        const QString device = QString::fromStdString(port.Device);
-        paragraphs << TForm1::tr("Найден порт %1 по адресу %2:\nзапустите программу с ключом\n--port 378=%1")
-                          .arg(device, QString::fromStdString(lpt::BaseAddressText(port.Base)));
-    }
-    return paragraphs.join(QStringLiteral("\n\n"));
-}
-
-QString LptOpenErrorHint(std::uint32_t error, TPortSystem system, const std::vector<lpt::TParallelPort>& otherPorts) {
-    // Short lines: the box wraps long ones, and a path or a command cut in
-    // two is hard to read.
-    QString hint = TForm1::tr(
-        "Доступ к параллельному порту не открылся.\n"
-        "Проверьте, что порт есть в системе\n"
-        "и доступен программе.");
-    if (system == TPortSystem::Linux) {
-        switch (error) {
-            case LINUX_ENOENT:
-                // Plug-in cards sit away from the legacy bases, where the
-                // program looks by itself: the option serves a selector
-                // from one of them.
-                if (otherPorts.empty()) {
-                    hint = TForm1::tr(
-                        "Параллельный порт не найден: нет /dev/parport*.\n"
-                        "Загрузите модуль ядра: sudo modprobe ppdev\n"
-                        "и проверьте, что порт включён в BIOS.");
-                } else {
-                    hint = TForm1::tr("По адресам $3BC, $378, $278 порта нет.\n\n") +
-                           LptOtherPortsHint(otherPorts);
-                }
-                break;
-            case LINUX_EACCES:
-                hint = TForm1::tr(
-                    "Нет прав на /dev/parport*.\n"
-                    "Добавьте себя в группу устройства (обычно lp):\n"
-                    "sudo usermod -aG lp $USER\n"
-                    "и войдите в систему заново.");
-                break;
-            case LINUX_EBUSY:
-                hint = TForm1::tr(
-                    "Порт занят другой программой\n"
-                    "или модулем принтера lp.\n"
-                    "Закройте программу или выгрузите модуль:\n"
-                    "sudo rmmod lp");
-                break;
-            default:
-                break;
-        }
-    } else {
-        switch (error) {
-            case WINDOWS_ERROR_FILE_NOT_FOUND:
-                hint = TForm1::tr(
-                    "Не найден драйвер ZEVIZAVE.SYS:\n"
-                    "он должен лежать в одной папке с программой.");
-                break;
-            case WINDOWS_ERROR_ACCESS_DENIED:
-                hint = TForm1::tr(
-                    "Для установки драйвера нужны права\n"
-                    "администратора: запустите программу\n"
-                    "от имени администратора.");
-                break;
-            default:
-                break;
-        }
-    }
-    return hint + TForm1::tr("\n\nБез порта программу можно опробовать\nс ключом --simulate.");
-}
-
-TForm1::TForm1(QWidget* parent) : TForm1(lpt::NativePlatform(), parent) {}
 
 TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     : QWidget(parent),
@@ -325,8 +237,8 @@ void TForm1::FixControlSizes() {
     // background, and the group boxes' framed backgrounds are the dearest
     // part of a frame: the controls that change at every tick paint their
     // own background, in the colour they would show through anyway.
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->Label2, ui->SpinEdit1, ui->TrackBar1, ui->Edit2,
-                                                              ui->Gauge1}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui->Label2, ui->SpinEdit1, ui->TrackBar1, ui->Edit2, ui->Gauge1}) {
         control->setAutoFillBackground(true);
     }
 }
@@ -404,18 +316,16 @@ void TForm1::UseDesignColours() {
 void TForm1::FormCreate() {
     Lpt = std::make_unique<lpt::TLptPortConnection>(FPlatform);
     if (!Lpt->IsOpen()) {
-        const std::uint32_t error = FPlatform.GetLastError();
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), LptOpenErrorText(error), QMessageBox::Ok,
+        const lpt::TPortOpenFailure failure = FPlatform.ExplainOpenFailure(FPlatform.GetLastError());
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), LptOpenErrorText(failure.Error), QMessageBox::Ok,
                         QApplication::activeWindow());
-        QString hint = LptOpenErrorHint(error, NATIVE_PORT_SYSTEM, lpt::UnservedParallelPorts(FPlatform));
-        const std::string mapped = lpt::FailedMappedDevice(FPlatform);
-        if (!mapped.empty()) hint = LptMappedPortText(QString::fromStdString(mapped), error) + QStringLiteral("\n\n") + hint;
-        box.setInformativeText(hint);
+        box.setInformativeText(LptOpenFailureHint(failure));
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         // exit() does nothing before the main loop runs: queue it, so that
         // the program ends as soon as that loop starts.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(EXIT_START_FAILED); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(EXIT_START_FAILED); }, Qt::QueuedConnection);
     }
 
     ui->ComboBox1->clear();
@@ -428,12 +338,14 @@ void TForm1::FormCreate() {
     } else if (Lpt->IsOpen()) {
         // Every access now goes to the port at 0x278, where nothing answers:
         // say so once, in a box that leaves the window usable.
-        QMessageBox* notice = OpenApplicationError(
-            this, tr("Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: "
-                     "выходной код никуда не выводится"));
-        notice->setInformativeText(LptOtherPortsHint(lpt::UnservedParallelPorts(FPlatform)));
+        QMessageBox* notice =
+            OpenApplicationError(this, tr("Параллельный порт не найден ни по одному из адресов $3BC, $378, $278: "
+                                          "выходной код никуда не выводится"));
+        notice->setInformativeText(LptOtherPortsHint(FPlatform.OtherParallelPorts()));
     }
 }
+
+QString TForm1::ReferenceText() const { return ui->Edit1->text(); }
 
 void TForm1::ShowSimulatedMark() {
     if (FSimulatedMark != nullptr) return;
@@ -711,16 +623,9 @@ void TForm1::CheckBox1Click() {
     if (ui->CheckBox1->isChecked()) SetTag(ui->SpinEdit1, 0);
 }
 
-bool TForm1::IsPin10High() {
-    // "Pin10" is the window's own name for status bit 7, which reads 0 while
-    // the line is high.
-    return (Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE) & lpt::LPT_BIT7) != lpt::LPT_BIT7;
-}
+bool TForm1::IsPin10High() { return lpt::SensorLines(Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE)).Pin10High; }
 
-bool TForm1::IsPin11High() {
-    // "Pin11" is status bit 6, read as it stands.
-    return (Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE) & lpt::LPT_BIT6) == lpt::LPT_BIT6;
-}
+bool TForm1::IsPin11High() { return lpt::SensorLines(Lpt->ReadPort(SelectedPort(), lpt::LPT_STATE)).Pin11High; }
 
 void TForm1::Timer1Timer() {
     const std::uint8_t readBack = Lpt->ReadPort(SelectedPort(), lpt::LPT_DATA);

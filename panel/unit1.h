@@ -19,7 +19,6 @@
 
 #include "lptio.h"
 #include "lptplatform.h"
-#include "portmap.h"
 #include "timebase.h"
 
 class QEvent;
@@ -38,45 +37,14 @@ class TForm1;
 // did not open.
 inline constexpr int EXIT_START_FAILED = 1;
 
-// The systems whose port-open errors the start-up box explains.
-enum class TPortSystem { Linux, Windows };
-
-#ifdef Q_OS_WIN
-inline constexpr TPortSystem NATIVE_PORT_SYSTEM = TPortSystem::Windows;
-#else
-inline constexpr TPortSystem NATIVE_PORT_SYSTEM = TPortSystem::Linux;
-#endif
-
 // The text as a message quotes it: beyond maxLength characters, its middle
 // is replaced by an ellipsis.
 QString ShortenedForMessage(const QString& text, int maxLength);
-
-// The start-up error box's text for the last-error value of the failed open.
-QString LptOpenErrorText(std::uint32_t error);
-
-// What the user can do about that value on the given system; shown under
-// the text. `otherPorts` are the parallel ports the system knows away from
-// the legacy bases (lpt::UnservedParallelPorts()): when none was found at a
-// legacy base, the hint names each with the option that would use it.
-QString LptOpenErrorHint(std::uint32_t error, TPortSystem system,
-                         const std::vector<lpt::TParallelPort>& otherPorts = {});
-
-// The start-up box's words for a port named by --port (its device node)
-// that did not open with the given last-error value: the node, the
-// system's message for the value and the value.
-QString LptMappedPortText(const QString& device, std::uint32_t error);
-
-// One paragraph per port: its device node, its base address and the
-// command-line option that serves the window's "$378" from it. Empty for no
-// ports.
-QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports);
 
 class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Over the port access of the system the program was built for.
-    explicit TForm1(QWidget* parent = nullptr);
     // Over the given port access, which must outlive the window.
     explicit TForm1(lpt::TLptPlatform& platform, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -102,6 +70,8 @@ public:
     // gives another.
     const TTimeBase& TimeBase() const { return FTimeBase; }
     void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
+    // The reference field's text as it stands, for the simulator window.
+    QString ReferenceText() const;
 
     // Marks the window as running on a simulated port, so that nobody takes
     // it for hardware. A click on the mark, or Ctrl+I, then asks for the

@@ -23,8 +23,6 @@ std::string ExtractFilePath(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-TLptPortConnection::TLptPortConnection() : TLptPortConnection(NativePlatform()) {}
-
 TLptPortConnection::TLptPortConnection(TLptPlatform& platform) : FPlatform(platform) { Open(); }
 
 void TLptPortConnection::Open() {
@@ -62,8 +60,7 @@ TLptPortConnection::~TLptPortConnection() {
 
 bool TLptPortConnection::IsOpen() const { return !(FHandle == INVALID_HANDLE && FIsNT); }
 
-bool TLptPortConnection::Transfer(std::uint32_t ioControlCode, TLptTransfer* buffer, std::uint32_t count,
-                                  bool read) {
+bool TLptPortConnection::Transfer(std::uint32_t ioControlCode, TLptTransfer* buffer, std::uint32_t count, bool read) {
     if (!IsOpen()) {
         return false;
     }

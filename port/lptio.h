@@ -25,8 +25,50 @@ inline constexpr std::uint8_t LPT_STATE = 0x01;    // base + 1: status lines, re
 inline constexpr std::uint8_t LPT_CONTROL = 0x02;  // base + 2: control lines
 
 // Status-register masks of the two sensor lines.
-inline constexpr std::uint8_t LPT_BIT6 = 0x40;
-inline constexpr std::uint8_t LPT_BIT7 = 0x80;
+//
+// Status bit 7 is Busy, connector pin 11, and the port reads it inverted:
+// the bit is set while the line is low. The window calls this line "Pin10".
+// Status bit 6 is nAck, connector pin 10, read as it stands; the window
+// calls it "Pin11". A reader who wires by the lamp labels swaps the two.
+inline constexpr std::uint8_t LPT_BIT6 = 0x40;  // nAck, pin 10: "Pin11"
+inline constexpr std::uint8_t LPT_BIT7 = 0x80;  // Busy, pin 11, inverted: "Pin10"
+
+// The two sensor lines by the window's names; true: the line is high.
+struct TSensorLines {
+    bool Pin10High;
+    bool Pin11High;
+    friend constexpr bool operator==(const TSensorLines&, const TSensorLines&) = default;
+};
+
+// The four states of the two lines, with the step the loop takes.
+enum class TSensorState {
+    InStep,    // both lines high: no step (status 0x40)
+    StepUp,    // "Pin10" low: the code is below (status 0xC0)
+    StepDown,  // "Pin11" low: the code is above (status 0x00)
+    BothLow,   // both lines low (status 0x80)
+};
+
+// The lines that a status byte shows; the other bits are ignored.
+constexpr TSensorLines SensorLines(std::uint8_t status) { return {(status & LPT_BIT7) == 0, (status & LPT_BIT6) != 0}; }
+
+// The status byte that shows the given lines, every other bit clear.
+constexpr std::uint8_t SensorStatus(TSensorLines lines) {
+    return static_cast<std::uint8_t>((lines.Pin10High ? 0 : LPT_BIT7) | (lines.Pin11High ? LPT_BIT6 : 0));
+}
+
+constexpr TSensorState SensorState(TSensorLines lines) {
+    if (lines.Pin10High) return lines.Pin11High ? TSensorState::InStep : TSensorState::StepDown;
+    return lines.Pin11High ? TSensorState::StepUp : TSensorState::BothLow;
+}
+
+constexpr TSensorState SensorState(std::uint8_t status) { return SensorState(SensorLines(status)); }
+
+constexpr TSensorLines SensorLines(TSensorState state) {
+    return {state == TSensorState::InStep || state == TSensorState::StepDown,
+            state == TSensorState::InStep || state == TSensorState::StepUp};
+}
+
+constexpr std::uint8_t SensorStatus(TSensorState state) { return SensorStatus(SensorLines(state)); }
 
 // Base I/O addresses of the three legacy ports.
 inline constexpr std::uint16_t LPT_BASE_3BC = 0x3BC;
@@ -93,8 +135,6 @@ constexpr std::uint16_t LptIoAddress(std::uint8_t address) {
 
 class TLptPortConnection {
 public:
-    // Opens the port access on the system's own backend.
-    TLptPortConnection();
     // Opens the port access through the given backend, which must outlive
     // the connection.
     explicit TLptPortConnection(TLptPlatform& platform);

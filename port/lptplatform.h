@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define LPT_WINAPI __stdcall
@@ -42,22 +43,58 @@ using TScHandle = void*;
 using TOpenSCManagerA = TScHandle(LPT_WINAPI*)(const char* machineName, const char* databaseName,
                                                std::uint32_t desiredAccess);
 using TCloseServiceHandle = std::int32_t(LPT_WINAPI*)(TScHandle handle);
-using TCreateServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName,
-                                               const char* displayName, std::uint32_t desiredAccess,
-                                               std::uint32_t serviceType, std::uint32_t startType,
-                                               std::uint32_t errorControl, const char* binaryPathName,
-                                               const char* loadOrderGroup, std::uint32_t* tagId,
-                                               const char* dependencies, const char* serviceStartName,
-                                               const char* password);
+using TCreateServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName, const char* displayName,
+                                               std::uint32_t desiredAccess, std::uint32_t serviceType,
+                                               std::uint32_t startType, std::uint32_t errorControl,
+                                               const char* binaryPathName, const char* loadOrderGroup,
+                                               std::uint32_t* tagId, const char* dependencies,
+                                               const char* serviceStartName, const char* password);
 using TStartServiceA = std::int32_t(LPT_WINAPI*)(TScHandle service, std::uint32_t numServiceArgs,
                                                  const char** serviceArgVectors);
-using TOpenServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName,
-                                             std::uint32_t desiredAccess);
+using TOpenServiceA = TScHandle(LPT_WINAPI*)(TScHandle scManager, const char* serviceName, std::uint32_t desiredAccess);
 using TDeleteService = std::int32_t(LPT_WINAPI*)(TScHandle service);
 
 // Values of the platform-family query.
 inline constexpr std::uint32_t LPT_VER_PLATFORM_WIN32_WINDOWS = 1;  // 9x family: direct port I/O allowed
 inline constexpr std::uint32_t LPT_VER_PLATFORM_WIN32_NT = 2;       // NT family: port I/O only through a driver
+
+// A parallel port that the system knows: its number, its device node and
+// its base I/O address.
+struct TParallelPort {
+    int Number;
+    std::string Device;
+    std::uint16_t Base;
+    bool operator==(const TParallelPort&) const = default;
+};
+
+// A base address as the mapping texts and the hints show it: "0xD010".
+std::string BaseAddressText(std::uint16_t base);
+
+// Why the device did not open, as the backend that failed to open it reads
+// its own last-error value. The window words the kind; it never interprets
+// the value itself.
+enum class TPortFailureKind {
+    Unknown,          // a value the backend has no advice for
+    NoDevice,         // no parallel port device at all (Linux: no /dev/parport*)
+    NoPort,           // no port at the legacy bases, though the system knows others
+    NoRights,         // the device is there, the user may not open it
+    Busy,             // another program or driver holds the port
+    DriverMissing,    // the driver file is not beside the program (Windows)
+    NoAdministrator,  // installing the driver needs administrator rights (Windows)
+};
+
+// A failed device open, explained by its backend.
+struct TPortOpenFailure {
+    std::uint32_t Error = 0;  // the last-error value, shown as it is
+    TPortFailureKind Kind = TPortFailureKind::Unknown;
+    // The device node of a port named on the command line whose failure kept
+    // the device from opening, and the system's words for Error; empty when
+    // the open failed for another reason.
+    std::string MappedDevice{};
+    std::string MappedReason{};
+    // The ports the system knows that serve none of the three selectors.
+    std::vector<TParallelPort> OtherPorts{};
+};
 
 class TLptPlatform {
 public:
@@ -109,6 +146,20 @@ public:
 
     // Full path of the running executable, as the system reports it.
     virtual std::string ExecutablePath() = 0;
+
+    // Optional hooks, for the window's start-up box; the connection never
+    // calls them.
+    //
+    // The parallel ports this backend knows but serves under none of the
+    // three selectors, in port number order, read afresh at every call.
+    // Default: none, as for the Windows driver and the simulator, which serve
+    // the legacy bases only.
+    virtual std::vector<TParallelPort> OtherParallelPorts() { return {}; }
+    // Why the last open of the device failed, its last-error value being
+    // `error`. Default: a kind without advice, and the other ports.
+    virtual TPortOpenFailure ExplainOpenFailure(std::uint32_t error) {
+        return {error, TPortFailureKind::Unknown, {}, {}, OtherParallelPorts()};
+    }
 };
 
 // The backend of the system this program was built for: the Windows calls

@@ -17,9 +17,7 @@ using std::chrono::microseconds;
 // by grid step: only departures within the last minute are reported.
 constexpr microseconds LONGEST_CATCH_UP = std::chrono::seconds(60);
 
-// Settings that would stop the motion's arithmetic (a period of zero).
-constexpr double SHORTEST_PERIOD_SECONDS = 0.01;
-constexpr int SHORTEST_PULSE_MS = 1;
+constexpr TPlantSettingRanges R = PLANT_SETTING_RANGES;
 
 // Independent random streams from one seed.
 constexpr std::uint64_t NOISE_STREAM = 0x6E6F697365ULL;
@@ -45,16 +43,16 @@ double ClampVolts(double volts) { return std::clamp(volts, 0.0, TLptPlant::FULL_
 
 TPlantSettings Sanitized(TPlantSettings s) {
     s.CentreVolts = ClampVolts(s.CentreVolts);
-    s.SineAmplitudeVolts = std::max(s.SineAmplitudeVolts, 0.0);
-    s.SinePeriodSeconds = std::max(s.SinePeriodSeconds, SHORTEST_PERIOD_SECONDS);
-    s.WalkStepVolts = std::max(s.WalkStepVolts, 0.0);
-    s.StepHeightVolts = std::max(s.StepHeightVolts, 0.0);
-    s.StepPeriodSeconds = std::max(s.StepPeriodSeconds, SHORTEST_PERIOD_SECONDS);
-    s.Speed = std::max(s.Speed, 0.0);
-    s.DeadBandVolts = std::max(s.DeadBandVolts, 0.0);
-    s.NoiseVolts = std::max(s.NoiseVolts, 0.0);
-    s.PulseMilliseconds = std::max(s.PulseMilliseconds, SHORTEST_PULSE_MS);
-    s.PulseRepeatMilliseconds = std::max(s.PulseRepeatMilliseconds, 0);
+    s.SineAmplitudeVolts = std::max(s.SineAmplitudeVolts, R.SineAmplitudeVolts.Low);
+    s.SinePeriodSeconds = std::max(s.SinePeriodSeconds, R.SinePeriodSeconds.Low);
+    s.WalkStepVolts = std::max(s.WalkStepVolts, R.WalkStepVolts.Low);
+    s.StepHeightVolts = std::max(s.StepHeightVolts, R.StepHeightVolts.Low);
+    s.StepPeriodSeconds = std::max(s.StepPeriodSeconds, R.StepPeriodSeconds.Low);
+    s.Speed = std::max(s.Speed, R.Speed.Low);
+    s.DeadBandVolts = std::max(s.DeadBandVolts, R.DeadBandVolts.Low);
+    s.NoiseVolts = std::max(s.NoiseVolts, R.NoiseVolts.Low);
+    s.PulseMilliseconds = std::max(s.PulseMilliseconds, static_cast<int>(R.PulseMilliseconds.Low));
+    s.PulseRepeatMilliseconds = std::max(s.PulseRepeatMilliseconds, static_cast<int>(R.PulseRepeatMilliseconds.Low));
     return s;
 }
 
@@ -73,16 +71,13 @@ bool LineHigh(TLineOverride force, bool plantSays) {
 }  // namespace
 
 TPlantClock SteadyPlantClock() {
-    return [] {
-        return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    };
+    return [] { return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now().time_since_epoch()); };
 }
 
 TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, std::uint8_t target)
     : TLptPlant(simulator, base, TPlantSettings{.CentreVolts = CodeVolts(target)}) {}
 
-TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantSettings& settings,
-                     TPlantClock clock)
+TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantSettings& settings, TPlantClock clock)
     : FSimulator(simulator), FBase(base), FSettings(Sanitized(settings)), FClock(std::move(clock)), FStart(FClock()) {
     FCode = FSimulator.Peek(static_cast<std::uint16_t>(FBase + LPT_DATA));
     RestartMotion();
@@ -209,7 +204,9 @@ double TLptPlant::Noise(std::uint64_t step) const {
 void TLptPlant::Compare(microseconds at) {
     const double error = CodeVolts(FCode) + Noise(FStepNumber) - FTarget;
     const double half = FSettings.DeadBandVolts / 2;
-    const TComparison now = error < -half ? TComparison::Below : error > half ? TComparison::Above : TComparison::Inside;
+    const TComparison now = error < -half  ? TComparison::Below
+                            : error > half ? TComparison::Above
+                                           : TComparison::Inside;
     if (!FSettings.PulseMode) {
         FShown = now;
     } else {
@@ -230,11 +227,10 @@ void TLptPlant::Compare(microseconds at) {
 }
 
 std::uint8_t TLptPlant::Status() const {
-    // "Pin10" (bit 7, read inverted: set while the line is low) goes low
-    // below the band, "Pin11" (bit 6, as it stands) above it.
+    // "Pin10" goes low below the band, "Pin11" above it.
     const bool pin10High = LineHigh(FSettings.Pin10, FShown != TComparison::Below);
     const bool pin11High = LineHigh(FSettings.Pin11, FShown != TComparison::Above);
-    return static_cast<std::uint8_t>((pin10High ? 0 : LPT_BIT7) | (pin11High ? LPT_BIT6 : 0));
+    return SensorStatus(TSensorLines{pin10High, pin11High});
 }
 
 TBandPlace TLptPlant::Place() const {

@@ -4,13 +4,10 @@
 // The DAC turns the output code 0..255 into 0..5 V. A target quantity moves
 // by itself (still, drifting, a sine, a random walk or a square wave); the
 // comparators report where the DAC's voltage lies against a dead band around
-// the target. The status byte uses the lines' polarities as the panel reads
-// them: bit 7 set means the "Pin10" line is low (the code is below the band:
-// step up), bit 6 clear means the "Pin11" line is low (above the band: step
-// down). Below the band both bits are set (0xC0), above it both are clear
-// (0x00), inside it only bit 6 is set (0x40: both lines high, the loop is in
-// step). Overrides can force either line, which gives the fourth state too:
-// both lines low (0x80).
+// the target. The status byte is made by SensorStatus() (lptio.h): "Pin10"
+// low below the band (step up), "Pin11" low above it (step down), both high
+// inside it (in step). Overrides can force either line, which gives the
+// fourth state too: both lines low.
 //
 // The plant runs on a grid of 1 ms of its clock. Nothing runs it but the
 // port: a status read or a code write first catches the plant up, grid step
@@ -22,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "lptio.h"
 #include "simulator.h"
 
 namespace lpt {
@@ -74,6 +72,37 @@ struct TPlantSettings {
     TLineOverride Pin11 = TLineOverride::None;
 };
 
+// The range of one setting, in the unit of its field in TPlantSettings.
+struct TSettingRange {
+    double Low;
+    double High;
+    const char* Unit;
+};
+
+// What the settings may be, read by the plant, the command line and the
+// simulator window's boxes. Beyond these the loop shows nothing a student
+// could follow; a period below the shortest would stop the motion's
+// arithmetic. The plant brings a setting below its low up to it (the
+// amplitude and heights may exceed their highs there: the target is then
+// clipped at 0 and 5 V); the command line and the boxes keep to both ends.
+struct TPlantSettingRanges {
+    TSettingRange CentreVolts{0, 5, "V"};
+    TSettingRange DriftVoltsPerSecond{-100, 100, "V/s"};
+    TSettingRange SineAmplitudeVolts{0, 5, "V"};
+    TSettingRange SinePeriodSeconds{0.1, 86400, "s"};
+    TSettingRange WalkStepVolts{0, 5, "V"};
+    TSettingRange StepHeightVolts{0, 5, "V"};
+    TSettingRange StepPeriodSeconds{0.1, 86400, "s"};
+    TSettingRange Speed{0, 1000, "times"};
+    TSettingRange DeadBandVolts{0, 5, "V"};
+    TSettingRange NoiseVolts{0, 5, "V"};
+    TSettingRange Seed{0, 2147483647, ""};
+    // 0: no repeat; the command line gives that by leaving the option out.
+    TSettingRange PulseMilliseconds{1, 60000, "ms"};
+    TSettingRange PulseRepeatMilliseconds{0, 60000, "ms"};
+};
+inline constexpr TPlantSettingRanges PLANT_SETTING_RANGES{};
+
 // Where the DAC's voltage lies against the band around the target, without
 // the sensors' noise, pulses or forced lines: what the lines ought to say.
 enum class TBandPlace { Below, Inside, Above };
@@ -91,9 +120,9 @@ class TLptPlant {
 public:
     static constexpr std::uint8_t DEFAULT_TARGET = 150;
 
-    static constexpr std::uint8_t STATUS_BELOW_TARGET = 0xC0;
-    static constexpr std::uint8_t STATUS_ABOVE_TARGET = 0x00;
-    static constexpr std::uint8_t STATUS_AT_TARGET = 0x40;
+    static constexpr std::uint8_t STATUS_BELOW_TARGET = SensorStatus(TSensorState::StepUp);
+    static constexpr std::uint8_t STATUS_ABOVE_TARGET = SensorStatus(TSensorState::StepDown);
+    static constexpr std::uint8_t STATUS_AT_TARGET = SensorStatus(TSensorState::InStep);
 
     // The DAC's full scale, reached at the largest code.
     static constexpr double FULL_SCALE_VOLTS = 5.0;

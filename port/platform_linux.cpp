@@ -143,16 +143,6 @@ std::vector<TParallelPort> KnownParallelPorts(TLinuxSys& sys) {
     return ports;
 }
 
-std::vector<TParallelPort> UnservedParallelPorts(TLptPlatform& platform) {
-    auto* backend = dynamic_cast<TLinuxPlatform*>(&platform);
-    return backend == nullptr ? std::vector<TParallelPort>() : backend->UnservedPorts();
-}
-
-std::string FailedMappedDevice(TLptPlatform& platform) {
-    auto* backend = dynamic_cast<TLinuxPlatform*>(&platform);
-    return backend == nullptr ? std::string() : backend->FailedMappedDevice();
-}
-
 TLinuxPlatform::TLinuxPlatform(TLinuxSys& sys, TPortMap map) : FSys(sys), FMap(std::move(map)) {}
 
 TLinuxPlatform::~TLinuxPlatform() {
@@ -199,8 +189,7 @@ bool TLinuxPlatform::GrantDirectIo() {
 // A mapped selector is served by the port the map names, an unmapped one by
 // the port at its legacy base, unless the map already uses that port: one
 // port never serves two selectors. In port number order.
-std::vector<TLinuxPlatform::TServingPort> TLinuxPlatform::ServingPorts(
-    const std::vector<TParallelPort>& known) const {
+std::vector<TLinuxPlatform::TServingPort> TLinuxPlatform::ServingPorts(const std::vector<TParallelPort>& known) const {
     std::vector<TServingPort> serving;
     const auto mapped = [this](const TParallelPort& port) {
         return std::any_of(FMap.begin(), FMap.end(),
@@ -228,7 +217,28 @@ std::string TLinuxPlatform::FailedMappedDevice() {
     return FFailedMappedDevice;
 }
 
-std::vector<TParallelPort> TLinuxPlatform::UnservedPorts() {
+TPortOpenFailure TLinuxPlatform::ExplainOpenFailure(std::uint32_t error) {
+    TPortOpenFailure failure{error, TPortFailureKind::Unknown, FailedMappedDevice(), {}, OtherParallelPorts()};
+    switch (error) {
+        case ENOENT:
+            // Plug-in cards sit away from the legacy bases, where the
+            // program looks by itself.
+            failure.Kind = failure.OtherPorts.empty() ? TPortFailureKind::NoDevice : TPortFailureKind::NoPort;
+            break;
+        case EACCES:
+            failure.Kind = TPortFailureKind::NoRights;
+            break;
+        case EBUSY:
+            failure.Kind = TPortFailureKind::Busy;
+            break;
+        default:
+            break;
+    }
+    if (!failure.MappedDevice.empty()) failure.MappedReason = std::strerror(static_cast<int>(error));
+    return failure;
+}
+
+std::vector<TParallelPort> TLinuxPlatform::OtherParallelPorts() {
     const std::vector<TParallelPort> known = KnownParallelPorts(FSys);
     const std::vector<TServingPort> serving = ServingPorts(known);
     std::vector<TParallelPort> unserved;
@@ -266,8 +276,7 @@ int TLinuxPlatform::ClaimPort(const std::string& device) {
     return fd;
 }
 
-THandle TLinuxPlatform::CreateFileA(const char* fileName, std::uint32_t, std::uint32_t, std::uint32_t,
-                                    std::uint32_t) {
+THandle TLinuxPlatform::CreateFileA(const char* fileName, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     if (fileName == nullptr || std::strcmp(fileName, LPT_DEVICE_PATH) != 0) {
         Fail(ENOENT);
         return INVALID_HANDLE;

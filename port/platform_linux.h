@@ -95,7 +95,12 @@ public:
 
     // The ports the kernel knows that serve no selector now: neither named
     // by the map nor at a legacy base of an unmapped selector.
-    std::vector<TParallelPort> UnservedPorts();
+    std::vector<TParallelPort> OtherParallelPorts() override;
+    // `error` is an errno: ENOENT no device (or, with other ports known, no
+    // port at the legacy bases), EACCES no rights on the device, EBUSY held
+    // by another program or by lp. A mapped port that did not open is named
+    // with strerror's words.
+    TPortOpenFailure ExplainOpenFailure(std::uint32_t error) override;
     // The device node of the mapped port that kept the last open of the
     // device from succeeding; empty when that open succeeded or failed for
     // no mapped port.

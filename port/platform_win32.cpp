@@ -2,7 +2,6 @@
 // of the same name, and the direct path is the processor's own byte input
 // and output instructions.
 #include "lptplatform.h"
-#include "portmap.h"
 
 #include <windows.h>
 
@@ -132,6 +131,25 @@ public:
 
     bool FreeLibrary(TModule module) override { return ::FreeLibrary(reinterpret_cast<HMODULE>(module)) != FALSE; }
 
+    // The driver serves the three legacy bases only, and Windows offers no
+    // list of other parallel ports to map: there is none to name.
+    TPortOpenFailure ExplainOpenFailure(std::uint32_t error) override {
+        TPortOpenFailure failure{error};
+        switch (error) {
+            case ERROR_FILE_NOT_FOUND:
+                // The device is not there: the driver did not load, and it
+                // loads from beside the program.
+                failure.Kind = TPortFailureKind::DriverMissing;
+                break;
+            case ERROR_ACCESS_DENIED:
+                failure.Kind = TPortFailureKind::NoAdministrator;
+                break;
+            default:
+                break;
+        }
+        return failure;
+    }
+
     std::string ExecutablePath() override {
         // The call truncates silently when the buffer is short (and leaves
         // the text unterminated on old systems): grow it until the whole
@@ -176,11 +194,5 @@ TLptPlatform& NativePlatform() {
     static TWin32Platform platform;
     return platform;
 }
-
-// The driver serves the three legacy bases only, and Windows offers no list
-// of other parallel ports to map: there is none to name.
-std::vector<TParallelPort> UnservedParallelPorts(TLptPlatform&) { return {}; }
-
-std::string FailedMappedDevice(TLptPlatform&) { return {}; }
 
 }  // namespace lpt

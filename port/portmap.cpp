@@ -114,8 +114,7 @@ TPortMapResult ParsePortMap(const std::vector<std::string>& texts, const std::ve
         const bool isDevice = target.starts_with('/');
         const std::optional<std::uint16_t> parsedBase = isDevice ? std::nullopt : HexAddress(WithoutHexPrefix(target));
         if (selectorPart.empty() || (!isDevice && !parsedBase)) {
-            return fail(text,
-                        "expected SELECTOR=DEVICE or SELECTOR=BASE, for example 378=/dev/parport1 or 378=0xd010");
+            return fail(text, "expected SELECTOR=DEVICE or SELECTOR=BASE, for example 378=/dev/parport1 or 378=0xd010");
         }
         const std::uint16_t targetBase = parsedBase.value_or(0);
         const std::optional<std::uint16_t> selector = LegacyBaseOfSelector(selectorPart);
@@ -132,13 +131,13 @@ TPortMapResult ParsePortMap(const std::vector<std::string>& texts, const std::ve
                                   "; " + KnownPortsText(known));
         }
         if (const auto earlier = mappedBy.find(*selector); earlier != mappedBy.end()) {
-            return fail(text, "selector " + SelectorText(*selector) + " is mapped twice, also by " +
-                                  Quoted(earlier->second));
+            return fail(text,
+                        "selector " + SelectorText(*selector) + " is mapped twice, also by " + Quoted(earlier->second));
         }
         for (const auto& [otherSelector, otherPort] : result.Map) {
             if (otherPort.Device == port->Device) {
-                return fail(text, port->Device + " already serves selector " + SelectorText(otherSelector) +
-                                      " (" + Quoted(mappedBy.at(otherSelector)) + "); one port serves one selector");
+                return fail(text, port->Device + " already serves selector " + SelectorText(otherSelector) + " (" +
+                                      Quoted(mappedBy.at(otherSelector)) + "); one port serves one selector");
             }
         }
         result.Map.emplace(*selector, *port);

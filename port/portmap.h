@@ -17,15 +17,6 @@
 
 namespace lpt {
 
-// A parallel port that the system knows: its number, its device node and
-// its base I/O address.
-struct TParallelPort {
-    int Number;
-    std::string Device;
-    std::uint16_t Base;
-    bool operator==(const TParallelPort&) const = default;
-};
-
 // The port that serves each mapped selector, keyed by the selector's legacy
 // base (LPT_BASE_3BC, LPT_BASE_378 or LPT_BASE_278).
 using TPortMap = std::map<std::uint16_t, TParallelPort>;
@@ -48,22 +39,5 @@ struct TPortMapResult {
 // to a port already mapped; the error names the text and what is wrong.
 // No texts give an empty map.
 TPortMapResult ParsePortMap(const std::vector<std::string>& texts, const std::vector<TParallelPort>& known);
-
-// A base address as the mapping texts and the hints show it: "0xD010".
-std::string BaseAddressText(std::uint16_t base);
-
-// The parallel ports that the given backend knows but serves under none of
-// the three selectors (on Linux: the kernel's ports away from the legacy
-// bases that no mapping names), in port number order. Empty for a backend
-// that knows of no other ports: the Windows driver and the simulator serve
-// the legacy bases only. Reads the system's port list afresh at every call.
-// Defined by each system's backend.
-std::vector<TParallelPort> UnservedParallelPorts(TLptPlatform& platform);
-
-// The device node of the mapped port whose failure kept the backend's last
-// device open from succeeding (its errno is the last-error value); empty
-// when that open failed for another reason or succeeded, and for a backend
-// without port maps. Defined by each system's backend.
-std::string FailedMappedDevice(TLptPlatform& platform);
 
 }  // namespace lpt

@@ -136,8 +136,7 @@ void TLptSimulator::SetLastError(std::uint32_t error) { FLastError = error; }
 
 std::uint32_t TLptSimulator::GetLastError() { return FLastError; }
 
-THandle TLptSimulator::CreateFileA(const char* fileName, std::uint32_t, std::uint32_t, std::uint32_t,
-                                   std::uint32_t) {
+THandle TLptSimulator::CreateFileA(const char* fileName, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     if (!FDeviceAvailable || fileName == nullptr || std::strcmp(fileName, LPT_DEVICE_PATH) != 0) {
         FLastError = ERROR_FILE_NOT_FOUND;
         return INVALID_HANDLE;
@@ -191,6 +190,11 @@ bool TLptSimulator::CloseHandle(THandle handle) {
     }
     --FOpenHandles;
     return true;
+}
+
+TPortOpenFailure TLptSimulator::ExplainOpenFailure(std::uint32_t error) {
+    const bool noDevice = error == ERROR_FILE_NOT_FOUND && !FDeviceAvailable;
+    return {error, noDevice ? TPortFailureKind::NoDevice : TPortFailureKind::Unknown};
 }
 
 TModule TLptSimulator::LoadSystemLibrary(const char*) {

@@ -96,6 +96,9 @@ public:
     void* GetProcAddress(TModule module, const char* procName) override;
     bool FreeLibrary(TModule module) override;
     std::string ExecutablePath() override;
+    // A device made unavailable is no device at all; no other value has a
+    // kind.
+    TPortOpenFailure ExplainOpenFailure(std::uint32_t error) override;
 
 private:
     struct TPort {

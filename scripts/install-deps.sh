@@ -36,7 +36,7 @@ case $mode in
   test)
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
                g++-mingw-w64-x86-64 wine64 xvfb xauth
-               desktop-file-utils man-db librsvg2-bin dpkg-dev lintian file)
+               desktop-file-utils man-db librsvg2-bin dpkg-dev lintian file clang-format)
     # The Windows program's zip and its tests under Wine: windows found and
     # driven with xdotool, their texts read through the clipboard.
     packages+=(zip xdotool xclip x11-utils)

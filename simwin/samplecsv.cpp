@@ -59,8 +59,8 @@ void SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStar
     chunks.Finish();
 }
 
-bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples,
-                    std::chrono::microseconds plantStart, const QDateTime& programWallStart, QString* error) {
+bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples, std::chrono::microseconds plantStart,
+                    const QDateTime& programWallStart, QString* error) {
     QString reason;
     if (WriteCsvFile(path, SamplesCsv(samples, plantStart, programWallStart), reason)) return true;
     if (error) *error = reason;

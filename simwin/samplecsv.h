@@ -30,5 +30,5 @@ void SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStar
 // Writes the file whole or not at all: an existing file is replaced only
 // once every byte is on disk. False with the reason in `error` when that
 // fails.
-bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples,
-                    std::chrono::microseconds plantStart, const QDateTime& programWallStart, QString* error);
+bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples, std::chrono::microseconds plantStart,
+                    const QDateTime& programWallStart, QString* error);

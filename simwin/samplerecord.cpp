@@ -11,9 +11,7 @@ TSampleRecord::TSampleRecord(std::size_t capacity)
 
 TSampleRecord::TStored TSampleRecord::Packed(const TChartSample& s) {
     const bool number = !std::isnan(s.Reference);
-    return {s.Time.count(),
-            static_cast<float>(s.TargetVolts),
-            number ? static_cast<std::int32_t>(s.Reference) : 0,
+    return {s.Time.count(), static_cast<float>(s.TargetVolts), number ? static_cast<std::int32_t>(s.Reference) : 0,
             s.Code,
             static_cast<std::uint8_t>((s.Pin10High ? PIN10_HIGH : 0) | (s.Pin11High ? PIN11_HIGH : 0) |
                                       (number ? 0 : NO_REFERENCE))};
@@ -48,13 +46,13 @@ std::size_t TSampleRecord::FirstAtOrAfter(std::chrono::microseconds from) const 
 }
 
 void TSampleRecord::Offer(const lpt::TPlantSample& plant, double reference) {
-    // Status bit 7 reads set while "Pin10" is low; bit 6 as "Pin11" stands.
-    const TStored sample = Packed({plant.Time, plant.TargetVolts, plant.Code, reference,
-                                   (plant.Status & lpt::LPT_BIT7) == 0, (plant.Status & lpt::LPT_BIT6) != 0});
+    const lpt::TSensorLines lines = lpt::SensorLines(plant.Status);
+    const TStored sample =
+        Packed({plant.Time, plant.TargetVolts, plant.Code, reference, lines.Pin10High, lines.Pin11High});
     if (Size() > 0) {
         const TStored& last = FRing.At(Size() - 1);
-        const bool changed = sample.Code != last.Code || sample.Flags != last.Flags ||
-                             sample.Reference != last.Reference;
+        const bool changed =
+            sample.Code != last.Code || sample.Flags != last.Flags || sample.Reference != last.Reference;
         if (!changed && sample.TimeUs - last.TimeUs < TARGET_SAMPLE_PERIOD.count()) return;
     }
     if (Size() == FCapacity) {
@@ -64,7 +62,9 @@ void TSampleRecord::Offer(const lpt::TPlantSample& plant, double reference) {
     FRing.PushBack(sample);
 }
 
-void TSampleRecord::SetSpan(std::chrono::seconds span) { FSpan = std::clamp(span, std::chrono::seconds(1), LONGEST_SPAN); }
+void TSampleRecord::SetSpan(std::chrono::seconds span) {
+    FSpan = std::clamp(span, std::chrono::seconds(1), LONGEST_SPAN);
+}
 
 void TSampleRecord::Clear() {
     FRing.Clear();

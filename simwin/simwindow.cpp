@@ -54,10 +54,11 @@ constexpr int CHART_LEAST_HEIGHT = 130;
 constexpr int WINDOW_MARGIN = 4;
 
 // The seed box's range; the command line takes no larger seed.
-constexpr int LARGEST_SEED = std::numeric_limits<int>::max();
+constexpr int LARGEST_SEED = static_cast<int>(lpt::PLANT_SETTING_RANGES.Seed.High);
 
 const char TITLE[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитатор");
-const char SAVE_STATUS_HINT[] = QT_TRANSLATE_NOOP("TSimWindow", "Итог последнего сохранения: сколько строк и в какой файл");
+const char SAVE_STATUS_HINT[] =
+    QT_TRANSLATE_NOOP("TSimWindow", "Итог последнего сохранения: сколько строк и в какой файл");
 const char SIMULATED_MARK[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитация: порт не настоящий");
 
 struct TMotionItem {
@@ -74,8 +75,9 @@ struct TOverrideItem {
     TLineOverride Override;
     const char* Text;
 };
-const TOverrideItem OVERRIDES[] = {
-    {TLineOverride::None, QT_TRANSLATE_NOOP("TSimWindow", "от датчика")}, {TLineOverride::High, QT_TRANSLATE_NOOP("TSimWindow", "высокий")}, {TLineOverride::Low, QT_TRANSLATE_NOOP("TSimWindow", "низкий")}};
+const TOverrideItem OVERRIDES[] = {{TLineOverride::None, QT_TRANSLATE_NOOP("TSimWindow", "от датчика")},
+                                   {TLineOverride::High, QT_TRANSLATE_NOOP("TSimWindow", "высокий")},
+                                   {TLineOverride::Low, QT_TRANSLATE_NOOP("TSimWindow", "низкий")}};
 
 // A number box that holds `decimals` decimals and shows them all, less the
 // trailing zeros beyond `shown`: a slow drift of 0.0004 V/s reads as such,
@@ -108,9 +110,15 @@ constexpr int MILLIVOLT_DECIMALS = 3;
 constexpr int SECOND_DECIMALS = 3;
 constexpr int FACTOR_DECIMALS = 4;
 
-QDoubleSpinBox* NumberBox(double low, double high, double step, int decimals, int shown, const QString& suffix) {
+// The band and the noise are shown in millivolts.
+lpt::TSettingRange Millivolts(const lpt::TSettingRange& volts) {
+    return {volts.Low * MILLIVOLTS_PER_VOLT, volts.High * MILLIVOLTS_PER_VOLT, "mV"};
+}
+
+QDoubleSpinBox* NumberBox(const lpt::TSettingRange& range, double step, int decimals, int shown,
+                          const QString& suffix) {
     auto* box = new TPreciseBox(decimals, shown);
-    box->setRange(low, high);
+    box->setRange(range.Low, range.High);
     box->setSingleStep(step);
     box->setSuffix(suffix);
     box->setKeyboardTracking(false);
@@ -124,8 +132,8 @@ QComboBox* OverrideBox() {
 }
 
 QString LineText(const char* name, bool high) {
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(name), high ? TSimWindow::tr("1 (высокий)")
-                                                                          : TSimWindow::tr("0 (низкий)"));
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(name),
+                                        high ? TSimWindow::tr("1 (высокий)") : TSimWindow::tr("0 (низкий)"));
 }
 
 // A high line green, a low one red. The palette, not a style sheet: the
@@ -166,7 +174,6 @@ QScrollArea* ScrollingColumn(QWidget* column) {
     area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return area;
 }
-
 
 }  // namespace
 
@@ -244,62 +251,31 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
 
 TSimWindow::~TSimWindow() { FPlant.OnSample(nullptr); }
 
-void TSimWindow::BuildControls() {
-    auto* mark = new QLabel(tr(SIMULATED_MARK));
-    mark->setObjectName(QStringLiteral("SimulatedMark"));
-    mark->setAlignment(Qt::AlignCenter);
-    mark->setStyleSheet(QStringLiteral("background:#ffd23f; color:#000; font-weight:bold; padding:4px"));
-
+QGroupBox* TSimWindow::BuildTargetGroup() {
+    constexpr lpt::TPlantSettingRanges R = lpt::PLANT_SETTING_RANGES;
     FMotion = new QComboBox;
     FMotion->setObjectName(QStringLiteral("Motion"));
     for (const auto& item : MOTIONS) FMotion->addItem(tr(item.Text), static_cast<int>(item.Motion));
-    FCentre = NumberBox(0, lpt::TLptPlant::FULL_SCALE_VOLTS, 0.02, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FCentre = NumberBox(R.CentreVolts, 0.02, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
     FCentre->setObjectName(QStringLiteral("Centre"));
-    FDrift = NumberBox(-100, 100, 0.01, VOLT_DECIMALS, 3, TSimWindow::tr(" В/с"));
+    FDrift = NumberBox(R.DriftVoltsPerSecond, 0.01, VOLT_DECIMALS, 3, TSimWindow::tr(" В/с"));
     FDrift->setObjectName(QStringLiteral("Drift"));
-    FAmplitude = NumberBox(0, 5, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FAmplitude = NumberBox(R.SineAmplitudeVolts, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
     FAmplitude->setObjectName(QStringLiteral("Amplitude"));
-    FSinePeriod = NumberBox(0.1, 86400, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
+    FSinePeriod = NumberBox(R.SinePeriodSeconds, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
     FSinePeriod->setObjectName(QStringLiteral("SinePeriod"));
-    FWalkStep = NumberBox(0, 5, 0.005, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FWalkStep = NumberBox(R.WalkStepVolts, 0.005, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
     FWalkStep->setObjectName(QStringLiteral("WalkStep"));
-    FStepHeight = NumberBox(0, 5, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
+    FStepHeight = NumberBox(R.StepHeightVolts, 0.05, VOLT_DECIMALS, 3, TSimWindow::tr(" В"));
     FStepHeight->setObjectName(QStringLiteral("StepHeight"));
-    FStepPeriod = NumberBox(0.1, 86400, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
+    FStepPeriod = NumberBox(R.StepPeriodSeconds, 1, SECOND_DECIMALS, 1, TSimWindow::tr(" с"));
     FStepPeriod->setObjectName(QStringLiteral("StepPeriod"));
-    FSpeed = NumberBox(0, 1000, 0.5, FACTOR_DECIMALS, 2, QStringLiteral(" ×"));
+    FSpeed = NumberBox(R.Speed, 0.5, FACTOR_DECIMALS, 2, QStringLiteral(" ×"));
     FSpeed->setObjectName(QStringLiteral("Speed"));
-    FBand = NumberBox(0, 5000, 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
-    FBand->setObjectName(QStringLiteral("DeadBand"));
-    FNoise = NumberBox(0, 5000, 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
-    FNoise->setObjectName(QStringLiteral("Noise"));
     FSeed = new QSpinBox;
     FSeed->setObjectName(QStringLiteral("Seed"));
-    FSeed->setRange(0, LARGEST_SEED);
+    FSeed->setRange(static_cast<int>(R.Seed.Low), LARGEST_SEED);
     FSeed->setKeyboardTracking(false);
-    FPulseMode = new QCheckBox(TSimWindow::tr("импульсами"));
-    FPulseMode->setObjectName(QStringLiteral("PulseMode"));
-    FPulseLength = new QSpinBox;
-    FPulseLength->setRange(1, 60'000);
-    FPulseLength->setSuffix(TSimWindow::tr(" мс"));
-    FPulseLength->setKeyboardTracking(false);
-    FPulseLength->setObjectName(QStringLiteral("PulseLength"));
-    FPulseRepeat = new QSpinBox;
-    FPulseRepeat->setObjectName(QStringLiteral("PulseRepeat"));
-    FPulseRepeat->setRange(0, 60'000);
-    FPulseRepeat->setSuffix(TSimWindow::tr(" мс"));
-    FPulseRepeat->setSpecialValueText(TSimWindow::tr("нет"));
-    FPulseRepeat->setKeyboardTracking(false);
-    FPin10Override = OverrideBox();
-    FPin10Override->setObjectName(QStringLiteral("Pin10Override"));
-    FPin11Override = OverrideBox();
-    FPin11Override->setObjectName(QStringLiteral("Pin11Override"));
-    FSpan = new QSpinBox;
-    FSpan->setObjectName(QStringLiteral("Span"));
-    FSpan->setRange(1, static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
-    FSpan->setValue(static_cast<int>(TSampleRecord::DEFAULT_SPAN.count()));
-    FSpan->setSuffix(TSimWindow::tr(" с"));
-    FSpan->setKeyboardTracking(false);
 
     auto* target = new QGroupBox(TSimWindow::tr("Цель"));
     auto* targetForm = new QFormLayout(target);
@@ -313,6 +289,33 @@ void TSimWindow::BuildControls() {
     targetForm->addRow(TSimWindow::tr("Период ступеней"), FStepPeriod);
     targetForm->addRow(TSimWindow::tr("Скорость"), FSpeed);
     targetForm->addRow(TSimWindow::tr("Зерно"), FSeed);
+    return target;
+}
+
+QGroupBox* TSimWindow::BuildSensorGroup() {
+    constexpr lpt::TPlantSettingRanges R = lpt::PLANT_SETTING_RANGES;
+    FBand = NumberBox(Millivolts(R.DeadBandVolts), 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
+    FBand->setObjectName(QStringLiteral("DeadBand"));
+    FNoise = NumberBox(Millivolts(R.NoiseVolts), 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
+    FNoise->setObjectName(QStringLiteral("Noise"));
+    FPulseMode = new QCheckBox(TSimWindow::tr("импульсами"));
+    FPulseMode->setObjectName(QStringLiteral("PulseMode"));
+    FPulseLength = new QSpinBox;
+    FPulseLength->setRange(static_cast<int>(R.PulseMilliseconds.Low), static_cast<int>(R.PulseMilliseconds.High));
+    FPulseLength->setSuffix(TSimWindow::tr(" мс"));
+    FPulseLength->setKeyboardTracking(false);
+    FPulseLength->setObjectName(QStringLiteral("PulseLength"));
+    FPulseRepeat = new QSpinBox;
+    FPulseRepeat->setObjectName(QStringLiteral("PulseRepeat"));
+    FPulseRepeat->setRange(static_cast<int>(R.PulseRepeatMilliseconds.Low),
+                           static_cast<int>(R.PulseRepeatMilliseconds.High));
+    FPulseRepeat->setSuffix(TSimWindow::tr(" мс"));
+    FPulseRepeat->setSpecialValueText(TSimWindow::tr("нет"));
+    FPulseRepeat->setKeyboardTracking(false);
+    FPin10Override = OverrideBox();
+    FPin10Override->setObjectName(QStringLiteral("Pin10Override"));
+    FPin11Override = OverrideBox();
+    FPin11Override->setObjectName(QStringLiteral("Pin11Override"));
 
     auto* sensors = new QGroupBox(TSimWindow::tr("Датчики"));
     auto* sensorForm = new QFormLayout(sensors);
@@ -325,7 +328,10 @@ void TSimWindow::BuildControls() {
     sensorForm->addRow(TSimWindow::tr("Повтор импульса"), FPulseRepeat);
     sensorForm->addRow(QStringLiteral("Pin10"), FPin10Override);
     sensorForm->addRow(QStringLiteral("Pin11"), FPin11Override);
+    return sensors;
+}
 
+QGroupBox* TSimWindow::BuildLinesGroup() {
     FPin10 = new QLabel;
     FPin10->setObjectName(QStringLiteral("Pin10Line"));
     FPin11 = new QLabel;
@@ -344,6 +350,16 @@ void TSimWindow::BuildControls() {
     linesLayout->addWidget(FPin11);
     linesLayout->addWidget(FLineState);
     linesLayout->addWidget(FPlace);
+    return lines;
+}
+
+QHBoxLayout* TSimWindow::BuildChartRow() {
+    FSpan = new QSpinBox;
+    FSpan->setObjectName(QStringLiteral("Span"));
+    FSpan->setRange(1, static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
+    FSpan->setValue(static_cast<int>(TSampleRecord::DEFAULT_SPAN.count()));
+    FSpan->setSuffix(TSimWindow::tr(" с"));
+    FSpan->setKeyboardTracking(false);
 
     FSaveCsv = new QPushButton(TSimWindow::tr("Сохранить CSV…"));
     FSaveCsv->setObjectName(QStringLiteral("SaveCsv"));
@@ -358,6 +374,19 @@ void TSimWindow::BuildControls() {
     FNewRecording->setObjectName(QStringLiteral("NewRecording"));
     chartRow->addWidget(FNewRecording);
     chartRow->addWidget(FSaveCsv);
+    return chartRow;
+}
+
+void TSimWindow::BuildControls() {
+    auto* mark = new QLabel(tr(SIMULATED_MARK));
+    mark->setObjectName(QStringLiteral("SimulatedMark"));
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setStyleSheet(QStringLiteral("background:#ffd23f; color:#000; font-weight:bold; padding:4px"));
+
+    QGroupBox* target = BuildTargetGroup();
+    QGroupBox* sensors = BuildSensorGroup();
+    QGroupBox* lines = BuildLinesGroup();
+    QHBoxLayout* chartRow = BuildChartRow();
 
     auto* settings = new QWidget;
     auto* controls = new QVBoxLayout(settings);
@@ -395,8 +424,9 @@ void TSimWindow::ConnectControls() {
     // plant's, and the target moves on as it was unless its motion or
     // centre is what changed.
     const auto number = [this](QDoubleSpinBox* box, double lpt::TPlantSettings::*field, double scale = 1) {
-        connect(box, &QDoubleSpinBox::valueChanged, this,
-                [this, field, scale](double value) { Change([&](lpt::TPlantSettings& s) { s.*field = value / scale; }); });
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, field, scale](double value) {
+            Change([&](lpt::TPlantSettings& s) { s.*field = value / scale; });
+        });
     };
     number(FCentre, &lpt::TPlantSettings::CentreVolts);
     number(FDrift, &lpt::TPlantSettings::DriftVoltsPerSecond);
@@ -460,9 +490,9 @@ void TSimWindow::BuildChart() {
 
 void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
     // Every control at once, then one settings change: not one per control.
-    QList<QWidget*> controls = {FMotion,     FCentre, FDrift, FAmplitude, FSinePeriod, FWalkStep,     FStepHeight,
-                                FStepPeriod, FSpeed,  FBand,  FNoise,     FSeed,       FPulseMode,    FPulseLength,
-                                FPulseRepeat, FPin10Override, FPin11Override};
+    QList<QWidget*> controls = {FMotion,     FCentre,      FDrift,       FAmplitude,     FSinePeriod,   FWalkStep,
+                                FStepHeight, FStepPeriod,  FSpeed,       FBand,          FNoise,        FSeed,
+                                FPulseMode,  FPulseLength, FPulseRepeat, FPin10Override, FPin11Override};
     for (QWidget* control : controls) control->blockSignals(true);
     FMotion->setCurrentIndex(FMotion->findData(static_cast<int>(s.Motion)));
     FCentre->setValue(s.CentreVolts);
@@ -567,22 +597,25 @@ void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
     // Texts and colours are set only when the lines change.
     if (status == FShownStatus) return;
     FShownStatus = status;
-    // Status bit 7 reads set while "Pin10" is low; bit 6 as "Pin11" stands.
-    const bool pin10High = (status & lpt::LPT_BIT7) == 0;
-    const bool pin11High = (status & lpt::LPT_BIT6) != 0;
+    const auto [pin10High, pin11High] = lpt::SensorLines(status);
     FPin10->setText(LineText("Pin10", pin10High));
     FPin11->setText(LineText("Pin11", pin11High));
     PaintLine(FPin10, pin10High);
     PaintLine(FPin11, pin11High);
     // What the lines say, as the main window reads them.
-    if (pin10High && pin11High) {
-        FLineState->setText(TSimWindow::tr("линии в покое: шага нет"));
-    } else if (!pin10High && !pin11High) {
-        FLineState->setText(TSimWindow::tr("обе линии низкие"));
-    } else if (!pin10High) {
-        FLineState->setText(TSimWindow::tr("Pin10 низкий: шаг вверх"));
-    } else {
-        FLineState->setText(TSimWindow::tr("Pin11 низкий: шаг вниз"));
+    switch (lpt::SensorState(status)) {
+        case lpt::TSensorState::InStep:
+            FLineState->setText(TSimWindow::tr("линии в покое: шага нет"));
+            break;
+        case lpt::TSensorState::BothLow:
+            FLineState->setText(TSimWindow::tr("обе линии низкие"));
+            break;
+        case lpt::TSensorState::StepUp:
+            FLineState->setText(TSimWindow::tr("Pin10 низкий: шаг вверх"));
+            break;
+        case lpt::TSensorState::StepDown:
+            FLineState->setText(TSimWindow::tr("Pin11 низкий: шаг вниз"));
+            break;
     }
 }
 
@@ -638,8 +671,9 @@ void TSimWindow::SetToolTips() {
     FNoise->setToolTip(TSimWindow::tr("Наибольший шум датчиков, ± мВ (0: без шума)"));
     FPulseMode->setToolTip(TSimWindow::tr("Датчики сообщают каждый выход из зоны коротким импульсом, а не уровнем"));
     FPulseLength->setToolTip(TSimWindow::tr("Длительность импульса датчика, мс"));
-    FPulseRepeat->setToolTip(TSimWindow::tr("Пока величина вне зоны, импульс повторяется через столько мс от начала "
-                                            "прошлого, как у аварийных выходов; «нет»: один импульс на выход"));
+    FPulseRepeat->setToolTip(
+        TSimWindow::tr("Пока величина вне зоны, импульс повторяется через столько мс от начала "
+                       "прошлого, как у аварийных выходов; «нет»: один импульс на выход"));
     FPin10Override->setToolTip(
         TSimWindow::tr("Линия Pin10 (бит 7 регистра состояния): от датчика или принудительно высокая или низкая"));
     FPin11Override->setToolTip(

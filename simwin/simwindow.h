@@ -24,6 +24,8 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -96,6 +98,12 @@ private slots:
 
 private:
     void BuildControls();
+    // The groups of controls, each built with its widgets; BuildControls
+    // lays them out.
+    QGroupBox* BuildTargetGroup();
+    QGroupBox* BuildSensorGroup();
+    QGroupBox* BuildLinesGroup();
+    QHBoxLayout* BuildChartRow();
     void BuildChart();
     void SetToolTips();
     void ShowSettings(const lpt::TPlantSettings& settings);

@@ -14,22 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "hex.h"
 #include "linux_sys.h"
 #include "platform_linux.h"
 
 namespace fake_kernel {
 
-inline std::string Hex(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%02x", value);
-    return text;
-}
+// The kernel's traces write two lower-case digits at least.
+inline std::string TraceHex(unsigned value) { return test_text::Hex(value, 2, test_text::THexCase::Lower); }
 
 inline const std::map<unsigned long, std::string>& RequestNames() {
     static const std::map<unsigned long, std::string> names = {
-        {PPEXCL, "PPEXCL"},         {PPCLAIM, "PPCLAIM"},       {PPRELEASE, "PPRELEASE"},
-        {PPRDATA, "PPRDATA"},       {PPWDATA, "PPWDATA"},       {PPRSTATUS, "PPRSTATUS"},
-        {PPRCONTROL, "PPRCONTROL"}, {PPWCONTROL, "PPWCONTROL"},
+        {PPEXCL, "PPEXCL"},   {PPCLAIM, "PPCLAIM"},     {PPRELEASE, "PPRELEASE"},   {PPRDATA, "PPRDATA"},
+        {PPWDATA, "PPWDATA"}, {PPRSTATUS, "PPRSTATUS"}, {PPRCONTROL, "PPRCONTROL"}, {PPWCONTROL, "PPWCONTROL"},
     };
     return names;
 }
@@ -147,7 +144,7 @@ public:
         auto* byte = static_cast<std::uint8_t*>(argument);
         const bool writes = request == PPWDATA || request == PPWCONTROL;
         Calls.push_back("ioctl " + open->second + " " + name +
-                        (writes && byte ? " " + fake_kernel::Hex(*byte) : ""));
+                        (writes && byte ? " " + fake_kernel::TraceHex(*byte) : ""));
 
         TDevice& device = Devices.at(open->second);
         if (const auto error = device.RequestErrors.find(name); error != device.RequestErrors.end()) {
@@ -191,19 +188,19 @@ public:
     }
 
     int Ioperm(unsigned long from, unsigned long count, bool enable) override {
-        Calls.push_back("ioperm " + fake_kernel::Hex(static_cast<unsigned>(from)) + " " + std::to_string(count) +
+        Calls.push_back("ioperm " + fake_kernel::TraceHex(static_cast<unsigned>(from)) + " " + std::to_string(count) +
                         (enable ? " on" : " off"));
         return enable && IopermRefused.contains(from) ? -EPERM : 0;
     }
 
     std::uint8_t Inb(std::uint16_t port) override {
-        Calls.push_back("inb " + fake_kernel::Hex(port));
+        Calls.push_back("inb " + fake_kernel::TraceHex(port));
         const auto found = IoSpace.find(port);
         return found == IoSpace.end() ? 0xFF : found->second;
     }
 
     void Outb(std::uint16_t port, std::uint8_t value) override {
-        Calls.push_back("outb " + fake_kernel::Hex(port) + " " + fake_kernel::Hex(value));
+        Calls.push_back("outb " + fake_kernel::TraceHex(port) + " " + fake_kernel::TraceHex(value));
         IoSpace[port] = value;
     }
 

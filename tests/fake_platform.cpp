@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include "hex.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,11 +9,7 @@ TFakePlatform* TFakePlatform::Current = nullptr;
 
 namespace {
 
-std::string Hex(std::uintptr_t value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
+using test_text::Hex;
 
 std::string Ptr(const void* p) { return p == nullptr ? "nil" : Hex(reinterpret_cast<std::uintptr_t>(p)); }
 
@@ -35,9 +33,8 @@ lpt::TScHandle LPT_WINAPI FakeCreateService(lpt::TScHandle scm, const char* name
                                             std::uint32_t* tag, const char* deps, const char* account,
                                             const char* password) {
     Log("CreateServiceA(" + Ptr(scm) + ", " + Str(name) + ", " + Str(display) + ", " + Hex(access) + ", " +
-        std::to_string(type) + ", " + std::to_string(start) + ", " + std::to_string(errorControl) + ", " +
-        Str(path) + ", " + Str(group) + ", " + Ptr(tag) + ", " + Str(deps) + ", " + Str(account) + ", " +
-        Str(password) + ")");
+        std::to_string(type) + ", " + std::to_string(start) + ", " + std::to_string(errorControl) + ", " + Str(path) +
+        ", " + Str(group) + ", " + Ptr(tag) + ", " + Str(deps) + ", " + Str(account) + ", " + Str(password) + ")");
     return TFakePlatform::Current->CreatedService;
 }
 
@@ -104,8 +101,8 @@ lpt::THandle TFakePlatform::CreateFileA(const char* fileName, std::uint32_t desi
 bool TFakePlatform::DeviceIoControl(lpt::THandle device, std::uint32_t ioControlCode, void* inBuffer,
                                     std::uint32_t inBufferSize, void* outBuffer, std::uint32_t outBufferSize,
                                     std::uint32_t* bytesReturned) {
-    Calls.push_back("DeviceIoControl(" + Hex(static_cast<std::uintptr_t>(device)) + ", " + Hex(ioControlCode) +
-                    ", " + std::to_string(inBufferSize) + ", " + std::to_string(outBufferSize) + ", " +
+    Calls.push_back("DeviceIoControl(" + Hex(static_cast<std::uintptr_t>(device)) + ", " + Hex(ioControlCode) + ", " +
+                    std::to_string(inBufferSize) + ", " + std::to_string(outBufferSize) + ", " +
                     (inBuffer == outBuffer ? "same buffer" : "other buffer") + ")");
     auto* bytes = static_cast<std::uint8_t*>(inBuffer);
     IoctlBuffers.emplace_back(bytes, bytes + inBufferSize);

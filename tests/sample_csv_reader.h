@@ -12,7 +12,7 @@
 
 namespace csv_test {
 
-inline const QStringList SAMPLE_HEADER{"time_ms", "wall_time", "target_V",  "target_code", "code",
+inline const QStringList SAMPLE_HEADER{"time_ms", "wall_time", "target_V",   "target_code", "code",
                                        "error",   "reference", "pin10_high", "pin11_high"};
 
 // The samples of a simulator CSV text, their times back on the plant's

@@ -49,8 +49,12 @@ const std::vector<std::string> REGISTRATION = {
 };
 
 const std::vector<std::string> REMOVAL = {
-    "OpenSCManagerA(nil, nil, 0xF003F)", "OpenServiceA(0x5C, \"zevizave\", 0xF01FF)", "DeleteService(0x5F)",
-    "CloseServiceHandle(0x5F)",          "CloseServiceHandle(0x5C)",                  "FreeLibrary(0x7100)",
+    "OpenSCManagerA(nil, nil, 0xF003F)",
+    "OpenServiceA(0x5C, \"zevizave\", 0xF01FF)",
+    "DeleteService(0x5F)",
+    "CloseServiceHandle(0x5F)",
+    "CloseServiceHandle(0x5C)",
+    "FreeLibrary(0x7100)",
 };
 
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
@@ -81,10 +85,9 @@ TEST(ConnectionConstruction, NtRegistersTheDriverBetweenExactlyTwoOpens) {
     fake.Opens = {{INVALID_HANDLE, 2}, {DEVICE, 0}};
     TLptPortConnection lpt(fake);
 
-    EXPECT_THAT(OpeningCalls(fake),
-                ElementsAreArray(Concat({{"GetVersionExA(148)", "SetLastError(0)", OPEN_CALL},
-                                         REGISTRATION,
-                                         {"SetLastError(0)", OPEN_CALL}})));
+    EXPECT_THAT(OpeningCalls(fake), ElementsAreArray(Concat({{"GetVersionExA(148)", "SetLastError(0)", OPEN_CALL},
+                                                             REGISTRATION,
+                                                             {"SetLastError(0)", OPEN_CALL}})));
     EXPECT_TRUE(lpt.IsOpen());
     EXPECT_TRUE(lpt.ServiceStarted());
     EXPECT_EQ(lpt.DriverPath(), "C:\\Lab\\Tracker\\ZEVIZAVE.SYS");
@@ -187,8 +190,8 @@ const std::vector<std::string> RESOLVE(REGISTRATION.begin(), REGISTRATION.begin(
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistrationStops,
     ::testing::Values(
-        TRegistrationCase{"LibraryMissing", [](TFakePlatform& f) { f.Library = 0; },
-                          {"LoadSystemLibrary(\"ADVAPI32.DLL\")"}, false},
+        TRegistrationCase{
+            "LibraryMissing", [](TFakePlatform& f) { f.Library = 0; }, {"LoadSystemLibrary(\"ADVAPI32.DLL\")"}, false},
         TRegistrationCase{"EntryMissing", [](TFakePlatform& f) { f.MissingEntries = {"DeleteService"}; }, RESOLVE,
                           false},
         TRegistrationCase{"NoServiceManager", [](TFakePlatform& f) { f.ScManager = nullptr; },
@@ -199,9 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                               f.OpenedService = nullptr;
                           },
                           Concat({RESOLVE,
-                                  {"OpenSCManagerA(nil, nil, 0xF003F)", "ExecutablePath",
-                                   REGISTRATION[9], "OpenServiceA(0x5C, \"zevizave\", 0xF01FF)",
-                                   "CloseServiceHandle(0x5C)"}}),
+                                  {"OpenSCManagerA(nil, nil, 0xF003F)", "ExecutablePath", REGISTRATION[9],
+                                   "OpenServiceA(0x5C, \"zevizave\", 0xF01FF)", "CloseServiceHandle(0x5C)"}}),
                           false},
         TRegistrationCase{"ServiceExistsAlready", [](TFakePlatform& f) { f.CreatedService = nullptr; },
                           Concat({RESOLVE,
@@ -209,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "OpenServiceA(0x5C, \"zevizave\", 0xF01FF)", "StartServiceA(0x5F, 0, &nil)",
                                    "CloseServiceHandle(0x5F)", "CloseServiceHandle(0x5C)"}}),
                           true},
-        TRegistrationCase{"StartFails", [](TFakePlatform&) {}, std::vector<std::string>(REGISTRATION.begin(), REGISTRATION.end()),
-                          true}),
+        TRegistrationCase{"StartFails", [](TFakePlatform&) {},
+                          std::vector<std::string>(REGISTRATION.begin(), REGISTRATION.end()), true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ConnectionDestruction, ClosesAnOpenHandleAndRemovesAStartedService) {
@@ -259,9 +261,9 @@ TEST_F(DriverTransfer, PassesTheCodeAndCountTimesTwoBytesInOneBuffer) {
     TLptTransfer records[3] = {{0x20, 0x11}, {0x21, 0x22}, {0x12, 0x33}};
     EXPECT_TRUE(lpt->WritePorts(records, 3));
     EXPECT_TRUE(lpt->ReadPorts(records, 2));
-    EXPECT_THAT(fake.Calls, ElementsAre("SetLastError(0)", "DeviceIoControl(0x44, 0x220060, 6, 6, same buffer)",
-                                        "GetLastError", "SetLastError(0)",
-                                        "DeviceIoControl(0x44, 0x220050, 4, 4, same buffer)", "GetLastError"));
+    EXPECT_THAT(fake.Calls,
+                ElementsAre("SetLastError(0)", "DeviceIoControl(0x44, 0x220060, 6, 6, same buffer)", "GetLastError",
+                            "SetLastError(0)", "DeviceIoControl(0x44, 0x220050, 4, 4, same buffer)", "GetLastError"));
     EXPECT_THAT(fake.IoctlBuffers[0], ElementsAre(0x20, 0x11, 0x21, 0x22, 0x12, 0x33));
 }
 

@@ -1,4 +1,5 @@
 #include "errorbox.h"
+#include "modal_box.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,9 +46,7 @@ struct TitleCase {
     const char* title;
 };
 
-std::ostream& operator<<(std::ostream& out, const TitleCase& c) {
-    return out << '"' << c.path << '"';
-}
+std::ostream& operator<<(std::ostream& out, const TitleCase& c) { return out << '"' << c.path << '"'; }
 
 class ApplicationTitleTable : public ::testing::TestWithParam<TitleCase> {};
 
@@ -61,12 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ApplicationTitleTable,
                                            TitleCase{"C:\\PROGRAMS\\MYAPP.EXE", "Myapp"},
                                            TitleCase{"C:/Tools/project1.exe", "project1"},
                                            TitleCase{"/opt/Panel.Tool.bin", "Panel.tool"},
-                                           TitleCase{"/home/user.name/APP", "App"},
-                                           TitleCase{"ПУЛЬТ.EXE", "Пульт"}));
+                                           TitleCase{"/home/user.name/APP", "App"}, TitleCase{"ПУЛЬТ.EXE", "Пульт"}));
 
-TEST(ApplicationTitle, NamesTheRunningExecutable) {
-    EXPECT_EQ(ApplicationTitle().toStdString(), "test_panel_widgets");
-}
+TEST(ApplicationTitle, NamesTheRunningExecutable) { EXPECT_EQ(ApplicationTitle().toStdString(), "test_widgets"); }
 
 // Inspects and closes the box from inside its own event loop.
 TEST(ShowApplicationError, ShowsAModalStopBoxWhileTimersKeepRunning) {
@@ -88,17 +84,12 @@ TEST(ShowApplicationError, ShowsAModalStopBoxWhileTimersKeepRunning) {
     QTimer::singleShot(5000, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
-    bool inspected = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 3000));
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        inspected = true;
-        EXPECT_EQ(box->icon(), QMessageBox::Critical);
-        EXPECT_EQ(box->windowTitle(), ApplicationTitle());
-        EXPECT_EQ(box->text(), QStringLiteral("Value must be between 1 and 2147483647."));
-        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    test_boxes::ModalBoxWatch watch([&](QMessageBox& box) {
+        EXPECT_EQ(box.icon(), QMessageBox::Critical);
+        EXPECT_EQ(box.windowTitle(), ApplicationTitle());
+        EXPECT_EQ(box.text(), QStringLiteral("Value must be between 1 and 2147483647."));
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
 
         const int ticksBefore = ticks;
         QTest::qWait(50);
@@ -106,11 +97,9 @@ TEST(ShowApplicationError, ShowsAModalStopBoxWhileTimersKeepRunning) {
 
         QTest::mouseClick(otherWindow.windowHandle(), Qt::LeftButton, {}, QPoint(40, 15));
         EXPECT_EQ(otherClicks.count(), 0);
-
-        box->button(QMessageBox::Ok)->click();
     });
     ShowApplicationError(nullptr, QStringLiteral("Value must be between 1 and 2147483647"));
-    EXPECT_TRUE(inspected);
+    EXPECT_TRUE(watch.Seen());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     QTest::mouseClick(otherWindow.windowHandle(), Qt::LeftButton, {}, QPoint(40, 15));

@@ -35,9 +35,9 @@ namespace {
 using namespace std::chrono_literals;
 
 struct TPromise {
-    int SettleSeconds;    // the time the text gives the loop to settle
-    double BoundCodes;    // |code - target code| after it, as the text says
-    int WatchSeconds;     // how long the test holds it to that
+    int SettleSeconds;  // the time the text gives the loop to settle
+    double BoundCodes;  // |code - target code| after it, as the text says
+    int WatchSeconds;   // how long the test holds it to that
 };
 
 // The examples' arguments after the program's name, as the documents
@@ -118,8 +118,8 @@ TEST_P(Example, SettlesAndStaysWithinItsBound) {
         Invoke("Timer2Timer");
         steps += Code->Value() != before;
         if (t + tick < settle) continue;
-        const double targetCode = plant.Now().TargetVolts * lpt::TLptPlant::LARGEST_CODE /
-                                  lpt::TLptPlant::FULL_SCALE_VOLTS;
+        const double targetCode =
+            plant.Now().TargetVolts * lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
         worst = std::max(worst, std::abs(Code->Value() - targetCode));
         ASSERT_LE(std::abs(Code->Value() - targetCode), promise.BoundCodes)
             << "at " << (t + tick).count() << " ms, code " << Code->Value() << ", target code " << targetCode;

@@ -139,8 +139,7 @@ TEST_F(OutputCode, AClickOnTheChannelStepsByTwoAndItsReleaseLogsAgain) {
     option.sliderValue = Slider->value();
     option.upsideDown = !Slider->invertedAppearance();
     option.tickPosition = Slider->tickPosition();
-    const QRect handle =
-        Slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, Slider);
+    const QRect handle = Slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, Slider);
     // Below the thumb is towards 255.
     const QPoint below(handle.center().x(), (handle.bottom() + Slider->height()) / 2);
 

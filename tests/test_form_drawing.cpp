@@ -1,5 +1,5 @@
-// What reaches the screen and the log box, and when: repaints held back to
-// frames, log lines shown in batches, the history kept for export.
+// What reaches the screen and the log box from the window, and when: log
+// lines shown in batches, the history kept for export and saved.
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -23,66 +23,13 @@
 #include "csvfile.h"
 #include "form_fixture.h"
 #include "framelimiter.h"
+#include "modal_box.h"
+#include "run_events.h"
 #include "csv_reader.h"
 
 namespace {
 
-// A window that counts its paints and remembers the value it last painted.
-class TCountingWindow : public QWidget {
-public:
-    int Value = 0;
-    int Paints = 0;
-    int PaintedValue = -1;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        ++Paints;
-        PaintedValue = Value;
-        QPainter(this).drawText(rect(), QString::number(Value));
-    }
-};
-
-// Lets the event loop run for the given time.
-void RunEventsFor(int ms) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-TEST(FrameLimiter, ChangesAtEveryTurnOfTheLoopArePaintedOncePerFrameAndTheLastOneIsShown) {
-    TCountingWindow window;
-    window.resize(100, 40);
-    // A long frame, so that the whole burst below falls into one or two.
-    constexpr int FRAME_MS = 400;
-    new TFrameLimiter(&window, FRAME_MS);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    RunEventsFor(50);
-    const int paintsBefore = window.Paints;
-
-    for (int i = 1; i <= 100; ++i) {
-        window.Value = i;
-        window.update();
-        QCoreApplication::processEvents();
-    }
-    // Without the limiter, each of the 100 turns would paint.
-    EXPECT_LE(window.Paints - paintsBefore, 2);
-
-    RunEventsFor(FRAME_MS + 200);
-    EXPECT_EQ(window.PaintedValue, 100);
-    EXPECT_LE(window.Paints - paintsBefore, 3);
-}
-
-TEST(FrameLimiter, AWindowWithoutChangesIsNotPainted) {
-    TCountingWindow window;
-    new TFrameLimiter(&window, 20);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    RunEventsFor(100);
-    const int paints = window.Paints;
-    RunEventsFor(200);
-    EXPECT_EQ(window.Paints, paints);
-}
+using test_events::RunEventsFor;
 
 // --- The log box ------------------------------------------------------------
 
@@ -118,79 +65,6 @@ TEST_F(Drawing, TheLogStaysWithinItsBoundWhenTheDriftFieldHoldsALongText) {
         ASSERT_LE(line.size(), TCodeLog::MAX_LINE_LENGTH);
     }
     EXPECT_TRUE(LineFor(21, DriftText->text()).match(lines.constLast()).hasMatch());
-}
-
-TEST(CodeLog, CutsAnOverlongLineAtItsEndOnly) {
-    QPlainTextEdit view;
-    TCodeLog log(&view);
-    const QString head = QStringLiteral("12:00:00  код  255  дрейф");
-    log.Append(head + QString(1000, u'x'));
-    log.Append(head + QStringLiteral("  + 1"));
-    log.Flush();
-    const QStringList lines = view.toPlainText().split(u'\n');
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(head));
-    EXPECT_EQ(lines[0].size(), TCodeLog::MAX_LINE_LENGTH);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("x…")));
-    EXPECT_EQ(lines[1], head + QStringLiteral("  + 1"));
-}
-
-// --- The history and its export ------------------------------------------
-
-TEST(CodeHistory, KeepsTheNewestChangesUpToItsCapacityAndStartsAfresh) {
-    TCodeHistory history(3);
-    for (int code = 1; code <= 5; ++code) {
-        history.Add(std::chrono::milliseconds(code), code, QStringLiteral("  + %1").arg(code), QStringLiteral("7"));
-    }
-    ASSERT_EQ(history.Size(), 3);
-    EXPECT_EQ(history.Dropped(), 2);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(history.At(i).Code, 3 + i);
-        EXPECT_EQ(history.At(i).Time, std::chrono::milliseconds(3 + i));
-    }
-    history.SetNewestReference(QStringLiteral("5"));
-    EXPECT_EQ(history.At(2).Reference, "5");
-    EXPECT_EQ(history.At(1).Reference, "7");
-    history.Clear();
-    EXPECT_EQ(history.Size(), 0);
-    EXPECT_EQ(history.Added(), 0);
-    history.Add(std::chrono::milliseconds(9), 9, QString(), QStringLiteral("7"));
-    EXPECT_EQ(history.Size(), 1);
-    EXPECT_EQ(history.At(0).Code, 9);
-}
-
-// What the window showed stays in its own column; the drift column is a
-// number a spreadsheet reads: code - reference, empty while the reference
-// is no number.
-TEST(CodeHistory, CsvHoldsANumericDriftBesideWhatWasShown) {
-    TCodeHistory history;
-    const QDateTime wallStart(QDate(2026, 12, 15), QTime(9, 30, 1, 42), QTimeZone(-5 * 3600));
-    const QStringList drifts{"  + 3", "    0", "a,b", "say \"hi\"", "Дрейф"};
-    const QStringList references{"97", "$64", "=1+1", "", " 7"};
-    for (int i = 0; i < drifts.size(); ++i) {
-        history.Add(std::chrono::microseconds(1'000'250 * i), 100 + i, drifts[i], references[i]);
-    }
-    const QList<QStringList> rows = csv_test::Rows(CodeHistoryCsv(history, wallStart));
-    ASSERT_EQ(rows.size(), drifts.size() + 1);
-    EXPECT_EQ(rows[0], (QStringList{"time_ms", "wall_time", "code", "drift", "drift_shown", "reference"}));
-    const QStringList numericDrifts{"3", "1", "", "", "97"};
-    for (int i = 0; i < drifts.size(); ++i) {
-        const QStringList& row = rows[i + 1];
-        ASSERT_EQ(row.size(), 6);
-        const auto time = csv_test::Number(row[0]);
-        ASSERT_TRUE(time) << row[0].toStdString();
-        EXPECT_DOUBLE_EQ(*time, 1000.25 * i);
-        EXPECT_EQ(wallStart.msecsTo(csv_test::WallTime(row[1])), qint64(std::floor(1000.25 * i)));
-        EXPECT_EQ(csv_test::Number(row[2]), 100 + i);
-        EXPECT_EQ(row[3], numericDrifts[i]);
-        if (!row[3].isEmpty()) {
-            EXPECT_TRUE(csv_test::Number(row[3]));
-        }
-        EXPECT_EQ(row[4], drifts[i]);
-        EXPECT_EQ(row[5], references[i]);
-    }
-    EXPECT_EQ(rows[1][1], "2026-12-15T09:30:01.042-05:00");
-    EXPECT_EQ(rows[2][0], "1000.250");
 }
 
 TEST_F(Drawing, TheSavedHistoryHoldsEveryLoggedChangeAfterTheBoxDroppedLinesAndWasTypedInto) {
@@ -232,15 +106,7 @@ TEST_F(Drawing, AFailedSaveIsReportedAndKeepsTheHistory) {
     const QString path = dir.filePath(QStringLiteral("no-such-folder/history.csv"));
     QString boxText;
     // The box comes when the write has failed, on the saving thread.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&boxText, &poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        boxText = box->text();
-        box->accept();
-        poll.stop();
-    });
-    poll.start(10);
+    test_boxes::ModalBoxWatch watch([&boxText](QMessageBox& box) { boxText = box.text(); });
     EXPECT_FALSE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, path));
     EXPECT_TRUE(boxText.contains(path)) << boxText.toStdString();
     EXPECT_FALSE(QFile::exists(path));
@@ -253,23 +119,6 @@ TEST_F(Drawing, AFailedSaveIsReportedAndKeepsTheHistory) {
     EXPECT_EQ(csv_test::Rows(file.readAll()).size(), held + 1);
 }
 
-TEST(CsvFile, AWriteThatCannotBeMadeSaysWhyAndLeavesWhatIsThere) {
-    QTemporaryDir dir;
-    // A folder where the file should go: no rights or permissions needed to
-    // make it fail, whoever runs the test.
-    const QString path = dir.filePath(QStringLiteral("data.csv"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data.csv")));
-    QString unused;
-    ASSERT_TRUE(WriteCsvFile(dir.filePath(QStringLiteral("data.csv/kept.csv")), "a,b\r\n", unused));
-    QString error;
-    EXPECT_FALSE(WriteCsvFile(path, "c,d\r\n", error));
-    EXPECT_FALSE(error.isEmpty());
-    QFile kept(dir.filePath(QStringLiteral("data.csv/kept.csv")));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "a,b\r\n");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
-}
-
 }  // namespace
 
 namespace {
@@ -278,7 +127,7 @@ TEST_F(Drawing, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter
     SettleAt(10);
     // The loop steps the code up at every tick: "Pin10" is low.
     Continuous->setChecked(true);
-    SetLines(0xC0);
+    SetLines(lpt::SensorStatus(lpt::TSensorState::StepUp));
     Auto->setChecked(true);
     const auto ticks = [this](int count) {
         for (int i = 0; i < count; ++i) Invoke("Timer2Timer");

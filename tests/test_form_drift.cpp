@@ -65,15 +65,12 @@ TEST_P(DriftDisplay, ShowsTheSignedDriftAndItsShareOfTheReference) {
     EXPECT_TRUE(OpenBoxes().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DriftDisplay,
-                         ::testing::Values(DriftCase{"128", 131, "  + 3", 128, 3, 2},
-                                           DriftCase{"128", 128, "    0", 128, 0, 0},
-                                           DriftCase{"0", 5, "  + 5", 0, 0, 0},
-                                           DriftCase{"100", 0, "  - 100", 100, 100, 100},
-                                           DriftCase{"10", 200, "  + 190", 10, 10, 100},
-                                           DriftCase{"$80", 120, "  - 8", 128, 8, 6},
-                                           DriftCase{"  2147483647", 0, "  - 2147483647", 2147483647,
-                                                     2147483647, 100}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriftDisplay,
+    ::testing::Values(DriftCase{"128", 131, "  + 3", 128, 3, 2}, DriftCase{"128", 128, "    0", 128, 0, 0},
+                      DriftCase{"0", 5, "  + 5", 0, 0, 0}, DriftCase{"100", 0, "  - 100", 100, 100, 100},
+                      DriftCase{"10", 200, "  + 190", 10, 10, 100}, DriftCase{"$80", 120, "  - 8", 128, 8, 6},
+                      DriftCase{"  2147483647", 0, "  - 2147483647", 2147483647, 2147483647, 100}));
 
 TEST_F(Drift, WithAutoOffTheDisplayKeepsItsLastState) {
     Show("128", 131);
@@ -91,7 +88,7 @@ TEST_F(Drift, TheLogQuotesTheDriftShownBeforeTheStep) {
     Show("128", 128);
     Form->FlushLog();
     Log->clear();
-    SetLines(0xC0);  // "Pin10" low: a step up
+    SetLines(lpt::SensorStatus(lpt::TSensorState::StepUp));
     ASSERT_NO_FATAL_FAILURE(Invoke("Timer2Timer"));
     EXPECT_TRUE(LineFor(129, QStringLiteral("    0")).match(LogText()).hasMatch()) << LogText().toStdString();
     Tick();

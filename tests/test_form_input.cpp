@@ -93,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedPort{"UpperCaseOfAnAbsentPort", "$3BC", true, lpt::LPT_BASE_3BC + lpt::LPT_DATA},
                       TypedPort{"PartialText", "$3", false, DATA_278},
                       TypedPort{"PartialTextWithEnter", "$37", true, DATA_278},
-                      TypedPort{"DollarAlone", "$", false, DATA_278},
-                      TypedPort{"ForeignText", "foo", true, DATA_278},
+                      TypedPort{"DollarAlone", "$", false, DATA_278}, TypedPort{"ForeignText", "foo", true, DATA_278},
                       TypedPort{"Empty", "", true, DATA_278}),
     [](const ::testing::TestParamInfo<TypedPort>& info) { return std::string(info.param.Name); });
 
@@ -172,8 +171,7 @@ TEST_P(SpinEditWheel, StepsByTheIncrementOnlyWithTheFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wheel, SpinEditWheel,
-                         ::testing::Values(WheelCase{"FocusedUp", true, 1, 101},
-                                           WheelCase{"FocusedDown", true, -1, 99},
+                         ::testing::Values(WheelCase{"FocusedUp", true, 1, 101}, WheelCase{"FocusedDown", true, -1, 99},
                                            WheelCase{"FocusedTwoNotches", true, 2, 102},
                                            WheelCase{"UnfocusedUp", false, 1, 100},
                                            WheelCase{"UnfocusedDown", false, -1, 100}),
@@ -182,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Wheel, SpinEditWheel,
 TEST_F(Input, TheWheelWithCtrlStepsTheFocusedPeriodByOne) {
     Speed->setFocus();
     const QPointF centre = QRectF(Speed->rect()).center();
-    QWheelEvent wheel(centre, Speed->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(centre, Speed->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(Speed, &wheel);
     EXPECT_EQ(Speed->Value(), 1001);
     Code->setFocus();
@@ -342,8 +340,8 @@ TEST_F(ReferenceBox, QuotesAnOverlongReferenceShortenedInTheMiddle) {
     Invoke("Timer4Timer");
     const QList<QMessageBox*> boxes = OpenBoxes();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.front()->text(), QStringLiteral("'") + ShortenedForMessage(text, 40) +
-                                         QStringLiteral("' is not a valid integer value."));
+    EXPECT_EQ(boxes.front()->text(),
+              QStringLiteral("'") + ShortenedForMessage(text, 40) + QStringLiteral("' is not a valid integer value."));
     TypeReference(QStringLiteral("$1F"));
     Invoke("Timer4Timer");
     EXPECT_TRUE(OpenBoxes().isEmpty());

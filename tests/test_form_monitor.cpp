@@ -13,6 +13,15 @@ namespace {
 
 class LineMonitor : public form_test::FormFixture<> {};
 
+using lpt::TSensorState;
+
+// The status bits other than the two sensor lines, which the lamps ignore.
+constexpr std::uint8_t OTHER_BITS = 0x3F;
+
+constexpr std::uint8_t StatusOf(TSensorState state, std::uint8_t otherBits = 0) {
+    return static_cast<std::uint8_t>(lpt::SensorStatus(state) | otherBits);
+}
+
 struct Status {
     std::uint8_t Byte;
     bool Pin11LampLit;
@@ -23,8 +32,7 @@ void PrintTo(const Status& c, std::ostream* out) { *out << "status 0x" << std::h
 
 class StatusLamps : public LineMonitor, public ::testing::WithParamInterface<Status> {};
 
-// "Pin10" is status bit 7, high while the bit reads 0; "Pin11" is bit 6,
-// high while it reads 1. Each lamp is lit while its line is low.
+// Each lamp is lit while its line is low.
 TEST_P(StatusLamps, LightForTheLowLines) {
     SetLines(GetParam().Byte);
     Form->Timer1Timer();
@@ -33,9 +41,12 @@ TEST_P(StatusLamps, LightForTheLowLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, StatusLamps,
-                         ::testing::Values(Status{0x00, true, false}, Status{0xC0, false, true},
-                                           Status{0x40, false, false}, Status{0x80, true, true},
-                                           Status{0x3F, true, false}, Status{0xFF, false, true}));
+                         ::testing::Values(Status{StatusOf(TSensorState::StepDown), true, false},
+                                           Status{StatusOf(TSensorState::StepUp), false, true},
+                                           Status{StatusOf(TSensorState::InStep), false, false},
+                                           Status{StatusOf(TSensorState::BothLow), true, true},
+                                           Status{StatusOf(TSensorState::StepDown, OTHER_BITS), true, false},
+                                           Status{StatusOf(TSensorState::StepUp, OTHER_BITS), false, true}));
 
 TEST_F(LineMonitor, ShowsTheDataRegisterReadBack) {
     EXPECT_EQ(ReadBack->text(), "Контр. кода  : 000");
@@ -52,7 +63,7 @@ TEST_F(LineMonitor, AnotherPortChosenTakesEffectAtTheNextTick) {
     Simulator.PortOut(lpt::LPT_BASE_378, 11);
     Simulator.SetStatus(lpt::LPT_BASE_378, 0x00);
     Simulator.PortOut(lpt::LPT_BASE_278, 22);
-    Simulator.SetStatus(lpt::LPT_BASE_278, 0xC0);
+    Simulator.SetStatus(lpt::LPT_BASE_278, lpt::SensorStatus(lpt::TSensorState::StepUp));
     Form->Timer1Timer();
     EXPECT_EQ(ReadBack->text(), "Контр. кода  :  11");
     EXPECT_TRUE(Pin11Lamp->isEnabled());
@@ -69,7 +80,7 @@ TEST_F(LineMonitor, AnotherPortChosenTakesEffectAtTheNextTick) {
 
 TEST_F(LineMonitor, RunsByItselfOnItsTimer) {
     Simulator.PortOut(lpt::LPT_BASE_378, 42);
-    SetLines(0x80);
+    SetLines(lpt::SensorStatus(lpt::TSensorState::BothLow));
     const QString expected = QStringLiteral("Контр. кода  :  42");
     QElapsedTimer waited;
     waited.start();

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 constexpr int TICK_MS = 100;
 constexpr double LSB_VOLTS = lpt::TLptPlant::FULL_SCALE_VOLTS / lpt::TLptPlant::LARGEST_CODE;
-constexpr std::uint8_t REST = 0x40;
+constexpr std::uint8_t REST = lpt::SensorStatus(lpt::TSensorState::InStep);
 
 struct MovingCase {
     const char* Name;
@@ -119,10 +119,11 @@ TEST_P(MovingTarget, SinglePulseTrackingStepsOncePerDeparture) {
 INSTANTIATE_TEST_SUITE_P(
     Motions, MovingTarget,
     ::testing::Values(MovingCase{"Drift", {.Motion = lpt::TTargetMotion::Drift, .DriftVoltsPerSecond = 0.01}, 600, 25},
-                      MovingCase{"Sine",
-                                 {.Motion = lpt::TTargetMotion::Sine, .SineAmplitudeVolts = 0.3,
-                                  .SinePeriodSeconds = 60},
-                                 1200, 25}),
+                      MovingCase{
+                          "Sine",
+                          {.Motion = lpt::TTargetMotion::Sine, .SineAmplitudeVolts = 0.3, .SinePeriodSeconds = 60},
+                          1200,
+                          25}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

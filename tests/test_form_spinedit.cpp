@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SpinEditRead,
                          ::testing::Values(ReadCase{"128", 128}, ReadCase{"  42", 42}, ReadCase{"$FF", 255},
                                            ReadCase{"300", 300},  // no clamping on read
                                            ReadCase{"-5", -5}, ReadCase{"", LOW}, ReadCase{"-", LOW},
-                                           ReadCase{"12 ", LOW}, ReadCase{"abc", LOW},
-                                           ReadCase{"99999999999", LOW}));
+                                           ReadCase{"12 ", LOW}, ReadCase{"abc", LOW}, ReadCase{"99999999999", LOW}));
 
 TEST_F(SpinEditTest, SetValueClampsAndWritesDecimalText) {
     Edit.SetValue(300);

@@ -25,12 +25,11 @@ using form_test::Writes;
 
 constexpr std::uint16_t STATUS_378 = lpt::LPT_BASE_378 + lpt::LPT_STATE;
 
-// Status bytes of the port the window selects, as the two line tests read
-// them: bit 7 set is "Pin10" low, bit 6 set is "Pin11" high.
-constexpr std::uint8_t BOTH_HIGH = 0x40;
-constexpr std::uint8_t BOTH_LOW = 0x80;
-constexpr std::uint8_t ONLY_PIN10_LOW = 0xC0;  // steps up
-constexpr std::uint8_t ONLY_PIN11_LOW = 0x00;  // steps down
+// Status bytes of the port the window selects.
+constexpr std::uint8_t BOTH_HIGH = lpt::SensorStatus(lpt::TSensorState::InStep);
+constexpr std::uint8_t BOTH_LOW = lpt::SensorStatus(lpt::TSensorState::BothLow);
+constexpr std::uint8_t ONLY_PIN10_LOW = lpt::SensorStatus(lpt::TSensorState::StepUp);
+constexpr std::uint8_t ONLY_PIN11_LOW = lpt::SensorStatus(lpt::TSensorState::StepDown);
 
 // The simulated machine, counting the reads of the status register; while a
 // script is given, each read first sets the lines to its next byte.
@@ -368,8 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TransientCase{"-2147483648", LAST_VALID_PERIOD}, TransientCase{"", LAST_VALID_PERIOD},
                       TransientCase{"-", LAST_VALID_PERIOD}, TransientCase{"+", LAST_VALID_PERIOD},
                       TransientCase{"1000000", LAST_VALID_PERIOD}, TransientCase{"2147483647", LAST_VALID_PERIOD},
-                      TransientCase{"99999999999", LAST_VALID_PERIOD}, TransientCase{"$10", 16},
-                      TransientCase{"1", 1}, TransientCase{"999999", 999999}, TransientCase{" 40", 40}));
+                      TransientCase{"99999999999", LAST_VALID_PERIOD}, TransientCase{"$10", 16}, TransientCase{"1", 1},
+                      TransientCase{"999999", 999999}, TransientCase{" 40", 40}));
 
 TEST_F(Tracking, ClearingAndRetypingThePeriodKeepsTheLastValidOneMeanwhile) {
     QLineEdit* field = Speed->findChild<QLineEdit*>();

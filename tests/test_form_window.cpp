@@ -28,6 +28,8 @@
 
 #include "gauge.h"
 #include "lampbutton.h"
+#include "modal_box.h"
+#include "porterror.h"
 #include "portmap.h"
 #include "simulator.h"
 #include "spinedit.h"
@@ -39,6 +41,8 @@
 #endif
 
 namespace {
+
+using test_boxes::ModalBoxWatch;
 
 template <typename T>
 T* Find(const QObject& form, const char* name) {
@@ -56,31 +60,6 @@ int MainLoopExitStatus() {
     hang.start(5000);
     return QCoreApplication::exec();
 }
-
-// Runs `inspect` on the first modal box that opens, then closes the box
-// with its OK button: the box runs its own event loop, so the check has to
-// come from a timer inside it.
-class ModalBoxWatch {
-public:
-    explicit ModalBoxWatch(std::function<void(QMessageBox&)> inspect) : FInspect(std::move(inspect)) {
-        FPoll.setInterval(5);
-        QObject::connect(&FPoll, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible()) return;
-            FPoll.stop();
-            FSeen = true;
-            FInspect(*box);
-            box->button(QMessageBox::Ok)->click();
-        });
-        FPoll.start();
-    }
-    bool Seen() const { return FSeen; }
-
-private:
-    std::function<void(QMessageBox&)> FInspect;
-    QTimer FPoll;
-    bool FSeen = false;
-};
 
 struct Presence {
     bool Port3BC;
@@ -111,10 +90,10 @@ TEST_P(PortList, HoldsThePortsFoundAndSelectsTheFirst) {
     EXPECT_EQ(combo->currentIndex(), GetParam().Items.isEmpty() ? -1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Probes, PortList,
-    ::testing::Values(Presence{false, true, true, {"$378", "$278"}}, Presence{true, true, true, {"$3BC", "$378", "$278"}},
-                      Presence{true, false, false, {"$3BC"}}, Presence{false, false, false, {}}));
+INSTANTIATE_TEST_SUITE_P(Probes, PortList,
+                         ::testing::Values(Presence{false, true, true, {"$378", "$278"}},
+                                           Presence{true, true, true, {"$3BC", "$378", "$278"}},
+                                           Presence{true, false, false, {"$3BC"}}, Presence{false, false, false, {}}));
 
 struct Choice {
     const char* Text;
@@ -175,35 +154,34 @@ TEST_P(ControlPlace, IsWhereTheWindowPutsIt) {
     EXPECT_EQ(control->geometry(), GetParam().Geometry);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, ControlPlace,
-    ::testing::Values(Place{"Panel1", "QFrame", "TForm1", {0, 0, 291, 238}},
-                      Place{"Label1", "QLabel", "Panel1", {73, 9, 73, 13}},
-                      Place{"Label2", "QLabel", "Panel1", {152, 9, 90, 13}},
-                      Place{"SpeedButton3", "TLampButton", "Panel1", {251, 8, 17, 17}},
-                      Place{"SpeedButton4", "TLampButton", "Panel1", {251, 8, 17, 17}},
-                      Place{"ComboBox1", "QComboBox", "Panel1", {7, 5, 57, 21}},
-                      Place{"GroupBox1", "QGroupBox", "Panel1", {9, 30, 57, 194}},
-                      Place{"TrackBar1", "QSlider", "GroupBox1", {14, 16, 33, 175}},
-                      Place{"GroupBox2", "QGroupBox", "Panel1", {72, 30, 205, 193}},
-                      Place{"Gauge1", "TGauge", "GroupBox2", {39, 82, 125, 15}},
-                      Place{"SpeedButton1", "TLampButton", "GroupBox2", {10, 81, 17, 17}},
-                      Place{"SpeedButton2", "TLampButton", "GroupBox2", {175, 81, 17, 18}},
-                      Place{"Label3", "QLabel", "GroupBox2", {8, 16, 121, 13}},
-                      Place{"Label4", "QLabel", "GroupBox2", {145, 16, 35, 13}},
-                      Place{"Label5", "QLabel", "GroupBox2", {29, 78, 7, 20}},
-                      Place{"Label6", "QLabel", "GroupBox2", {165, 79, 9, 20}},
-                      Place{"SpeedButton5", "QToolButton", "GroupBox2", {181, 14, 15, 17}},
-                      Place{"Label7", "QLabel", "GroupBox2", {25, 101, 119, 13}},
-                      Place{"SpinEdit1", "TSpinEdit", "GroupBox2", {8, 32, 60, 22}},
-                      Place{"SpinEdit2", "TSpinEdit", "GroupBox2", {73, 32, 60, 22}},
-                      Place{"RadioButton1", "QRadioButton", "GroupBox2", {101, 60, 45, 17}},
-                      Place{"RadioButton2", "QRadioButton", "GroupBox2", {148, 60, 52, 17}},
-                      Place{"RichEdit1", "QPlainTextEdit", "GroupBox2", {8, 119, 188, 65}},
-                      Place{"CheckBox1", "QCheckBox", "GroupBox2", {8, 60, 57, 17}},
-                      Place{"Edit1", "QLineEdit", "GroupBox2", {149, 102, 26, 15}},
-                      Place{"Edit2", "QLineEdit", "GroupBox2", {136, 32, 58, 21}},
-                      Place{"CheckBox2", "QCheckBox", "Panel1", {128, 91, 39, 15}}));
+INSTANTIATE_TEST_SUITE_P(Controls, ControlPlace,
+                         ::testing::Values(Place{"Panel1", "QFrame", "TForm1", {0, 0, 291, 238}},
+                                           Place{"Label1", "QLabel", "Panel1", {73, 9, 73, 13}},
+                                           Place{"Label2", "QLabel", "Panel1", {152, 9, 90, 13}},
+                                           Place{"SpeedButton3", "TLampButton", "Panel1", {251, 8, 17, 17}},
+                                           Place{"SpeedButton4", "TLampButton", "Panel1", {251, 8, 17, 17}},
+                                           Place{"ComboBox1", "QComboBox", "Panel1", {7, 5, 57, 21}},
+                                           Place{"GroupBox1", "QGroupBox", "Panel1", {9, 30, 57, 194}},
+                                           Place{"TrackBar1", "QSlider", "GroupBox1", {14, 16, 33, 175}},
+                                           Place{"GroupBox2", "QGroupBox", "Panel1", {72, 30, 205, 193}},
+                                           Place{"Gauge1", "TGauge", "GroupBox2", {39, 82, 125, 15}},
+                                           Place{"SpeedButton1", "TLampButton", "GroupBox2", {10, 81, 17, 17}},
+                                           Place{"SpeedButton2", "TLampButton", "GroupBox2", {175, 81, 17, 18}},
+                                           Place{"Label3", "QLabel", "GroupBox2", {8, 16, 121, 13}},
+                                           Place{"Label4", "QLabel", "GroupBox2", {145, 16, 35, 13}},
+                                           Place{"Label5", "QLabel", "GroupBox2", {29, 78, 7, 20}},
+                                           Place{"Label6", "QLabel", "GroupBox2", {165, 79, 9, 20}},
+                                           Place{"SpeedButton5", "QToolButton", "GroupBox2", {181, 14, 15, 17}},
+                                           Place{"Label7", "QLabel", "GroupBox2", {25, 101, 119, 13}},
+                                           Place{"SpinEdit1", "TSpinEdit", "GroupBox2", {8, 32, 60, 22}},
+                                           Place{"SpinEdit2", "TSpinEdit", "GroupBox2", {73, 32, 60, 22}},
+                                           Place{"RadioButton1", "QRadioButton", "GroupBox2", {101, 60, 45, 17}},
+                                           Place{"RadioButton2", "QRadioButton", "GroupBox2", {148, 60, 52, 17}},
+                                           Place{"RichEdit1", "QPlainTextEdit", "GroupBox2", {8, 119, 188, 65}},
+                                           Place{"CheckBox1", "QCheckBox", "GroupBox2", {8, 60, 57, 17}},
+                                           Place{"Edit1", "QLineEdit", "GroupBox2", {149, 102, 26, 15}},
+                                           Place{"Edit2", "QLineEdit", "GroupBox2", {136, 32, 58, 21}},
+                                           Place{"CheckBox2", "QCheckBox", "Panel1", {128, 91, 39, 15}}));
 
 struct Text {
     const char* Name;
@@ -232,23 +210,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Text{"CheckBox2", "text", "Log"}, Text{"Edit1", "text", "128"}, Text{"Edit2", "text", "000"},
                       Text{"RichEdit1", "plainText", ""}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Hints, ControlText,
-    ::testing::Values(Text{"SpeedButton3", "toolTip", "Конроль готовновности датчиков"},
-                      Text{"SpeedButton4", "toolTip", "Конроль готовновности датчиков"},
-                      Text{"ComboBox1", "toolTip", "Адрес текущего базового порта LPT"},
-                      Text{"TrackBar1", "toolTip", "Установка выходного кода (к ЦАП)"},
-                      Text{"Gauge1", "toolTip", "Величина дрейфа в %"},
-                      Text{"SpeedButton1", "toolTip", "Индикатор лог. \"0\"  Pin11"},
-                      Text{"SpeedButton2", "toolTip", "Индикатор лог. \"0\"  Pin10"},
-                      Text{"SpeedButton5", "toolTip", "О программе"},
-                      Text{"SpinEdit1", "toolTip", "Установка выходного кода (к ЦАП)"},
-                      Text{"SpinEdit2", "toolTip", "Скорость (величина) автоподстройки"},
-                      Text{"RadioButton1", "toolTip", "Автоподстройка по одиночному импульсу"},
-                      Text{"RadioButton2", "toolTip", "Непрерывная подстройка"},
-                      Text{"CheckBox1", "toolTip", "Вкл. автоподстройку"},
-                      Text{"Edit2", "toolTip", "Дрейф кода (по командах датчиков)"},
-                      Text{"CheckBox2", "toolTip", "Вести LOG"}));
+INSTANTIATE_TEST_SUITE_P(Hints, ControlText,
+                         ::testing::Values(Text{"SpeedButton3", "toolTip", "Конроль готовновности датчиков"},
+                                           Text{"SpeedButton4", "toolTip", "Конроль готовновности датчиков"},
+                                           Text{"ComboBox1", "toolTip", "Адрес текущего базового порта LPT"},
+                                           Text{"TrackBar1", "toolTip", "Установка выходного кода (к ЦАП)"},
+                                           Text{"Gauge1", "toolTip", "Величина дрейфа в %"},
+                                           Text{"SpeedButton1", "toolTip", "Индикатор лог. \"0\"  Pin11"},
+                                           Text{"SpeedButton2", "toolTip", "Индикатор лог. \"0\"  Pin10"},
+                                           Text{"SpeedButton5", "toolTip", "О программе"},
+                                           Text{"SpinEdit1", "toolTip", "Установка выходного кода (к ЦАП)"},
+                                           Text{"SpinEdit2", "toolTip", "Скорость (величина) автоподстройки"},
+                                           Text{"RadioButton1", "toolTip", "Автоподстройка по одиночному импульсу"},
+                                           Text{"RadioButton2", "toolTip", "Непрерывная подстройка"},
+                                           Text{"CheckBox1", "toolTip", "Вкл. автоподстройку"},
+                                           Text{"Edit2", "toolTip", "Дрейф кода (по командах датчиков)"},
+                                           Text{"CheckBox2", "toolTip", "Вести LOG"}));
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, ControlText,
                          ::testing::Values(Text{"SpeedButton1", "glyph", ":/lamp_red.xpm"},
@@ -384,7 +361,7 @@ TEST(FormStart, WithoutPortAccessShowsTheErrorAndEndsWhenTheLoopStarts) {
     ModalBoxWatch watch([](QMessageBox& box) {
         EXPECT_EQ(box.windowTitle(), "ERROR");
         EXPECT_EQ(box.text(), "Ошибка при создании объекта Lpt,  драйвер ERROR,  код = 2");
-        EXPECT_EQ(box.informativeText(), LptOpenErrorHint(2, NATIVE_PORT_SYSTEM));
+        EXPECT_EQ(box.informativeText(), LptOpenErrorHint({2, lpt::TPortFailureKind::NoDevice}));
         EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
         EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
@@ -403,36 +380,40 @@ TEST(FormStart, ErrorTextShowsTheValueUnsigned) {
     EXPECT_EQ(LptOpenErrorText(4294967295u), "Ошибка при создании объекта Lpt,  драйвер ERROR,  код = 4294967295");
 }
 
+using lpt::TPortFailureKind;
+
+// Every kind a backend classifies, as the window words it.
+const TPortFailureKind ALL_KINDS[] = {TPortFailureKind::Unknown,        TPortFailureKind::NoDevice,
+                                      TPortFailureKind::NoPort,         TPortFailureKind::NoRights,
+                                      TPortFailureKind::Busy,           TPortFailureKind::DriverMissing,
+                                      TPortFailureKind::NoAdministrator};
+
 struct Hint {
-    TPortSystem System;
-    std::uint32_t Error;
+    TPortFailureKind Kind;
     const char* Mentions;
 };
 
-void PrintTo(const Hint& c, std::ostream* out) {
-    *out << (c.System == TPortSystem::Linux ? "Linux" : "Windows") << " error " << c.Error;
-}
+void PrintTo(const Hint& c, std::ostream* out) { *out << "kind " << static_cast<int>(c.Kind); }
 
 class OpenErrorHint : public ::testing::TestWithParam<Hint> {};
 
 TEST_P(OpenErrorHint, NamesWhatToDo) {
-    const QString hint = LptOpenErrorHint(GetParam().Error, GetParam().System);
+    const QString hint = LptOpenErrorHint({2, GetParam().Kind});
     EXPECT_TRUE(hint.contains(QString::fromUtf8(GetParam().Mentions))) << hint.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHint,
-                         ::testing::Values(Hint{TPortSystem::Linux, 2, "ppdev"},
-                                           Hint{TPortSystem::Linux, 13, "группу"},
-                                           Hint{TPortSystem::Linux, 16, "rmmod lp"},
-                                           Hint{TPortSystem::Windows, 2, "ZEVIZAVE.SYS"},
-                                           Hint{TPortSystem::Windows, 5, "администратора"},
-                                           Hint{TPortSystem::Linux, 5, "Проверьте"},
-                                           Hint{TPortSystem::Windows, 13, "Проверьте"}));
+                         ::testing::Values(Hint{TPortFailureKind::NoDevice, "ppdev"},
+                                           Hint{TPortFailureKind::NoRights, "группу"},
+                                           Hint{TPortFailureKind::Busy, "rmmod lp"},
+                                           Hint{TPortFailureKind::DriverMissing, "ZEVIZAVE.SYS"},
+                                           Hint{TPortFailureKind::NoAdministrator, "администратора"},
+                                           Hint{TPortFailureKind::NoPort, "$3BC, $378, $278"},
+                                           Hint{TPortFailureKind::Unknown, "Проверьте"}));
 
 TEST(OpenErrorHints, DifferForEveryKnownCause) {
-    const QStringList hints{LptOpenErrorHint(2, TPortSystem::Linux),    LptOpenErrorHint(13, TPortSystem::Linux),
-                            LptOpenErrorHint(16, TPortSystem::Linux),   LptOpenErrorHint(99, TPortSystem::Linux),
-                            LptOpenErrorHint(2, TPortSystem::Windows),  LptOpenErrorHint(5, TPortSystem::Windows)};
+    QStringList hints;
+    for (const TPortFailureKind kind : ALL_KINDS) hints << LptOpenErrorHint({2, kind});
     EXPECT_EQ(QSet<QString>(hints.begin(), hints.end()).size(), hints.size());
 }
 
@@ -546,46 +527,45 @@ const QString CARD_3 = QStringLiteral(
     "Найден порт /dev/parport3 по адресу 0xE000:\nзапустите программу с ключом\n--port 378=/dev/parport3");
 
 TEST(OpenErrorHints, NameThePortsAwayFromTheLegacyBasesWithTheOptionToUseThem) {
-    const QString one = LptOpenErrorHint(2, TPortSystem::Linux, {CARDS[0]});
+    const QString one = LptOpenErrorHint({2, TPortFailureKind::NoPort, {}, {}, {CARDS[0]}});
     EXPECT_TRUE(one.contains(CARD_0)) << one.toStdString();
     EXPECT_FALSE(one.contains(QStringLiteral("modprobe"))) << one.toStdString();
     EXPECT_TRUE(one.endsWith(QStringLiteral("с ключом --simulate."))) << one.toStdString();
 
-    const QString two = LptOpenErrorHint(2, TPortSystem::Linux, CARDS);
+    const QString two = LptOpenErrorHint({2, TPortFailureKind::NoPort, {}, {}, CARDS});
     EXPECT_TRUE(two.contains(CARD_0 + QStringLiteral("\n\n") + CARD_3)) << two.toStdString();
     EXPECT_EQ(LptOtherPortsHint(CARDS), CARD_0 + QStringLiteral("\n\n") + CARD_3);
     EXPECT_EQ(LptOtherPortsHint({}), QString());
 }
 
-struct HintWithPorts {
-    TPortSystem System;
-    std::uint32_t Error;
-};
+class OpenErrorHintWithPorts : public ::testing::TestWithParam<TPortFailureKind> {};
 
-void PrintTo(const HintWithPorts& c, std::ostream* out) {
-    *out << (c.System == TPortSystem::Linux ? "Linux" : "Windows") << " error " << c.Error;
-}
-
-class OpenErrorHintWithPorts : public ::testing::TestWithParam<HintWithPorts> {};
-
-// Other ports matter only when no port was found; the missing module's hint
-// stays when the system knows no other port.
+// Other ports matter only when no port was found at the legacy bases.
 TEST_P(OpenErrorHintWithPorts, IsTheUsualHintForAnyOtherCause) {
-    const HintWithPorts& c = GetParam();
-    const bool namesPorts = c.System == TPortSystem::Linux && c.Error == 2;
-    EXPECT_EQ(LptOpenErrorHint(c.Error, c.System, CARDS) != LptOpenErrorHint(c.Error, c.System), namesPorts);
-    EXPECT_EQ(LptOpenErrorHint(c.Error, c.System, CARDS).contains(CARD_0), namesPorts);
-    EXPECT_EQ(LptOpenErrorHint(c.Error, c.System, {}), LptOpenErrorHint(c.Error, c.System));
+    const TPortFailureKind kind = GetParam();
+    const bool namesPorts = kind == TPortFailureKind::NoPort;
+    const lpt::TPortOpenFailure withCards{2, kind, {}, {}, CARDS};
+    EXPECT_EQ(LptOpenErrorHint(withCards) != LptOpenErrorHint({2, kind}), namesPorts);
+    EXPECT_EQ(LptOpenErrorHint(withCards).contains(CARD_0), namesPorts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHintWithPorts,
-                         ::testing::Values(HintWithPorts{TPortSystem::Linux, 2}, HintWithPorts{TPortSystem::Linux, 13},
-                                           HintWithPorts{TPortSystem::Linux, 16}, HintWithPorts{TPortSystem::Linux, 5},
-                                           HintWithPorts{TPortSystem::Windows, 2},
-                                           HintWithPorts{TPortSystem::Windows, 5}));
+INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHintWithPorts, ::testing::ValuesIn(ALL_KINDS));
 
+// A backend that knows no other port says NoDevice: its hint asks for the
+// module.
 TEST(OpenErrorHints, WithoutOtherPortsStillAskForTheModule) {
-    EXPECT_TRUE(LptOpenErrorHint(2, TPortSystem::Linux, {}).contains(QStringLiteral("sudo modprobe ppdev")));
+    EXPECT_TRUE(LptOpenErrorHint({2, TPortFailureKind::NoDevice}).contains(QStringLiteral("sudo modprobe ppdev")));
+}
+
+// A port named by --port that did not open comes first, in the backend's
+// words for the value.
+TEST(OpenErrorHints, NameAMappedPortThatDidNotOpenAboveTheHint) {
+    const lpt::TPortOpenFailure failure{13, TPortFailureKind::NoRights, "/dev/parport1", "Permission denied", {}};
+    EXPECT_EQ(
+        LptOpenFailureHint(failure),
+        QStringLiteral("Порт /dev/parport1, заданный ключом --port,\nне открылся: Permission denied (код 13).\n\n") +
+            LptOpenErrorHint(failure));
+    EXPECT_EQ(LptOpenFailureHint({13, TPortFailureKind::NoRights}), LptOpenErrorHint({13, TPortFailureKind::NoRights}));
 }
 
 #ifdef Q_OS_LINUX
@@ -678,10 +658,10 @@ TEST_P(FormWithoutPorts, SaysSoOnceAndStaysUsable) {
     EXPECT_EQ(simulator.Writes(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Systems, FormWithoutPorts,
-    ::testing::Values(NoPort{"device open, no port answers", lpt::LPT_VER_PLATFORM_WIN32_NT, true},
-                      NoPort{"raw port I/O granted, no port answers", lpt::LPT_VER_PLATFORM_WIN32_WINDOWS, false}));
+INSTANTIATE_TEST_SUITE_P(Systems, FormWithoutPorts,
+                         ::testing::Values(NoPort{"device open, no port answers", lpt::LPT_VER_PLATFORM_WIN32_NT, true},
+                                           NoPort{"raw port I/O granted, no port answers",
+                                                  lpt::LPT_VER_PLATFORM_WIN32_WINDOWS, false}));
 
 TEST(FormWithPorts, ShowsNoNotice) {
     lpt::TLptSimulator simulator;

@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GaugePercentTable,
                          ::testing::Values(PercentCase{3, 128, 2}, PercentCase{0, 128, 0}, PercentCase{0, 0, 0},
                                            PercentCase{1, 3, 33}, PercentCase{2, 3, 66}, PercentCase{10, 10, 100},
                                            // progress * 100 does not fit 32 bits here
-                                           PercentCase{INT_MAX, INT_MAX, 100},
-                                           PercentCase{INT_MAX / 2, INT_MAX, 49}));
+                                           PercentCase{INT_MAX, INT_MAX, 100}, PercentCase{INT_MAX / 2, INT_MAX, 49}));
 
 TEST(GaugeFillWidth, CoversTheWholePartOfThePercentage) {
     EXPECT_EQ(GaugeFillWidth(123, 0), 0);
@@ -104,9 +103,7 @@ TEST(Gauge, RefusesANegativeUpperLimitAndKeepsItsState) {
     EXPECT_EQ(TGauge::RangeErrorText(), QStringLiteral("Value must be between 1 and 2147483647"));
 }
 
-bool IsFillBlue(const QImage& image, int x, int y) {
-    return image.pixelColor(x, y) == QColor(0, 0, 255);
-}
+bool IsFillBlue(const QImage& image, int x, int y) { return image.pixelColor(x, y) == QColor(0, 0, 255); }
 
 TEST(Gauge, FillsItsShareInBlueFromTheLeft) {
     TGauge gauge;

@@ -28,9 +28,7 @@ struct PictureCase {
     int height;
 };
 
-std::ostream& operator<<(std::ostream& out, const PictureCase& c) {
-    return out << '"' << c.path << '"';
-}
+std::ostream& operator<<(std::ostream& out, const PictureCase& c) { return out << '"' << c.path << '"'; }
 
 class PanelPictures : public ::testing::TestWithParam<PictureCase> {};
 
@@ -42,7 +40,8 @@ TEST_P(PanelPictures, LoadFromTheResources) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PanelPictures,
-                         ::testing::Values(PictureCase{":/lamp_green.xpm", 32, 16}, PictureCase{":/lamp_red.xpm", 32, 16},
+                         ::testing::Values(PictureCase{":/lamp_green.xpm", 32, 16},
+                                           PictureCase{":/lamp_red.xpm", 32, 16},
                                            PictureCase{":/project1.xpm", 32, 32}));
 
 class LampButton : public ::testing::TestWithParam<const char*> {};

@@ -45,6 +45,7 @@
 #include "gauge.h"
 #include "language.h"
 #include "plant.h"
+#include "porterror.h"
 #include "portmap.h"
 #include "program.h"
 #include "simulator.h"
@@ -233,10 +234,14 @@ TEST_F(EnglishTexts, TheWindowShowsNoRussianTextAndEveryRussianOneChanged) {
 TEST_F(EnglishTexts, TheStartUpBoxExplainsEveryErrorInEnglish) {
     // A plug-in card away from the legacy bases, which the hint names.
     const std::vector<lpt::TParallelPort> card = {{1, "/dev/parport1", 0xD010}};
-    for (const TPortSystem system : {TPortSystem::Linux, TPortSystem::Windows}) {
+    using lpt::TPortFailureKind;
+    for (const TPortFailureKind kind :
+         {TPortFailureKind::Unknown, TPortFailureKind::NoDevice, TPortFailureKind::NoPort, TPortFailureKind::NoRights,
+          TPortFailureKind::Busy, TPortFailureKind::DriverMissing, TPortFailureKind::NoAdministrator}) {
         for (const std::uint32_t error : {0u, 2u, 5u, 13u, 16u, 1234u}) {
             for (const auto& otherPorts : {std::vector<lpt::TParallelPort>{}, card}) {
-                const QString text = LptOpenErrorText(error) + u'\n' + LptOpenErrorHint(error, system, otherPorts);
+                const lpt::TPortOpenFailure failure{error, kind, "/dev/parport1", "Permission denied", otherPorts};
+                const QString text = LptOpenErrorText(error) + u'\n' + LptOpenFailureHint(failure);
                 EXPECT_FALSE(HasCyrillic(text)) << text.toStdString();
                 EXPECT_TRUE(text.contains(QString::number(error))) << text.toStdString();
             }
@@ -356,9 +361,9 @@ QList<QWidget*> Controls(QWidget* window) {
 }
 
 QString NameOf(const QWidget* widget) {
-    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) + u'/' +
-                                                widget->toolTip()
-                                          : widget->objectName();
+    return widget->objectName().isEmpty()
+               ? QString::fromLatin1(widget->metaObject()->className()) + u'/' + widget->toolTip()
+               : widget->objectName();
 }
 
 class ToolTips : public ::testing::TestWithParam<const char*> {
@@ -433,9 +438,9 @@ TEST_P(ToolTips, NoCaptionOfTheWindowIsCutOff) {
             QStyleOptionButton option;
             option.initFrom(button);
             option.text = text;
-            room = button->style()->subElementRect(qobject_cast<QCheckBox*>(control) ? QStyle::SE_CheckBoxContents
-                                                                                     : QStyle::SE_RadioButtonContents,
-                                                   &option, button);
+            room = button->style()->subElementRect(
+                qobject_cast<QCheckBox*>(control) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                &option, button);
         }
         text = text.trimmed();
         if (text.isEmpty()) continue;
@@ -499,8 +504,8 @@ TEST_F(QtTextsInRussian, TheSaveDialogIsRussian) {
     lpt::TLptSimulator simulator;
     TForm1 form(simulator);
     form.show();
-    const std::unique_ptr<QFileDialog> dialog(NewCsvSaveDialog(&form, TForm1::tr("Сохранить CSV…"),
-                                                               QStringLiteral("журнал.csv"), QStringLiteral("CSV (*.csv)")));
+    const std::unique_ptr<QFileDialog> dialog(NewCsvSaveDialog(
+        &form, TForm1::tr("Сохранить CSV…"), QStringLiteral("журнал.csv"), QStringLiteral("CSV (*.csv)")));
     dialog->show();
     QStringList texts;
     for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
@@ -525,7 +530,8 @@ TEST(RussianTexts, StayTheDefaultWithoutATranslator) {
     const std::vector<TShownText> texts = TextsOfBoxOpenedBy([&] { form.SpeedButton5Click(); });
     bool aboutFound = false;
     for (const TShownText& text : texts) {
-        if (text.Text.startsWith(QStringLiteral("Это учебный пример системы автоматического слежения."))) aboutFound = true;
+        if (text.Text.startsWith(QStringLiteral("Это учебный пример системы автоматического слежения.")))
+            aboutFound = true;
     }
     EXPECT_TRUE(aboutFound) << Describe(texts);
     EXPECT_EQ(LptOpenErrorText(2), QStringLiteral("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = 2"));
@@ -543,7 +549,10 @@ TEST(LanguageOption, ChoosesTheStartUpBoxTextsOrIsRefused) {
     } cases[] = {
         {{}, EXIT_START_FAILED, QStringLiteral("box: ") + LptOpenErrorText(2) + u'\n', {}},
         {{"--lang", "ru"}, EXIT_START_FAILED, QStringLiteral("box: ") + LptOpenErrorText(2) + u'\n', {}},
-        {{"--lang", "en"}, EXIT_START_FAILED, QStringLiteral("box: Error creating the Lpt object,  driver ERROR,  code = 2\n"), {}},
+        {{"--lang", "en"},
+         EXIT_START_FAILED,
+         QStringLiteral("box: Error creating the Lpt object,  driver ERROR,  code = 2\n"),
+         {}},
         {{"--lang=xx"}, EXIT_USAGE, {}, QStringLiteral("Unknown language 'xx'")},
         {{"--lang"}, EXIT_USAGE, {}, QStringLiteral("Missing value after '--lang'")},
         {{"--help"}, EXIT_NORMAL, {}, {}},

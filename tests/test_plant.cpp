@@ -20,10 +20,10 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint16_t STATUS_378 = LPT_BASE_378 + LPT_STATE;
-constexpr std::uint8_t BELOW = 0xC0;     // "Pin10" low: step up
-constexpr std::uint8_t INSIDE = 0x40;    // both lines high
-constexpr std::uint8_t ABOVE = 0x00;     // "Pin11" low: step down
-constexpr std::uint8_t BOTH_LOW = 0x80;  // the red lamp
+constexpr std::uint8_t BELOW = SensorStatus(TSensorState::StepUp);
+constexpr std::uint8_t INSIDE = SensorStatus(TSensorState::InStep);
+constexpr std::uint8_t ABOVE = SensorStatus(TSensorState::StepDown);
+constexpr std::uint8_t BOTH_LOW = SensorStatus(TSensorState::BothLow);  // the red lamp
 
 // A simulator with a plant on the port at 0x378 and a clock in the test's
 // hands; every sample the plant reports is kept.
@@ -110,23 +110,29 @@ INSTANTIATE_TEST_SUITE_P(
                    {.Motion = TTargetMotion::Drift, .CentreVolts = 1, .DriftVoltsPerSecond = -1},
                    {{0.5, 0.5}, {1, 0}, {1.5, 0.5}, {12, 1}}},
         MotionCase{"Sine",
-                   {.Motion = TTargetMotion::Sine, .CentreVolts = 2.5, .SineAmplitudeVolts = 1,
-                    .SinePeriodSeconds = 4},
+                   {.Motion = TTargetMotion::Sine, .CentreVolts = 2.5, .SineAmplitudeVolts = 1, .SinePeriodSeconds = 4},
                    {{0, 2.5}, {1, 3.5}, {2, 2.5}, {3, 1.5}, {5, 3.5}}},
         MotionCase{"SineClippedAtTheTop",
-                   {.Motion = TTargetMotion::Sine, .CentreVolts = 4.5, .SineAmplitudeVolts = 1,
-                    .SinePeriodSeconds = 4},
+                   {.Motion = TTargetMotion::Sine, .CentreVolts = 4.5, .SineAmplitudeVolts = 1, .SinePeriodSeconds = 4},
                    {{1, 5}, {3, 3.5}}},
         MotionCase{"Steps",
-                   {.Motion = TTargetMotion::Steps, .CentreVolts = 2.5, .StepHeightVolts = 1,
-                    .StepPeriodSeconds = 2},
+                   {.Motion = TTargetMotion::Steps, .CentreVolts = 2.5, .StepHeightVolts = 1, .StepPeriodSeconds = 2},
                    {{0, 3}, {0.5, 3}, {1.5, 2}, {2.5, 3}, {3.5, 2}}},
+        // A period below the shortest the settings take runs at the
+        // shortest, 0.1 s.
+        MotionCase{
+            "SinePeriodBelowTheShortestRunsAtTheShortest",
+            {.Motion = TTargetMotion::Sine, .CentreVolts = 2.5, .SineAmplitudeVolts = 1, .SinePeriodSeconds = 0.001},
+            {{0.025, 3.5}, {0.075, 1.5}}},
         MotionCase{"SpeedFactorScalesTheMotion",
                    {.Motion = TTargetMotion::Drift, .CentreVolts = 2.5, .DriftVoltsPerSecond = 0.5, .Speed = 2},
                    {{1, 3.5}, {2, 4.5}}},
         MotionCase{"SpeedZeroHoldsIt",
-                   {.Motion = TTargetMotion::Sine, .CentreVolts = 2.5, .SineAmplitudeVolts = 1,
-                    .SinePeriodSeconds = 4, .Speed = 0},
+                   {.Motion = TTargetMotion::Sine,
+                    .CentreVolts = 2.5,
+                    .SineAmplitudeVolts = 1,
+                    .SinePeriodSeconds = 4,
+                    .Speed = 0},
                    {{1, 2.5}, {7, 2.5}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -168,9 +174,8 @@ TEST_F(PlantTest, EveryMotionStaysWithinTheDacRange) {
             Plant->Now();
         }
         ASSERT_EQ(Samples.size(), 200'000u);
-        const auto [low, high] = std::minmax_element(Samples.begin(), Samples.end(), [](const auto& a, const auto& b) {
-            return a.TargetVolts < b.TargetVolts;
-        });
+        const auto [low, high] = std::minmax_element(
+            Samples.begin(), Samples.end(), [](const auto& a, const auto& b) { return a.TargetVolts < b.TargetVolts; });
         EXPECT_GE(low->TargetVolts, 0.0) << int(settings.Motion);
         EXPECT_LE(high->TargetVolts, 5.0) << int(settings.Motion);
         EXPECT_LT(low->TargetVolts, 0.7) << int(settings.Motion);
@@ -231,7 +236,9 @@ TEST_F(PlantTest, PulseModeShowsADepartureForThePulseLengthThenRests) {
 // to the next; back in the band, no more pulses. The plant's place follows
 // the code whatever the lines show.
 TEST_F(PlantTest, ARepeatingPulseComesAgainWhileTheQuantityStaysOut) {
-    Start({.CentreVolts = TLptPlant::CodeVolts(100), .PulseMode = true, .PulseMilliseconds = 50,
+    Start({.CentreVolts = TLptPlant::CodeVolts(100),
+           .PulseMode = true,
+           .PulseMilliseconds = 50,
            .PulseRepeatMilliseconds = 200});
     WriteCode(100);
     Clock.Advance(300ms);
@@ -259,8 +266,11 @@ TEST_F(PlantTest, APulseBetweenTwoReadsIsNotLost) {
     // 19.6 mV per code; the band's edge is 15 mV away: the drift takes 0.15
     // s to leave it.
     WriteCode(100);
-    Start({.Motion = TTargetMotion::Drift, .CentreVolts = TLptPlant::CodeVolts(100), .DriftVoltsPerSecond = 0.1,
-           .PulseMode = true, .PulseMilliseconds = 100});
+    Start({.Motion = TTargetMotion::Drift,
+           .CentreVolts = TLptPlant::CodeVolts(100),
+           .DriftVoltsPerSecond = 0.1,
+           .PulseMode = true,
+           .PulseMilliseconds = 100});
     Clock.Advance(1s);
     EXPECT_EQ(Status(), INSIDE);
     const auto below = std::count_if(Samples.begin(), Samples.end(), [](const auto& s) { return s.Status == BELOW; });
@@ -293,15 +303,12 @@ TEST_P(Overrides, WinOverThePlant) {
 }
 
 using O = TLineOverride;
-INSTANTIATE_TEST_SUITE_P(Table, Overrides,
-                         ::testing::Values(OverrideCase{100, O::Low, O::Low, BOTH_LOW},
-                                           OverrideCase{90, O::Low, O::Low, BOTH_LOW},
-                                           OverrideCase{100, O::Low, O::None, BELOW},
-                                           OverrideCase{100, O::None, O::Low, ABOVE},
-                                           OverrideCase{110, O::High, O::High, INSIDE},
-                                           OverrideCase{90, O::High, O::High, INSIDE},
-                                           OverrideCase{110, O::Low, O::High, BELOW},
-                                           OverrideCase{90, O::High, O::Low, ABOVE}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Overrides,
+    ::testing::Values(OverrideCase{100, O::Low, O::Low, BOTH_LOW}, OverrideCase{90, O::Low, O::Low, BOTH_LOW},
+                      OverrideCase{100, O::Low, O::None, BELOW}, OverrideCase{100, O::None, O::Low, ABOVE},
+                      OverrideCase{110, O::High, O::High, INSIDE}, OverrideCase{90, O::High, O::High, INSIDE},
+                      OverrideCase{110, O::Low, O::High, BELOW}, OverrideCase{90, O::High, O::Low, ABOVE}));
 
 TEST_F(PlantTest, OverridesLetGoAndThePlantAnswersAgain) {
     Start({.CentreVolts = TLptPlant::CodeVolts(100), .Pin10 = O::Low, .Pin11 = O::Low});

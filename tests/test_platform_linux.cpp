@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +29,8 @@
 #include "portmap.h"
 #include "simulator.h"
 
-using fake_kernel::Hex;
 using lpt::TLptTransfer;
+using test_text::Hex;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -84,14 +85,14 @@ struct TBaseAddrCase {
 
 TEST_F(LinuxPlatform, ServesOnlyLegacyPortsWithAWellFormedBaseAddress) {
     const TBaseAddrCase cases[] = {
-        {"888\t1912\n", true},    // 0x378, with its ECP base second
-        {"632\t0\n", true},       // 0x278
-        {"956\n", true},          // 0x3BC, single value
-        {"888", true},            // no line end
+        {"888\t1912\n", true},      // 0x378, with its ECP base second
+        {"632\t0\n", true},         // 0x278
+        {"956\n", true},            // 0x3BC, single value
+        {"888", true},              // no line end
         {"59392\t59400\n", false},  // 0xE800: a PCI card, not a legacy port
         {"889\t0\n", false},
-        {"1912\t888\n", false},   // only the first value counts
-        {"0x378\n", false},       // decimal only
+        {"1912\t888\n", false},  // only the first value counts
+        {"0x378\n", false},      // decimal only
         {"-888\n", false},
         {"888abc\n", false},
         {"abc\n", false},
@@ -125,9 +126,9 @@ TEST_F(LinuxPlatform, ClaimsEachLegacyPortExclusivelyInPortNumberOrder) {
     Kernel.Directories[lpt::TLinuxPlatform::PARPORT_PROC_DIR].push_back("parport7");  // no base-addr file
 
     EXPECT_NE(OpenDevice(), lpt::INVALID_HANDLE);
-    EXPECT_THAT(Kernel.Calls, ElementsAre("open /dev/parport1 rw", "ioctl /dev/parport1 PPEXCL",
-                                          "ioctl /dev/parport1 PPCLAIM", "open /dev/parport3 rw",
-                                          "ioctl /dev/parport3 PPEXCL", "ioctl /dev/parport3 PPCLAIM"));
+    EXPECT_THAT(Kernel.Calls,
+                ElementsAre("open /dev/parport1 rw", "ioctl /dev/parport1 PPEXCL", "ioctl /dev/parport1 PPCLAIM",
+                            "open /dev/parport3 rw", "ioctl /dev/parport3 PPEXCL", "ioctl /dev/parport3 PPCLAIM"));
     EXPECT_TRUE(Kernel.Device(1).Claimed && Kernel.Device(1).Exclusive);
     EXPECT_TRUE(Kernel.Device(3).Claimed && Kernel.Device(3).Exclusive);
     EXPECT_EQ(Platform.GetLastError(), 0u);
@@ -139,9 +140,9 @@ TEST_F(LinuxPlatform, TakesOnlyEntriesNamedParportAndDecimalDigits) {
         bool Served;
         int Number;
     } cases[] = {
-        {"parport8", true, 8},    {"parport12", true, 12},  {"parport-8", false, 0}, {"parport+8", false, 0},
-        {"parportX", false, 0},   {"parport1a", false, 0},  {"parport 1", false, 0}, {"parport0x1", false, 0},
-        {"Parport1", false, 0},   {"lp1", false, 0},
+        {"parport8", true, 8},  {"parport12", true, 12}, {"parport-8", false, 0}, {"parport+8", false, 0},
+        {"parportX", false, 0}, {"parport1a", false, 0}, {"parport 1", false, 0}, {"parport0x1", false, 0},
+        {"Parport1", false, 0}, {"lp1", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -187,8 +188,7 @@ TEST_F(LinuxPlatform, AFailedOpenLeavesTheErrnoOfTheLastFailingAttempt) {
          },
          ENOENT},
         {"no rights", [](TFakeKernel& k) { k.AddParport(0, BASE_378).OpenError = EACCES; }, EACCES},
-        {"exclusive registration refused", [](TFakeKernel& k) { k.AddParport(0, BASE_378).ClaimError = ENXIO; },
-         EBUSY},
+        {"exclusive registration refused", [](TFakeKernel& k) { k.AddParport(0, BASE_378).ClaimError = ENXIO; }, EBUSY},
         {"claim busy", [](TFakeKernel& k) { k.AddParport(0, BASE_378).ClaimError = EBUSY; }, EBUSY},
         {"exclusive access refused", [](TFakeKernel& k) { k.AddParport(0, BASE_378).ExclError = EINVAL; }, EINVAL},
         {"no rights, then busy",
@@ -244,15 +244,15 @@ struct TRegisterCase {
 
 TEST_F(LinuxPlatform, EachRegisterAndDirectionUsesItsPpdevRequest) {
     const TRegisterCase cases[] = {
-        {0x10, false, "ioctl /dev/parport0 PPWDATA"},     // LPT1 data
+        {0x10, false, "ioctl /dev/parport0 PPWDATA"},  // LPT1 data
         {0x10, true, "ioctl /dev/parport0 PPRDATA"},
         {0x11, true, "ioctl /dev/parport0 PPRSTATUS"},
         {0x12, false, "ioctl /dev/parport0 PPWCONTROL"},
         {0x12, true, "ioctl /dev/parport0 PPRCONTROL"},
-        {0x20, false, "ioctl /dev/parport1 PPWDATA"},     // LPT2
+        {0x20, false, "ioctl /dev/parport1 PPWDATA"},  // LPT2
         {0x21, true, "ioctl /dev/parport1 PPRSTATUS"},
         {0x22, true, "ioctl /dev/parport1 PPRCONTROL"},
-        {0x30, true, "ioctl /dev/parport2 PPRDATA"},      // LPT3
+        {0x30, true, "ioctl /dev/parport2 PPRDATA"},  // LPT3
         {0x32, false, "ioctl /dev/parport2 PPWCONTROL"},
         {0x00, true, "ioctl /dev/parport2 PPRDATA"},      // high nibble 0: 0x278
         {0x41, true, "ioctl /dev/parport2 PPRSTATUS"},    // high nibble 4: 0x278
@@ -280,8 +280,7 @@ TEST_F(LinuxPlatform, ReadsFillTheRecordsFromTheirRegisters) {
     Kernel.Device(2).Control = 0x04;
     std::vector<TLptTransfer> records{{0x10, 0}, {0x21, 0}, {0x32, 0}};
     std::uint32_t returned = 0;
-    ASSERT_TRUE(Platform.DeviceIoControl(handle, lpt::IOCTL_LPT_READ, records.data(), 6, records.data(), 6,
-                                         &returned));
+    ASSERT_TRUE(Platform.DeviceIoControl(handle, lpt::IOCTL_LPT_READ, records.data(), 6, records.data(), 6, &returned));
     EXPECT_EQ(records[0].Data, 0x3C);
     EXPECT_EQ(records[1].Data, 0x87) << "the raw status register, bit 7 as the port reads it";
     EXPECT_EQ(records[2].Data, 0x04);
@@ -328,8 +327,7 @@ TEST_F(LinuxPlatform, ABatchStopsAtItsFirstFailingRecord) {
     std::vector<TLptTransfer> writes{{0x20, 0x11}, {0x22, 0x04}, {0x21, 0x00}, {0x20, 0x22}};
     EXPECT_FALSE(Transfer(handle, lpt::IOCTL_LPT_WRITE, writes));
     EXPECT_EQ(Platform.GetLastError(), static_cast<std::uint32_t>(EINVAL));
-    EXPECT_THAT(Kernel.Calls,
-                ElementsAre("ioctl /dev/parport1 PPWDATA 0x11", "ioctl /dev/parport1 PPWCONTROL 0x04"));
+    EXPECT_THAT(Kernel.Calls, ElementsAre("ioctl /dev/parport1 PPWDATA 0x11", "ioctl /dev/parport1 PPWCONTROL 0x04"));
 
     Kernel.Calls.clear();
     Kernel.Device(1).Data = 0x11;
@@ -434,8 +432,7 @@ TEST_F(LinuxPlatform, AnswersThe9xFamilyOnlyWhenAllThreePortRangesAreGranted) {
         {"last refused: the others are given back",
          {0x278},
          lpt::LPT_VER_PLATFORM_WIN32_NT,
-         {"ioperm 0x3bc 4 on", "ioperm 0x378 8 on", "ioperm 0x278 8 on", "ioperm 0x378 8 off",
-          "ioperm 0x3bc 4 off"}},
+         {"ioperm 0x3bc 4 on", "ioperm 0x378 8 on", "ioperm 0x278 8 on", "ioperm 0x378 8 off", "ioperm 0x3bc 4 off"}},
     };
     for (const TFamilyCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -524,10 +521,9 @@ TEST_F(LinuxConnection, OpensOverPpdevAndReachesTheRegisters) {
         EXPECT_EQ(connection.ReadPort(lpt::LPT2, lpt::LPT_STATE), 0x78);
         EXPECT_TRUE(connection.WritePort(lpt::LPT3, lpt::LPT_CONTROL, 0x2F));
         EXPECT_EQ(connection.ReadPort(lpt::LPT3, lpt::LPT_CONTROL), 0x0F) << "ppdev's copy of four lines";
-        EXPECT_THAT(Kernel.Calls,
-                    ElementsAre("ioctl /dev/parport0 PPWDATA 0x5a", "ioctl /dev/parport0 PPRDATA",
-                                "ioctl /dev/parport0 PPRSTATUS", "ioctl /dev/parport1 PPWCONTROL 0x2f",
-                                "ioctl /dev/parport1 PPRCONTROL"));
+        EXPECT_THAT(Kernel.Calls, ElementsAre("ioctl /dev/parport0 PPWDATA 0x5a", "ioctl /dev/parport0 PPRDATA",
+                                              "ioctl /dev/parport0 PPRSTATUS", "ioctl /dev/parport1 PPWCONTROL 0x2f",
+                                              "ioctl /dev/parport1 PPRCONTROL"));
 
         EXPECT_FALSE(connection.WritePort(lpt::LPT2, lpt::LPT_STATE, 0x01));
         EXPECT_EQ(Platform.GetLastError(), static_cast<std::uint32_t>(EINVAL));
@@ -657,19 +653,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Selectors the window does not have.
         TMapCase{{"37=d010"}, nullptr, "no port selector \"37\"; the selectors are 3BC, 378 and 278"},
         TMapCase{{"lpt1=d010"}, nullptr, "no port selector \"lpt1\""},
-        TMapCase{{"$$378=d010"}, nullptr, "no port selector"},
-        TMapCase{{"888=d010"}, nullptr, "no port selector"},
+        TMapCase{{"$$378=d010"}, nullptr, "no port selector"}, TMapCase{{"888=d010"}, nullptr, "no port selector"},
         // Devices and bases the kernel does not know.
-        TMapCase{{"378=/dev/parport5"}, nullptr,
+        TMapCase{{"378=/dev/parport5"},
+                 nullptr,
                  "no parallel port /dev/parport5; the system knows /dev/parport0 at 0xD010, /dev/parport1 at "
                  "0xE000 and /dev/parport2 at 0x0278"},
         TMapCase{{"378=/dev/lp0"}, nullptr, "no parallel port /dev/lp0"},
         TMapCase{{"378=0xcc00"}, nullptr, "no parallel port at base 0xCC00"},
         TMapCase{{"378=d011"}, nullptr, "no parallel port at base 0xD011"},
         // A selector named twice; two selectors on one port.
-        TMapCase{{"378=d010", "$378=e000"}, nullptr,
-                 "\"$378=e000\": selector 378 is mapped twice, also by \"378=d010\""},
-        TMapCase{{"378=/dev/parport0", "278=0xD010"}, nullptr,
+        TMapCase{
+            {"378=d010", "$378=e000"}, nullptr, "\"$378=e000\": selector 378 is mapped twice, also by \"378=d010\""},
+        TMapCase{{"378=/dev/parport0", "278=0xD010"},
+                 nullptr,
                  "\"278=0xD010\": /dev/parport0 already serves selector 378 (\"378=/dev/parport0\")"},
         // The first fault is reported, whatever follows.
         TMapCase{{"378=d010", "3BC=nowhere", "378=e000"}, nullptr, "\"3BC=nowhere\": expected"}));
@@ -703,9 +700,8 @@ TEST_F(LinuxConnection, ACardMappedToTheSecondSelectorIsReadAndWrittenThroughIts
         EXPECT_EQ(connection.ReadPort(lpt::LPT2, lpt::LPT_DATA), 0x5A);
         EXPECT_EQ(connection.ReadPort(lpt::LPT2, lpt::LPT_STATE), 0x78);
         EXPECT_TRUE(connection.WritePort(lpt::LPT3, lpt::LPT_DATA, 0x11));
-        EXPECT_THAT(Kernel.Calls,
-                    ElementsAre("ioctl /dev/parport1 PPWDATA 0x5a", "ioctl /dev/parport1 PPRDATA",
-                                "ioctl /dev/parport1 PPRSTATUS", "ioctl /dev/parport0 PPWDATA 0x11"));
+        EXPECT_THAT(Kernel.Calls, ElementsAre("ioctl /dev/parport1 PPWDATA 0x5a", "ioctl /dev/parport1 PPRDATA",
+                                              "ioctl /dev/parport1 PPRSTATUS", "ioctl /dev/parport0 PPWDATA 0x11"));
         EXPECT_EQ(Kernel.Device(1).Data, 0x5A);
         EXPECT_EQ(Kernel.Device(0).Data, 0x11);
         EXPECT_FALSE(connection.WritePort(lpt::LPT1, lpt::LPT_DATA, 0x01));
@@ -750,10 +746,11 @@ TEST_P(LinuxMappedPortFault, FailsTheOpenAndNamesTheNode) {
     ASSERT_EQ(map.Error, "");
     lpt::TLinuxPlatform platform(kernel, map.Map);
     platform.SetLastError(0);
-    EXPECT_EQ(platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES),
-              lpt::INVALID_HANDLE);
+    EXPECT_EQ(platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES), lpt::INVALID_HANDLE);
     EXPECT_EQ(platform.GetLastError(), GetParam().Expected);
-    EXPECT_EQ(lpt::FailedMappedDevice(platform), "/dev/parport1");
+    const lpt::TPortOpenFailure failure = platform.ExplainOpenFailure(platform.GetLastError());
+    EXPECT_EQ(failure.MappedDevice, "/dev/parport1");
+    EXPECT_EQ(failure.MappedReason, std::strerror(static_cast<int>(GetParam().Expected)));
     EXPECT_THAT(kernel.OpenFds, IsEmpty());
     EXPECT_FALSE(kernel.Device(0).Claimed);
 
@@ -762,17 +759,19 @@ TEST_P(LinuxMappedPortFault, FailsTheOpenAndNamesTheNode) {
     card.ClaimError = 0;
     const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
     EXPECT_NE(handle, lpt::INVALID_HANDLE);
-    EXPECT_EQ(lpt::FailedMappedDevice(platform), "");
+    EXPECT_EQ(platform.ExplainOpenFailure(0).MappedDevice, "");
     platform.CloseHandle(handle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, LinuxMappedPortFault,
-    ::testing::Values(TMappedFault{"NoRights", EACCES, 0, EACCES}, TMappedFault{"NoDevice", ENOENT, 0, ENOENT},
-                      // ppdev refuses the exclusive registration with ENXIO
-                      // while another program or lp holds the port.
-                      TMappedFault{"HeldElsewhere", 0, ENXIO, EBUSY}),
-    [](const ::testing::TestParamInfo<TMappedFault>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Faults, LinuxMappedPortFault,
+                         ::testing::Values(TMappedFault{"NoRights", EACCES, 0, EACCES},
+                                           TMappedFault{"NoDevice", ENOENT, 0, ENOENT},
+                                           // ppdev refuses the exclusive registration with ENXIO
+                                           // while another program or lp holds the port.
+                                           TMappedFault{"HeldElsewhere", 0, ENXIO, EBUSY}),
+                         [](const ::testing::TestParamInfo<TMappedFault>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST(LinuxMappedPortFault, AnUnmappedLegacyPortThatDoesNotOpenIsLeftOutAsBefore) {
     TFakeKernel kernel;
@@ -782,7 +781,7 @@ TEST(LinuxMappedPortFault, AnUnmappedLegacyPortThatDoesNotOpenIsLeftOutAsBefore)
     lpt::TLinuxPlatform platform(kernel, map.Map);
     const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
     EXPECT_NE(handle, lpt::INVALID_HANDLE);
-    EXPECT_EQ(lpt::FailedMappedDevice(platform), "");
+    EXPECT_EQ(platform.ExplainOpenFailure(0).MappedDevice, "");
     platform.CloseHandle(handle);
 }
 
@@ -807,7 +806,7 @@ TEST(LinuxUnservedPorts, AreTheKnownPortsNoSelectorReaches) {
         ASSERT_EQ(map.Error, "");
         lpt::TLinuxPlatform platform(kernel, map.Map);
         std::vector<std::string> unserved;
-        for (const lpt::TParallelPort& port : lpt::UnservedParallelPorts(platform)) unserved.push_back(port.Device);
+        for (const lpt::TParallelPort& port : platform.OtherParallelPorts()) unserved.push_back(port.Device);
         EXPECT_EQ(unserved, c.Unserved);
         EXPECT_THAT(kernel.Calls, IsEmpty()) << "listing opens no port";
     }
@@ -817,12 +816,32 @@ TEST(LinuxUnservedPorts, GiveBaseAndDeviceAndAreNoneForOtherBackends) {
     TFakeKernel kernel;
     kernel.AddParport(4, "53264\t53256\n");
     lpt::TLinuxPlatform platform(kernel);
-    EXPECT_THAT(lpt::UnservedParallelPorts(platform), ElementsAre(lpt::TParallelPort{4, "/dev/parport4", 0xD010}));
+    EXPECT_THAT(platform.OtherParallelPorts(), ElementsAre(lpt::TParallelPort{4, "/dev/parport4", 0xD010}));
     lpt::TLptSimulator simulator;
     simulator.SetPortPresent(lpt::LPT_BASE_378, false);
-    EXPECT_THAT(lpt::UnservedParallelPorts(simulator), IsEmpty());
+    EXPECT_THAT(simulator.OtherParallelPorts(), IsEmpty());
     EXPECT_EQ(lpt::BaseAddressText(0xD010), "0xD010");
     EXPECT_EQ(lpt::BaseAddressText(0x378), "0x0378");
+}
+
+// The backend reads its own errno for the start-up box: a kind, and the
+// ports the kernel knows away from the legacy bases.
+TEST(LinuxOpenFailure, IsClassifiedByTheBackendFromItsErrno) {
+    TFakeKernel kernel;
+    lpt::TLinuxPlatform bare(kernel);
+    EXPECT_EQ(bare.ExplainOpenFailure(ENOENT).Kind, lpt::TPortFailureKind::NoDevice);
+    EXPECT_EQ(bare.ExplainOpenFailure(EACCES).Kind, lpt::TPortFailureKind::NoRights);
+    EXPECT_EQ(bare.ExplainOpenFailure(EBUSY).Kind, lpt::TPortFailureKind::Busy);
+    // 5 is EIO here, the Windows access-denied value there: no advice.
+    EXPECT_EQ(bare.ExplainOpenFailure(5).Kind, lpt::TPortFailureKind::Unknown);
+    EXPECT_EQ(bare.ExplainOpenFailure(EACCES).Error, static_cast<std::uint32_t>(EACCES));
+    EXPECT_EQ(bare.ExplainOpenFailure(EACCES).MappedDevice, "");
+
+    kernel.AddParport(4, "53264\t53256\n");
+    const lpt::TPortOpenFailure card = bare.ExplainOpenFailure(ENOENT);
+    EXPECT_EQ(card.Kind, lpt::TPortFailureKind::NoPort);
+    EXPECT_THAT(card.OtherPorts, ElementsAre(lpt::TParallelPort{4, "/dev/parport4", 0xD010}));
+    EXPECT_EQ(bare.ExplainOpenFailure(EBUSY).Kind, lpt::TPortFailureKind::Busy);
 }
 
 // ---- The real kernel layer, on ordinary files only -------------------------

@@ -1,5 +1,7 @@
 // The program's command line, run as a user runs it: a separate process,
-// its exit status and what it prints.
+// its exit status and what it prints; and parsed in-process.
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "porterror.h"
+#include "language.h"
 #include "program.h"
+#include "simulator.h"
 #include "unit1.h"
 
 namespace {
@@ -61,7 +66,8 @@ void ExpectAnswer(const char* program, const Usage& c) {
     EXPECT_EQ(run.ExitStatus, c.ExitStatus) << run.Err.toStdString();
     for (const QString& text : c.OutHas) {
         // The help wraps its lines wherever they fill the terminal.
-        EXPECT_TRUE(run.Out.contains(text) || run.Out.simplified().contains(text)) << text.toStdString() << " in\n" << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(text) || run.Out.simplified().contains(text)) << text.toStdString() << " in\n"
+                                                                                   << run.Out.toStdString();
     }
     for (const QString& text : c.ErrHas) {
         EXPECT_TRUE(run.Err.contains(text)) << text.toStdString() << " in\n" << run.Err.toStdString();
@@ -104,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"HelpListsThePlantOptions",
               {"--help"},
               EXIT_NORMAL,
-              {"--motion <motion>", "--target <code>", "--speed <factor>", "--band <mV>", "--noise <mV>",
-               "--seed <n>", "--pulse <ms>", "--pulse-repeat <ms>", "--tick <ms>", "--mode <cont|pulse>"},
+              {"--motion <motion>", "--target <code>", "--speed <factor>", "--band <mV>", "--noise <mV>", "--seed <n>",
+               "--pulse <ms>", "--pulse-repeat <ms>", "--tick <ms>", "--mode <cont|pulse>"},
               {}},
         Usage{"HelpGivesTheDefaults",
               {"--help"},
@@ -115,11 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
               {}},
         Usage{"WrongTick", {"--tick", "0"}, EXIT_USAGE, {}, {"--tick: milliseconds from 1 to 999999", HELP_HINT}},
         Usage{"WrongMode", {"--mode", "fast"}, EXIT_USAGE, {}, {"--mode: cont or pulse", HELP_HINT}},
-        Usage{"RepeatWithoutPulse", {"--simulate", "--pulse-repeat", "4000"}, EXIT_USAGE, {},
+        Usage{"RepeatWithoutPulse",
+              {"--simulate", "--pulse-repeat", "4000"},
+              EXIT_USAGE,
+              {},
               {"--pulse-repeat: ", HELP_HINT}},
         Usage{"WrongPlantSetting", {"--simulate", "--band", "-1"}, EXIT_USAGE, {}, {"--band: ", HELP_HINT}},
         Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", HELP_HINT}},
-        Usage{"PlantOptionWithoutTheSimulatedPort", {"--motion", "sine"}, EXIT_USAGE, {},
+        Usage{"PlantOptionWithoutTheSimulatedPort",
+              {"--motion", "sine"},
+              EXIT_USAGE,
+              {},
               {"--motion sets up the simulated plant; it needs --simulate.", HELP_HINT}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 
@@ -134,15 +146,27 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, PortOption,
     ::testing::Values(
         Usage{"Help", {"--help"}, EXIT_NORMAL, {"--port <SEL=DEVICE|BASE>", "378=/dev/parport1", "378=0xd010"}, {}},
-        Usage{"NoMapping", {"--port", "378"}, EXIT_USAGE, {},
+        Usage{"NoMapping",
+              {"--port", "378"},
+              EXIT_USAGE,
+              {},
               {"Project1: port mapping \"378\": expected SELECTOR=DEVICE or SELECTOR=BASE", "Try 'Project1 --help'"}},
-        Usage{"UnknownSelector", {"--port=37=d010"}, EXIT_USAGE, {},
+        Usage{"UnknownSelector",
+              {"--port=37=d010"},
+              EXIT_USAGE,
+              {},
               {"port mapping \"37=d010\": no port selector \"37\"; the selectors are 3BC, 378 and 278"}},
-        Usage{"SelectorNamedOtherwise", {"--port", "lpt1=/dev/parport0"}, EXIT_USAGE, {},
+        Usage{"SelectorNamedOtherwise",
+              {"--port", "lpt1=/dev/parport0"},
+              EXIT_USAGE,
+              {},
               {"port mapping \"lpt1=/dev/parport0\": no port selector \"lpt1\""}},
         Usage{"MalformedBase", {"--port", "278=0xd01g"}, EXIT_USAGE, {}, {"port mapping \"278=0xd01g\": expected"}},
         Usage{"NoValue", {"--port"}, EXIT_USAGE, {}, {"Missing value after '--port'"}},
-        Usage{"WithTheSimulatedPort", {"--simulate", "--port", "378=/dev/parport0"}, EXIT_USAGE, {},
+        Usage{"WithTheSimulatedPort",
+              {"--simulate", "--port", "378=/dev/parport0"},
+              EXIT_USAGE,
+              {},
               {"--port chooses real hardware; it cannot be used with --simulate."}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 #endif
@@ -163,9 +187,10 @@ TEST(ProgramStart, WithoutPortAccessShowsTheBoxAndEndsWithTheFailureStatus) {
 #ifdef MAPPED_START_PROGRAM
 struct MappedFault {
     const char* Name;
-    const char* Fault;       // FAKE_CARD_FAULT of the faked kernel
-    std::uint32_t Error;     // the errno the box shows
-    const char* Reason;      // the system's message for it in the C locale
+    const char* Fault;           // FAKE_CARD_FAULT of the faked kernel
+    std::uint32_t Error;         // the errno the box shows
+    lpt::TPortFailureKind Kind;  // what the Linux backend makes of it
+    const char* Reason;          // the system's message for it in the C locale
 };
 
 void PrintTo(const MappedFault& c, std::ostream* out) { *out << c.Name; }
@@ -186,20 +211,24 @@ TEST_P(MappedPortStart, ThatDoesNotOpenEndsTheStartWithTheBoxNamingTheNode) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), EXIT_START_FAILED);
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    EXPECT_TRUE(out.startsWith(QStringLiteral("box: ") + LptOpenErrorText(GetParam().Error) + u'\n')) << out.toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("box: ") + LptOpenErrorText(GetParam().Error) + u'\n'))
+        << out.toStdString();
     const QString named = out.section(QStringLiteral("informative: "), 1);
     EXPECT_TRUE(named.contains(QStringLiteral("/dev/parport1"))) << out.toStdString();
     EXPECT_TRUE(named.contains(QString::fromLatin1(GetParam().Reason))) << out.toStdString();
-    EXPECT_TRUE(named.contains(LptOpenErrorHint(GetParam().Error, TPortSystem::Linux).section(u'\n', 0, 0)))
+    EXPECT_TRUE(named.contains(LptOpenErrorHint({GetParam().Error, GetParam().Kind}).section(u'\n', 0, 0)))
         << out.toStdString();
     EXPECT_EQ(out.count(QStringLiteral("box: ")), 1) << out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MappedPortStart,
-                         ::testing::Values(MappedFault{"NoRightsOnTheNode", "denied", 13, "Permission denied"},
-                                           MappedFault{"HeldByAnotherProgram", "held", 16,
+                         ::testing::Values(MappedFault{"NoRightsOnTheNode", "denied", 13,
+                                                       lpt::TPortFailureKind::NoRights, "Permission denied"},
+                                           MappedFault{"HeldByAnotherProgram", "held", 16, lpt::TPortFailureKind::Busy,
                                                        "Device or resource busy"}),
-                         [](const ::testing::TestParamInfo<MappedFault>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<MappedFault>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 #endif
 
@@ -231,3 +260,119 @@ TEST(ProgramStart, OnTheSimulatedPortSaysSoOnStandardError) {
 }
 
 }  // namespace
+
+// ---- The command line, parsed in-process ----------------------------------
+
+namespace {
+
+lpt::TLptSimulator NativeStandIn;
+
+// A port access that takes an option of its own, --port, and refuses the
+// value "bad".
+TProgramHooks PortHooks(int* asked = nullptr) {
+    TProgramHooks hooks;
+    hooks.AddPortOptions = [](QCommandLineParser& parser) {
+        parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("port"), QStringLiteral("map")));
+        return QStringList{QStringLiteral("port")};
+    };
+    hooks.NativePlatform = [asked](const QCommandLineParser& parser, QString& error) -> lpt::TLptPlatform* {
+        if (asked) ++*asked;
+        if (parser.value(QStringLiteral("port")) == QLatin1String("bad")) {
+            error = QStringLiteral("no such port");
+            return nullptr;
+        }
+        return &NativeStandIn;
+    };
+    return hooks;
+}
+
+TCommandLine Parse(const QStringList& arguments, int* asked = nullptr) {
+    return ParseCommandLine(QStringList{QStringLiteral("/usr/bin/Project1")} + arguments, PortHooks(asked));
+}
+
+}  // namespace
+
+TEST(CommandLine, GivesTheOptionsOfASimulatedRunWithoutAskingForThePort) {
+    int asked = 0;
+    const TCommandLine line = Parse({QStringLiteral("--simulate"), QStringLiteral("--motion"),
+                                     QStringLiteral("sine:0.5:20"), QStringLiteral("--lang"), QStringLiteral("en")},
+                                    &asked);
+    ASSERT_TRUE(line.Options.has_value()) << line.Error.toStdString();
+    EXPECT_TRUE(line.Options->Simulated);
+    EXPECT_EQ(line.Options->Language, QStringLiteral("en"));
+    EXPECT_EQ(line.Options->Plant.Motion, lpt::TTargetMotion::Sine);
+    EXPECT_EQ(line.Options->Plant.SinePeriodSeconds, 20);
+    EXPECT_EQ(line.Options->NativePlatform, nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(line.Out.isEmpty());
+    EXPECT_TRUE(line.Error.isEmpty());
+}
+
+TEST(CommandLine, GivesTheSystemsPortAccessForARealRun) {
+    const TCommandLine line = Parse({QStringLiteral("--port"), QStringLiteral("378=/dev/parport1")});
+    ASSERT_TRUE(line.Options.has_value()) << line.Error.toStdString();
+    EXPECT_FALSE(line.Options->Simulated);
+    EXPECT_EQ(line.Options->NativePlatform, &NativeStandIn);
+    EXPECT_EQ(line.Options->Language, QString::fromLatin1(SOURCE_LANGUAGE));
+    EXPECT_EQ(line.Options->Tracking.TickMs, TTrackingStart::DEFAULT_TICK_MS);
+}
+
+struct EndingCase {
+    const char* Name;
+    QStringList Arguments;
+    int ExitStatus;
+    const char* Out;    // the start of standard output; null: nothing
+    const char* Error;  // the first line on standard error; null: nothing
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.Name; }
+
+class CommandLineEnding : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(CommandLineEnding, EndsWithItsStatusAndItsText) {
+    const EndingCase& c = GetParam();
+    const TCommandLine line = Parse(c.Arguments);
+    EXPECT_FALSE(line.Options.has_value());
+    EXPECT_EQ(line.ExitStatus, c.ExitStatus);
+    if (c.Out) {
+        EXPECT_TRUE(line.Out.startsWith(QString::fromUtf8(c.Out))) << line.Out.toStdString();
+    } else {
+        EXPECT_TRUE(line.Out.isEmpty()) << line.Out.toStdString();
+    }
+    if (c.Error) {
+        EXPECT_EQ(line.Error.section(u'\n', 0, 0), QString::fromUtf8(c.Error));
+        EXPECT_EQ(line.Error.section(u'\n', 1), QStringLiteral("Try 'Project1 --help' for more information.\n"));
+    } else {
+        EXPECT_TRUE(line.Error.isEmpty()) << line.Error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineEnding,
+    ::testing::Values(
+        EndingCase{"Version", {QStringLiteral("--version")}, EXIT_NORMAL, "Project1 " PROJECT1_VERSION "\n", nullptr},
+        // In a test program the application object names the usage line.
+        EndingCase{"Help", {QStringLiteral("--help")}, EXIT_NORMAL, "Usage: ", nullptr},
+        EndingCase{"PlantOptionWithoutSimulate",
+                   {QStringLiteral("--motion"), QStringLiteral("still")},
+                   EXIT_USAGE,
+                   nullptr,
+                   "Project1: --motion sets up the simulated plant; it needs --simulate."},
+        EndingCase{"PortOptionWithSimulate",
+                   {QStringLiteral("--simulate"), QStringLiteral("--port"), QStringLiteral("378=/dev/parport1")},
+                   EXIT_USAGE,
+                   nullptr,
+                   "Project1: --port chooses real hardware; it cannot be used with --simulate."},
+        EndingCase{"PortRefused",
+                   {QStringLiteral("--port"), QStringLiteral("bad")},
+                   EXIT_USAGE,
+                   nullptr,
+                   "Project1: no such port"},
+        EndingCase{"UnknownLanguage",
+                   {QStringLiteral("--lang"), QStringLiteral("xx")},
+                   EXIT_USAGE,
+                   nullptr,
+                   "Project1: Unknown language 'xx'."},
+        EndingCase{
+            "StrayArgument", {QStringLiteral("extra")}, EXIT_USAGE, nullptr, "Project1: Unexpected argument 'extra'."}),
+    [](const auto& info) { return std::string(info.param.Name); });

@@ -58,8 +58,7 @@ TEST(SegmentRing, SnapshotsKeepWhatTheRingHeldWhileTheRingGoesOn) {
             }
             ASSERT_NO_FATAL_FAILURE(ExpectHolds(ring, values, "ring")) << "seed " << seed << " step " << step;
             for (const auto& [snapshot, held] : snapshots) {
-                ASSERT_NO_FATAL_FAILURE(ExpectHolds(snapshot, held, "snapshot"))
-                    << "seed " << seed << " step " << step;
+                ASSERT_NO_FATAL_FAILURE(ExpectHolds(snapshot, held, "snapshot")) << "seed " << seed << " step " << step;
             }
         }
     }

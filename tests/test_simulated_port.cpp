@@ -72,8 +72,8 @@ TEST_P(AddressDecoding, EveryAddressByteReachesItsRegister) {
         int First, Last;
         std::uint16_t Base;
     };
-    const TCase ranges[] = {{0x00, 0x0F, 0x278}, {0x10, 0x1F, 0x3BC}, {0x20, 0x2F, 0x378},
-                            {0x30, 0x3F, 0x278}, {0x40, 0xFF, 0x278}};
+    const TCase ranges[] = {
+        {0x00, 0x0F, 0x278}, {0x10, 0x1F, 0x3BC}, {0x20, 0x2F, 0x378}, {0x30, 0x3F, 0x278}, {0x40, 0xFF, 0x278}};
     for (const auto& range : ranges) {
         for (int address = range.First; address <= range.Last; ++address) {
             sim.ClearWrites();
@@ -148,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, Probe,
     ::testing::Combine(
         ::testing::Values(TProbeCase{"DataReadsBack", [](TLptSimulator&) {}, true, true},
-                          TProbeCase{"ControlAnswers", [](TLptSimulator& s) { s.SetDataReadBack(0x378, false); },
-                                     true},
+                          TProbeCase{"ControlAnswers", [](TLptSimulator& s) { s.SetDataReadBack(0x378, false); }, true},
                           TProbeCase{"OnlyStatusAnswers",
                                      [](TLptSimulator& s) {
                                          s.SetDataReadBack(0x378, false);
@@ -166,9 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      false},
                           TProbeCase{"Absent", [](TLptSimulator& s) { s.SetPortPresent(0x378, false); }, false}),
         ::testing::Values(TPath::Driver, TPath::Direct)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).Name) + PathName(std::get<1>(info.param));
-    });
+    [](const auto& info) { return std::string(std::get<0>(info.param).Name) + PathName(std::get<1>(info.param)); });
 
 TEST(Probe, AFailedReadBackSkipsTheLaterReadsButNotTheWrites) {
     // A latch that does not read back fails at the first pattern; the 0x55
@@ -210,8 +207,10 @@ TEST(SimulatedDevice, RejectsWhatTheDriverWouldReject) {
         std::uint32_t Size;
         std::uint32_t Error;
     };
-    const TCase cases[] = {{device, 0x220054, 4, 1}, {device, IOCTL_LPT_WRITE, 3, 87},
-                           {device, IOCTL_LPT_WRITE, 0, 87}, {device + 1, IOCTL_LPT_WRITE, 4, 6}};
+    const TCase cases[] = {{device, 0x220054, 4, 1},
+                           {device, IOCTL_LPT_WRITE, 3, 87},
+                           {device, IOCTL_LPT_WRITE, 0, 87},
+                           {device + 1, IOCTL_LPT_WRITE, 4, 6}};
     for (const auto& c : cases) {
         sim.SetLastError(0);
         EXPECT_FALSE(sim.DeviceIoControl(c.Handle, c.Code, records, c.Size, records, c.Size, &returned));
@@ -228,7 +227,10 @@ TEST(Plant, SensorsCompareTheCodeWithTheTarget) {
         std::uint8_t Code;
         std::uint8_t Status;
     };
-    const TCase cases[] = {{0, 0xC0}, {149, 0xC0}, {150, 0x40}, {151, 0x00}, {255, 0x00}};
+    const std::uint8_t below = SensorStatus(TSensorState::StepUp);
+    const std::uint8_t inside = SensorStatus(TSensorState::InStep);
+    const std::uint8_t above = SensorStatus(TSensorState::StepDown);
+    const TCase cases[] = {{0, below}, {149, below}, {150, inside}, {151, above}, {255, above}};
     TLptSimulator sim;
     TLptPortConnection lpt(sim);
     TLptPlant plant(sim, 0x378);
@@ -245,7 +247,7 @@ TEST(Plant, WatchesOnlyItsOwnPortAndFollowsAMovedTarget) {
     TLptPlant plant(sim, 0x378, 100);
     lpt.WritePort(LPT2, LPT_DATA, 100);
     lpt.WritePort(LPT3, LPT_DATA, 7);
-    EXPECT_EQ(lpt.ReadPort(LPT2, LPT_STATE), 0x40);
+    EXPECT_EQ(lpt.ReadPort(LPT2, LPT_STATE), SensorStatus(TSensorState::InStep));
     EXPECT_EQ(lpt.ReadPort(LPT3, LPT_STATE), 0x5A);
     plant.SetTarget(90);
     EXPECT_EQ(lpt.ReadPort(LPT2, LPT_STATE), 0x00);
@@ -267,4 +269,18 @@ TEST(SimulatedDevice, KeepsOnlyTheNewestWritesButCountsThemAll) {
     sim.PortOut(0x37A, 4);
     EXPECT_THAT(sim.Writes(), ElementsAre(Write{0x37A, 4}));
     EXPECT_EQ(sim.WriteCount(), before + total + 1);
+}
+
+// A simulated device made unavailable reads as no device at all; the
+// simulator knows no other ports.
+TEST(SimulatedPortOpenFailure, IsNoDeviceOnlyWhileTheDeviceIsUnavailable) {
+    TLptSimulator simulator;
+    simulator.SetDeviceAvailable(false);
+    EXPECT_EQ(simulator.CreateFileA(LPT_DEVICE_PATH, 0, 0, 0, 0), INVALID_HANDLE);
+    const TPortOpenFailure failure = simulator.ExplainOpenFailure(simulator.GetLastError());
+    EXPECT_EQ(failure.Kind, TPortFailureKind::NoDevice);
+    EXPECT_EQ(failure.Error, simulator.GetLastError());
+    EXPECT_TRUE(failure.OtherPorts.empty());
+    simulator.SetDeviceAvailable(true);
+    EXPECT_EQ(simulator.ExplainOpenFailure(simulator.GetLastError()).Kind, TPortFailureKind::Unknown);
 }

@@ -105,9 +105,8 @@ TEST_F(SimWindow, RecordsTheWholeRunWhateverTheChartsSpan) {
     EXPECT_EQ(Window->PlantStart(), 1234us);
     EXPECT_EQ(samples.back().Reference, 140);
     // The sine reaches both of its peaks within the span.
-    const auto [low, high] = std::minmax_element(samples.begin(), samples.end(), [](const auto& a, const auto& b) {
-        return a.TargetVolts < b.TargetVolts;
-    });
+    const auto [low, high] = std::minmax_element(
+        samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.TargetVolts < b.TargetVolts; });
     EXPECT_NEAR(low->TargetVolts, Plant->Settings().CentreVolts - 1, 1e-3);
     EXPECT_NEAR(high->TargetVolts, Plant->Settings().CentreVolts + 1, 1e-3);
 
@@ -241,8 +240,7 @@ TEST_F(SimWindow, SavesExactlyTheRecordAsCsv) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray csv = file.readAll();
-    csv_test::ExpectSameSamples(csv_test::ParseCsv(csv, Window->PlantStart(), WALL_START),
-                                Window->Record().Samples());
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(csv, Window->PlantStart(), WALL_START), Window->Record().Samples());
     const QList<QStringList> rows = csv_test::Rows(csv);
     // The header and a row per sample.
     EXPECT_EQ(rows.size(), qsizetype(Window->Record().Samples().size() + 1));
@@ -360,7 +358,7 @@ TEST_F(SimWindow, ControlsSetThePlantAndTheLinesShowIt) {
     auto* pin11 = Find<QComboBox>("Pin11Override");
     pin11->setCurrentIndex(pin11->findText(QStringLiteral("низкий")));
     EXPECT_EQ(Plant->Settings().Pin11, lpt::TLineOverride::Low);
-    EXPECT_EQ(Simulator.Peek(lpt::LPT_BASE_378 + lpt::LPT_STATE), 0x80);
+    EXPECT_EQ(Simulator.Peek(lpt::LPT_BASE_378 + lpt::LPT_STATE), lpt::SensorStatus(lpt::TSensorState::BothLow));
     Window->Refresh();
     EXPECT_TRUE(Find<QLabel>("Pin11Line")->text().contains(QStringLiteral("низкий")));
     EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("обе линии низкие"));
@@ -491,8 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"PulseMode", [](TSimWindow& w) { Child<QCheckBox>(w, "PulseMode")->setChecked(true); },
                     [](auto& s) { s.PulseMode = true; }},
         ControlCase{"PulseLength", SetWhole("PulseLength", 2500), [](auto& s) { s.PulseMilliseconds = 2500; }},
-        ControlCase{"PulseRepeat", SetWhole("PulseRepeat", 4000),
-                    [](auto& s) { s.PulseRepeatMilliseconds = 4000; }},
+        ControlCase{"PulseRepeat", SetWhole("PulseRepeat", 4000), [](auto& s) { s.PulseRepeatMilliseconds = 4000; }},
         ControlCase{"Pin10Override", Choose("Pin10Override", "высокий"),
                     [](auto& s) { s.Pin10 = lpt::TLineOverride::High; }},
         ControlCase{"Pin11Override", Choose("Pin11Override", "низкий"),
@@ -559,8 +556,8 @@ TEST_F(SimWindow, ClosedByMistakeItCanBeOpenedAgainWhereItWas) {
 
 struct TScreenCase {
     const char* Name;
-    QRect Room;         // the screen's available area, in Qt's pixels
-    double FontScale;   // of the application's font
+    QRect Room;        // the screen's available area, in Qt's pixels
+    double FontScale;  // of the application's font
 };
 
 void PrintTo(const TScreenCase& c, std::ostream* out) { *out << c.Name; }
@@ -584,10 +581,10 @@ TEST_P(SimWindowFit, OpensClearOfTheMainWindowWithEveryControlReachable) {
         const QRect main(202, 99, 291 + frame.width(), 238 + frame.height());
         const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
         const QRect place = PlaceBeside(main, window.size() + frame, least + frame, GetParam().Room, 8);
-        EXPECT_TRUE(GetParam().Room.contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
-                                                     << place.height();
-        EXPECT_FALSE(place.intersects(main)) << place.x() << "," << place.y() << " " << place.width() << "x"
-                                             << place.height();
+        EXPECT_TRUE(GetParam().Room.contains(place))
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+        EXPECT_FALSE(place.intersects(main))
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
 
         window.resize(place.size() - frame);
         window.show();
@@ -610,16 +607,17 @@ TEST_P(SimWindowFit, OpensClearOfTheMainWindowWithEveryControlReachable) {
 
 // Qt scales a whole window with a 125 % font setting (QT_FONT_DPI=120):
 // its pixels then cover a smaller screen, 819 x 614 of a 1024 x 768 one.
-INSTANTIATE_TEST_SUITE_P(
-    Screens, SimWindowFit,
-    ::testing::Values(TScreenCase{"Screen1024x768", {0, 0, 1024, 768}, 1.0},
-                      TScreenCase{"Screen1366x768WithPanel", {0, 0, 1366, 738}, 1.0},
-                      TScreenCase{"Scaled125Screen1024x768", {0, 0, 819, 614}, 1.0},
-                      TScreenCase{"Scaled125Screen1024x768WithPanel", {0, 0, 819, 590}, 1.0},
-                      TScreenCase{"Scaled125Screen1366x768WithPanel", {0, 0, 1093, 590}, 1.0},
-                      TScreenCase{"Font125Screen1366x768WithPanel", {0, 0, 1366, 738}, 1.25},
-                      TScreenCase{"Font125Screen1024x768", {0, 0, 1024, 768}, 1.25}),
-    [](const ::testing::TestParamInfo<TScreenCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Screens, SimWindowFit,
+                         ::testing::Values(TScreenCase{"Screen1024x768", {0, 0, 1024, 768}, 1.0},
+                                           TScreenCase{"Screen1366x768WithPanel", {0, 0, 1366, 738}, 1.0},
+                                           TScreenCase{"Scaled125Screen1024x768", {0, 0, 819, 614}, 1.0},
+                                           TScreenCase{"Scaled125Screen1024x768WithPanel", {0, 0, 819, 590}, 1.0},
+                                           TScreenCase{"Scaled125Screen1366x768WithPanel", {0, 0, 1093, 590}, 1.0},
+                                           TScreenCase{"Font125Screen1366x768WithPanel", {0, 0, 1366, 738}, 1.25},
+                                           TScreenCase{"Font125Screen1024x768", {0, 0, 1024, 768}, 1.25}),
+                         [](const ::testing::TestParamInfo<TScreenCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 struct TPlaceCase {
     const char* Name;
@@ -641,24 +639,23 @@ TEST_P(SimWindowPlace, BesideTheMainWindowWithinTheScreen) {
     EXPECT_FALSE(place.intersects(main));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, SimWindowPlace,
-    ::testing::Values(
-        // Room on the right: there, tops aligned, at the size it wants.
-        TPlaceCase{"Wide", {0, 0, 1920, 1050}, {503, 99, 770, 590}},
-        TPlaceCase{"Laptop1366", {0, 0, 1366, 738}, {503, 99, 770, 590}},
-        // A panel at the bottom leaves less height: moved up to fit.
-        TPlaceCase{"Laptop1366LowRoom", {0, 0, 1366, 640}, {503, 50, 770, 590}},
-        // No room beside it: below, across the screen, as high as the room
-        // there.
-        TPlaceCase{"Small1024", {0, 0, 1024, 738}, {0, 372, 1024, 366}},
-        TPlaceCase{"Small1024NoPanel", {0, 0, 1024, 768}, {0, 372, 1024, 396}},
-        // Room on the right for less than all of it, more below: below.
-        TPlaceCase{"Cramped1200", {0, 0, 1200, 768}, {0, 372, 1200, 396}},
-        // Room on the right for less than all of it, none below: on the
-        // right.
-        TPlaceCase{"Low1250", {0, 0, 1250, 700}, {503, 99, 747, 590}}),
-    [](const ::testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Screens, SimWindowPlace,
+                         ::testing::Values(
+                             // Room on the right: there, tops aligned, at the size it wants.
+                             TPlaceCase{"Wide", {0, 0, 1920, 1050}, {503, 99, 770, 590}},
+                             TPlaceCase{"Laptop1366", {0, 0, 1366, 738}, {503, 99, 770, 590}},
+                             // A panel at the bottom leaves less height: moved up to fit.
+                             TPlaceCase{"Laptop1366LowRoom", {0, 0, 1366, 640}, {503, 50, 770, 590}},
+                             // No room beside it: below, across the screen, as high as the room
+                             // there.
+                             TPlaceCase{"Small1024", {0, 0, 1024, 738}, {0, 372, 1024, 366}},
+                             TPlaceCase{"Small1024NoPanel", {0, 0, 1024, 768}, {0, 372, 1024, 396}},
+                             // Room on the right for less than all of it, more below: below.
+                             TPlaceCase{"Cramped1200", {0, 0, 1200, 768}, {0, 372, 1200, 396}},
+                             // Room on the right for less than all of it, none below: on the
+                             // right.
+                             TPlaceCase{"Low1250", {0, 0, 1250, 700}, {503, 99, 747, 590}}),
+                         [](const ::testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
 
 TEST(SimWindowPlaceNoRoom, TakesTheScreensRightPartAsSmallAsItMayBe) {
     const QRect main(202, 99, 293, 265);

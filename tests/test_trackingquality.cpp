@@ -59,11 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
         // Errors 1, −1, 2, 0: mean 1, RMS √(6/4), max 2; three of four within ±1.
         TFiguresCase{"Mixed", {{11, 10}, {9, 10}, {12, 10}, {10, 10}}, 1000, 2, 4, 1, std::sqrt(1.5), 2, 75},
         // A span of three grid periods keeps only the last three: errors 2, 0, 1.
-        TFiguresCase{"SpanSlides", {{15, 10}, {11, 10}, {12, 10}, {10, 10}, {11, 10}}, 30, 2, 3, 1, std::sqrt(5.0 / 3),
-                     2, 200.0 / 3},
+        TFiguresCase{"SpanSlides",
+                     {{15, 10}, {11, 10}, {12, 10}, {10, 10}, {11, 10}},
+                     30,
+                     2,
+                     3,
+                     1,
+                     std::sqrt(5.0 / 3),
+                     2,
+                     200.0 / 3},
         // The largest error leaves with its sample: 5 first, then at most 1.
-        TFiguresCase{"MaxLeavesTheSpan", {{15, 10}, {11, 10}, {10, 10}, {9, 10}}, 30, 2, 3, 2.0 / 3, std::sqrt(2.0 / 3),
-                     1, 100}),
+        TFiguresCase{"MaxLeavesTheSpan",
+                     {{15, 10}, {11, 10}, {10, 10}, {9, 10}},
+                     30,
+                     2,
+                     3,
+                     2.0 / 3,
+                     std::sqrt(2.0 / 3),
+                     1,
+                     100}),
     [](const testing::TestParamInfo<TFiguresCase>& info) { return info.param.Name; });
 
 TEST(TrackingQuality, StepsAndReversalsPerSecondOverTheSpan) {
@@ -149,8 +163,8 @@ TEST(TrackingQuality, SlidingFiguresEqualARecount) {
     int lagsCompared = 0;
     for (std::size_t i = 0; i < 3000; ++i) {
         target += wobble(random) + 0.02;
-        const int code = static_cast<int>(std::lround(all.size() > 12 ? all[all.size() - 12].Target : target)) +
-                         jitter(random) / 2;
+        const int code =
+            static_cast<int>(std::lround(all.size() > 12 ? all[all.size() - 12].Target : target)) + jitter(random) / 2;
         all.push_back({code, target});
         quality.AddSample(static_cast<double>(i) * GRID_MS, code, target);
         if (i % 97 != 0) continue;

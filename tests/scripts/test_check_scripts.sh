@@ -2,6 +2,8 @@
 # Checks the repository's guard scripts on planted inputs:
 #   check-conflict-markers.sh  a planted marker fails with its file and line;
 #                              a clean tree and look-alike lines pass
+#   check-format.sh            a planted mis-formatting fails naming its file;
+#                              the formatted tree passes
 #   kernel-runs.sh             a program the kernel refuses (an ELF for an
 #                              unknown machine) is told apart from one that
 #                              runs, or fails on its own, or is missing
@@ -46,6 +48,24 @@ done
 git -C "$repo" rm -q --cached docs/planted.md
 run "$src/scripts/check-conflict-markers.sh" "$repo"
 check "an untracked file is not the tree's" 0 "$status"
+
+# Formatting, in a throw-away repository with the project's .clang-format.
+fmt=$work/fmt
+git init -q "$fmt"
+cp "$src/.clang-format" "$fmt/"
+mkdir -p "$fmt/port"
+printf '#pragma once\n\nnamespace lpt {\n\ninline int Twice(int value) { return 2 * value; }\n\n}  // namespace lpt\n' \
+  >"$fmt/port/twice.h"
+git -C "$fmt" add -A
+run "$src/scripts/check-format.sh" "$fmt"
+check "a formatted tree passes" 0 "$status"
+printf 'int  Planted( int value ){\n  return value;}\n' >"$fmt/port/planted.cpp"
+git -C "$fmt" add -A
+run "$src/scripts/check-format.sh" "$fmt"
+check "a planted mis-formatting fails naming the file" 1 "$status" "$out" "port/planted.cpp:1"
+git -C "$fmt" rm -q --cached port/planted.cpp
+run "$src/scripts/check-format.sh" "$fmt"
+check "an untracked file is not checked" 0 "$status"
 
 # Executable formats.
 cp /bin/true "$work/foreign"

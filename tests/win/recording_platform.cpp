@@ -1,7 +1,8 @@
 #include "recording_platform.h"
 
-#include <windows.h>
+#include "../hex.h"
 
+#include <windows.h>
 
 namespace {
 
@@ -16,17 +17,12 @@ lpt::TDeleteService GDeleteService = nullptr;
 
 std::string Text(const char* text) { return text == nullptr ? "(null)" : text; }
 
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
+using test_text::Hex;
 
 lpt::TScHandle LPT_WINAPI TraceOpenSCManager(const char* machineName, const char* databaseName,
                                              std::uint32_t desiredAccess) {
     lpt::TScHandle result = GOpenSCManager(machineName, databaseName, desiredAccess);
-    GRecorder->TraceOutcome("OpenSCManagerA " + Text(machineName) + " " + Text(databaseName) + " " +
-                                Hex(desiredAccess),
+    GRecorder->TraceOutcome("OpenSCManagerA " + Text(machineName) + " " + Text(databaseName) + " " + Hex(desiredAccess),
                             result != nullptr);
     return result;
 }
@@ -37,21 +33,19 @@ std::int32_t LPT_WINAPI TraceCloseServiceHandle(lpt::TScHandle handle) {
     return result;
 }
 
-lpt::TScHandle LPT_WINAPI TraceCreateService(lpt::TScHandle scManager, const char* serviceName,
-                                             const char* displayName, std::uint32_t desiredAccess,
-                                             std::uint32_t serviceType, std::uint32_t startType,
-                                             std::uint32_t errorControl, const char* binaryPathName,
-                                             const char* loadOrderGroup, std::uint32_t* tagId,
-                                             const char* dependencies, const char* serviceStartName,
-                                             const char* password) {
-    lpt::TScHandle result = GCreateService(scManager, serviceName, displayName, desiredAccess, serviceType,
-                                           startType, errorControl, binaryPathName, loadOrderGroup, tagId,
-                                           dependencies, serviceStartName, password);
-    GRecorder->TraceOutcome("CreateServiceA " + Text(serviceName) + "|" + Text(displayName) + "|" +
-                                Hex(desiredAccess) + "|" + std::to_string(serviceType) + "|" +
-                                std::to_string(startType) + "|" + std::to_string(errorControl) + "|" +
-                                Text(binaryPathName) + "|" + Text(loadOrderGroup) + "|" +
-                                (tagId == nullptr ? "(null)" : "tag") + "|" + Text(dependencies) + "|" +
+lpt::TScHandle LPT_WINAPI TraceCreateService(lpt::TScHandle scManager, const char* serviceName, const char* displayName,
+                                             std::uint32_t desiredAccess, std::uint32_t serviceType,
+                                             std::uint32_t startType, std::uint32_t errorControl,
+                                             const char* binaryPathName, const char* loadOrderGroup,
+                                             std::uint32_t* tagId, const char* dependencies,
+                                             const char* serviceStartName, const char* password) {
+    lpt::TScHandle result =
+        GCreateService(scManager, serviceName, displayName, desiredAccess, serviceType, startType, errorControl,
+                       binaryPathName, loadOrderGroup, tagId, dependencies, serviceStartName, password);
+    GRecorder->TraceOutcome("CreateServiceA " + Text(serviceName) + "|" + Text(displayName) + "|" + Hex(desiredAccess) +
+                                "|" + std::to_string(serviceType) + "|" + std::to_string(startType) + "|" +
+                                std::to_string(errorControl) + "|" + Text(binaryPathName) + "|" + Text(loadOrderGroup) +
+                                "|" + (tagId == nullptr ? "(null)" : "tag") + "|" + Text(dependencies) + "|" +
                                 Text(serviceStartName) + "|" + Text(password),
                             result != nullptr);
     return result;
@@ -61,8 +55,7 @@ std::int32_t LPT_WINAPI TraceStartService(lpt::TScHandle service, std::uint32_t 
                                           const char** serviceArgVectors) {
     const bool argsEmpty = serviceArgVectors != nullptr && *serviceArgVectors == nullptr;
     const std::int32_t result = GStartService(service, numServiceArgs, serviceArgVectors);
-    GRecorder->TraceOutcome("StartServiceA " + std::to_string(numServiceArgs) +
-                                (argsEmpty ? " [nil]" : " [?]"),
+    GRecorder->TraceOutcome("StartServiceA " + std::to_string(numServiceArgs) + (argsEmpty ? " [nil]" : " [?]"),
                             result != 0);
     return result;
 }
@@ -121,13 +114,12 @@ void TRecordingPlatform::SetLastError(std::uint32_t error) { FInner.SetLastError
 
 std::uint32_t TRecordingPlatform::GetLastError() { return FInner.GetLastError(); }
 
-lpt::THandle TRecordingPlatform::CreateFileA(const char* fileName, std::uint32_t desiredAccess,
-                                             std::uint32_t shareMode, std::uint32_t creationDisposition,
-                                             std::uint32_t flagsAndAttributes) {
+lpt::THandle TRecordingPlatform::CreateFileA(const char* fileName, std::uint32_t desiredAccess, std::uint32_t shareMode,
+                                             std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) {
     const lpt::THandle handle =
         FInner.CreateFileA(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes);
-    TraceOutcome("CreateFileA " + Text(fileName) + " " + Hex(desiredAccess) + " " + std::to_string(shareMode) +
-                     " " + std::to_string(creationDisposition) + " " + Hex(flagsAndAttributes),
+    TraceOutcome("CreateFileA " + Text(fileName) + " " + Hex(desiredAccess) + " " + std::to_string(shareMode) + " " +
+                     std::to_string(creationDisposition) + " " + Hex(flagsAndAttributes),
                  handle != lpt::INVALID_HANDLE);
     return handle;
 }

@@ -27,9 +27,8 @@ public:
     std::uint32_t GetLastError() override;
     lpt::THandle CreateFileA(const char* fileName, std::uint32_t desiredAccess, std::uint32_t shareMode,
                              std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) override;
-    bool DeviceIoControl(lpt::THandle device, std::uint32_t ioControlCode, void* inBuffer,
-                         std::uint32_t inBufferSize, void* outBuffer, std::uint32_t outBufferSize,
-                         std::uint32_t* bytesReturned) override;
+    bool DeviceIoControl(lpt::THandle device, std::uint32_t ioControlCode, void* inBuffer, std::uint32_t inBufferSize,
+                         void* outBuffer, std::uint32_t outBufferSize, std::uint32_t* bytesReturned) override;
     bool CloseHandle(lpt::THandle handle) override;
     std::uint8_t PortIn(std::uint16_t address) override;
     void PortOut(std::uint16_t address, std::uint8_t value) override;

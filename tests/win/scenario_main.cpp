@@ -33,10 +33,10 @@ struct TScenarioStep {
 // Each fitted port keeps its own data latch; the port at 0x3BC is not
 // fitted. Reads and writes alternate so that a write that went astray shows.
 constexpr TScenarioStep LPT_STEPS[] = {
-    {true, lpt::LPT2, lpt::LPT_DATA, 0x5A},   {true, lpt::LPT3, lpt::LPT_DATA, 0xA5},
-    {false, lpt::LPT2, lpt::LPT_DATA, 0},     {false, lpt::LPT3, lpt::LPT_DATA, 0},
-    {false, lpt::LPT2, lpt::LPT_STATE, 0},    {false, lpt::LPT3, lpt::LPT_CONTROL, 0},
-    {true, lpt::LPT1, lpt::LPT_DATA, 0x33},   {false, lpt::LPT1, lpt::LPT_DATA, 0},
+    {true, lpt::LPT2, lpt::LPT_DATA, 0x5A}, {true, lpt::LPT3, lpt::LPT_DATA, 0xA5},
+    {false, lpt::LPT2, lpt::LPT_DATA, 0},   {false, lpt::LPT3, lpt::LPT_DATA, 0},
+    {false, lpt::LPT2, lpt::LPT_STATE, 0},  {false, lpt::LPT3, lpt::LPT_CONTROL, 0},
+    {true, lpt::LPT1, lpt::LPT_DATA, 0x33}, {false, lpt::LPT1, lpt::LPT_DATA, 0},
 };
 
 void RunPortSteps(lpt::TLptPortConnection& lpt, TRecordingPlatform& trace) {

@@ -38,10 +38,9 @@ TServiceControl::~TServiceControl() {
 }
 
 DWORD TServiceControl::Create(const std::string& driverPath) {
-    SC_HANDLE service = ::CreateServiceA(FManager, lpt::LPT_SERVICE_NAME, lpt::LPT_SERVICE_DISPLAY_NAME,
-                                         SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
-                                         SERVICE_ERROR_NORMAL, driverPath.c_str(), nullptr, nullptr, nullptr,
-                                         nullptr, nullptr);
+    SC_HANDLE service = ::CreateServiceA(
+        FManager, lpt::LPT_SERVICE_NAME, lpt::LPT_SERVICE_DISPLAY_NAME, SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
+        SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, driverPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
     if (service == nullptr) {
         return ::GetLastError();
     }

@@ -103,13 +103,11 @@ TEST_F(DriverProtocol, KeepsEachRegisterAsTheHardwareWould) {
         std::uint8_t ReadBack;
     };
     const TCase cases[] = {
-        {0x20, 0xA5, 0xA5},  // the data latch reads back
-        {0x30, 0x5A, 0x5A},
-        {0x22, 0x05, 0x05},  // the control lines read back as set
-        {0x21, 0x00, 0x40},  // the status lines are inputs: writes do not reach them
-        {0x31, 0xFF, 0x40},
-        {0x10, 0x00, 0xFF},  // the port at 0x3BC is not fitted
-        {0x24, 0x00, 0xFF},  // nor are offsets beyond the control register
+        {0x20, 0xA5, 0xA5},                      // the data latch reads back
+        {0x30, 0x5A, 0x5A}, {0x22, 0x05, 0x05},  // the control lines read back as set
+        {0x21, 0x00, 0x40},                      // the status lines are inputs: writes do not reach them
+        {0x31, 0xFF, 0x40}, {0x10, 0x00, 0xFF},  // the port at 0x3BC is not fitted
+        {0x24, 0x00, 0xFF},                      // nor are offsets beyond the control register
     };
     for (const TCase& c : cases) {
         Write(c.Address, c.Written);

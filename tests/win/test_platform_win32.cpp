@@ -14,7 +14,8 @@ lpt::TLptPlatform& Native() { return lpt::NativePlatform(); }
 
 TEST(Win32Platform, ReportsTheNtFamily) {
     // The system's own constant: windows.h defines the port layer's name of it as a macro.
-    EXPECT_EQ(Native().GetVersionPlatformId(lpt::LPT_OSVERSIONINFOA_SIZE), static_cast<std::uint32_t>(VER_PLATFORM_WIN32_NT));
+    EXPECT_EQ(Native().GetVersionPlatformId(lpt::LPT_OSVERSIONINFOA_SIZE),
+              static_cast<std::uint32_t>(VER_PLATFORM_WIN32_NT));
 }
 
 TEST(Win32Platform, LastErrorRoundTrips) {
@@ -34,6 +35,18 @@ TEST(Win32Platform, OpeningAnAbsentDeviceFailsWithFileNotFound) {
     EXPECT_EQ(Native().GetLastError(), static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
 }
 
+// The backend reads its own last-error values for the start-up box; the
+// Linux errno values 13 and 16 mean nothing here.
+TEST(Win32Platform, ClassifiesItsOwnOpenFailures) {
+    EXPECT_EQ(Native().ExplainOpenFailure(ERROR_FILE_NOT_FOUND).Kind, lpt::TPortFailureKind::DriverMissing);
+    EXPECT_EQ(Native().ExplainOpenFailure(ERROR_ACCESS_DENIED).Kind, lpt::TPortFailureKind::NoAdministrator);
+    EXPECT_EQ(Native().ExplainOpenFailure(13).Kind, lpt::TPortFailureKind::Unknown);
+    EXPECT_EQ(Native().ExplainOpenFailure(16).Kind, lpt::TPortFailureKind::Unknown);
+    EXPECT_EQ(Native().ExplainOpenFailure(ERROR_ACCESS_DENIED).Error, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(Native().ExplainOpenFailure(ERROR_FILE_NOT_FOUND).OtherPorts.empty());
+    EXPECT_TRUE(Native().ExplainOpenFailure(ERROR_FILE_NOT_FOUND).MappedDevice.empty());
+}
+
 TEST(Win32Platform, OpensAndClosesAnOrdinaryFile) {
     const std::string folder = MakeScenarioFolder("lpt-platform-file", {});
     const std::string path = folder + "plain.bin";
@@ -41,9 +54,9 @@ TEST(Win32Platform, OpensAndClosesAnOrdinaryFile) {
     ASSERT_NE(made, INVALID_HANDLE_VALUE);
     ::CloseHandle(made);
 
-    const lpt::THandle handle = Native().CreateFileA(path.c_str(), lpt::LPT_GENERIC_READ_WRITE,
-                                                     lpt::LPT_FILE_SHARE_READ_WRITE, lpt::LPT_OPEN_EXISTING,
-                                                     lpt::LPT_FILE_ATTRIBUTE_NORMAL);
+    const lpt::THandle handle =
+        Native().CreateFileA(path.c_str(), lpt::LPT_GENERIC_READ_WRITE, lpt::LPT_FILE_SHARE_READ_WRITE,
+                             lpt::LPT_OPEN_EXISTING, lpt::LPT_FILE_ATTRIBUTE_NORMAL);
     ASSERT_NE(handle, lpt::INVALID_HANDLE);
     EXPECT_EQ(::GetFileType(reinterpret_cast<HANDLE>(handle)), static_cast<DWORD>(FILE_TYPE_DISK));
     EXPECT_TRUE(Native().CloseHandle(handle));
@@ -98,8 +111,8 @@ TEST(Win32Platform, ServiceEntryPointsAnswerThroughTheSeamsPointerTypes) {
         EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
         ::SetLastError(0);
         EXPECT_EQ(createService(manager, "", "", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
-                                SERVICE_ERROR_NORMAL, "C:\\lpt-no-such-driver.sys", nullptr, nullptr, nullptr,
-                                nullptr, nullptr),
+                                SERVICE_ERROR_NORMAL, "C:\\lpt-no-such-driver.sys", nullptr, nullptr, nullptr, nullptr,
+                                nullptr),
                   nullptr);
         EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
         ::SetLastError(0);

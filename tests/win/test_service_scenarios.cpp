@@ -62,7 +62,7 @@ const TLines LPT_REGISTRATION_END = {"CloseServiceHandle -> ok", "CloseServiceHa
 
 // What the scenario program reads and writes on an open connection.
 const TLines LPT_PORT_STEPS = {
-    "write 0x20 0x5A -> 1", "write 0x30 0xA5 -> 1", "read 0x20 -> 0x5A", "read 0x30 -> 0xA5",
+    "write 0x20 0x5A -> 1", "write 0x30 0xA5 -> 1", "read 0x20 -> 0x5A",    "read 0x30 -> 0xA5",
     "read 0x21 -> 0x40",    "read 0x32 -> 0x0C",    "write 0x10 0x33 -> 1", "read 0x10 -> 0xFF",
     "probe 0x10 -> 0",      "probe 0x20 -> 1",      "probe 0x30 -> 1",
 };
@@ -117,8 +117,8 @@ TEST_F(ServiceScenario, FreshInstallRegistersStartsUsesAndMarksTheServiceForDele
 
     const TProgramRun run = RunScenario(folder);
 
-    EXPECT_THAT(run.Lines, ElementsAreArray(RegisteredRun(folder, {CreateService(folder, "ok"),
-                                                                   "StartServiceA 0 [nil] -> ok"})));
+    EXPECT_THAT(run.Lines,
+                ElementsAreArray(RegisteredRun(folder, {CreateService(folder, "ok"), "StartServiceA 0 [nil] -> ok"})));
     // Nothing stops the driver, so the entry waits, marked, for its end.
     EXPECT_TRUE(FScm.MarkedForDeletion());
     EXPECT_EQ(FScm.State(), static_cast<DWORD>(SERVICE_RUNNING));
@@ -186,16 +186,16 @@ TEST_F(ServiceScenario, RunningDriverIsUsedAndLeftAlone) {
     EXPECT_EQ(FScm.State(), static_cast<DWORD>(SERVICE_RUNNING));
     lpt::TLptTransfer record{lpt::LPT3 | lpt::LPT_DATA, 0};
     DWORD returned = 0;
-    EXPECT_TRUE(::DeviceIoControl(held, lpt::IOCTL_LPT_READ, &record, sizeof record, &record, sizeof record,
-                                  &returned, nullptr));
+    EXPECT_TRUE(::DeviceIoControl(held, lpt::IOCTL_LPT_READ, &record, sizeof record, &record, sizeof record, &returned,
+                                  nullptr));
     EXPECT_EQ(record.Data, 0xA5);
     ::CloseHandle(held);
     EXPECT_TRUE(FScm.RemoveLeftovers(LPT_SERVICE_TIMEOUT_MS));
 }
 
 TEST_F(ServiceScenario, PlantedServiceLibraryBesideTheProgramIsNotLoaded) {
-    const std::string folder = MakeScenarioFolder(
-        "lpt-planted", {LPT_SCENARIO_PROGRAM, lpt::LPT_DRIVER_FILE, LPT_PLANTED_LIBRARY});
+    const std::string folder =
+        MakeScenarioFolder("lpt-planted", {LPT_SCENARIO_PROGRAM, lpt::LPT_DRIVER_FILE, LPT_PLANTED_LIBRARY});
     const std::string marker = folder + LPT_PLANTED_MARKER;
 
     // Wine takes its own system libraries over a file beside the program
@@ -211,8 +211,8 @@ TEST_F(ServiceScenario, PlantedServiceLibraryBesideTheProgramIsNotLoaded) {
 
     const TProgramRun run = RunScenario(folder);
 
-    EXPECT_THAT(run.Lines, ElementsAreArray(RegisteredRun(folder, {CreateService(folder, "ok"),
-                                                                   "StartServiceA 0 [nil] -> ok"})));
+    EXPECT_THAT(run.Lines,
+                ElementsAreArray(RegisteredRun(folder, {CreateService(folder, "ok"), "StartServiceA 0 [nil] -> ok"})));
     EXPECT_FALSE(FileExists(marker)) << "the planted library was loaded";
     EXPECT_TRUE(FScm.RemoveLeftovers(LPT_SERVICE_TIMEOUT_MS));
 }
@@ -228,9 +228,9 @@ TEST(ServiceAfterExit, ServiceIsGone) {
     EXPECT_TRUE(scm.WaitGone(LPT_SERVICE_TIMEOUT_MS));
     EXPECT_EQ(scm.Open(), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
     ::SetLastError(0);
-    HANDLE device = ::CreateFileA(lpt::LPT_DEVICE_PATH, GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+    HANDLE device =
+        ::CreateFileA(lpt::LPT_DEVICE_PATH, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_EQ(device, INVALID_HANDLE_VALUE);
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     if (device != INVALID_HANDLE_VALUE) {

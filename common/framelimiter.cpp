@@ -17,23 +17,17 @@ bool TFrameLimiter::eventFilter(QObject* watched, QEvent* event) {
     // more until that one has been served: held back here, the request
     // stays open, and the repaint at the next frame serves it.
     if (watched != FWindow || event->type() != QEvent::UpdateRequest || FDelivering) return false;
-    if (FNextFrame.isActive()) {
-        ++FHeldBack;
-        return true;
-    }
+    if (FNextFrame.isActive()) return true;
     if (!FSinceFrame.isValid() || FSinceFrame.elapsed() >= FFrameIntervalMs) {
         FSinceFrame.start();
-        ++FFrames;
         return false;
     }
-    ++FHeldBack;
     FNextFrame.start(int(FFrameIntervalMs - FSinceFrame.elapsed()));
     return true;
 }
 
 void TFrameLimiter::DeliverFrame() {
     FSinceFrame.start();
-    ++FFrames;
     FDelivering = true;
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(FWindow, &request);

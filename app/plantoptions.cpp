@@ -15,10 +15,19 @@ const QString PULSE = QStringLiteral("pulse");
 const QString PULSE_REPEAT = QStringLiteral("pulse-repeat");
 
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
-// Beyond these the loop shows nothing a student could follow.
-constexpr double FASTEST_SPEED = 1000;
-constexpr double WIDEST_MILLIVOLTS = 5000;
-constexpr int LONGEST_PULSE_MS = 60'000;
+constexpr lpt::TPlantSettingRanges R = lpt::PLANT_SETTING_RANGES;
+constexpr double FASTEST_SPEED = R.Speed.High;
+// The band and the noise share their range; the command line takes them in
+// millivolts.
+static_assert(R.DeadBandVolts.Low == R.NoiseVolts.Low && R.DeadBandVolts.High == R.NoiseVolts.High);
+constexpr double WIDEST_MILLIVOLTS = R.DeadBandVolts.High * MILLIVOLTS_PER_VOLT;
+constexpr int LONGEST_PULSE_MS = static_cast<int>(R.PulseMilliseconds.High);
+static_assert(R.PulseRepeatMilliseconds.High == R.PulseMilliseconds.High);
+// A range of the table as ParseNumber takes it.
+struct TBounds {
+    double Low, High;
+};
+constexpr TBounds Bounds(const lpt::TSettingRange& range) { return {range.Low, range.High}; }
 
 // A number within [low, high], or false.
 bool ParseNumber(const QString& text, double low, double high, double& value) {
@@ -35,30 +44,32 @@ bool ParseMotion(const QString& text, lpt::TPlantSettings& s) {
     const QString name = parts.front().toLower();
     struct TParameter {
         double* Value;
-        double Low, High;
+        TBounds Range;
     };
     QList<TParameter> parameters;
     if (name == QLatin1String("still")) {
         s.Motion = lpt::TTargetMotion::Still;
     } else if (name == QLatin1String("drift")) {
         s.Motion = lpt::TTargetMotion::Drift;
-        parameters = {{&s.DriftVoltsPerSecond, -100, 100}};
+        parameters = {{&s.DriftVoltsPerSecond, Bounds(R.DriftVoltsPerSecond)}};
     } else if (name == QLatin1String("sine")) {
         s.Motion = lpt::TTargetMotion::Sine;
-        parameters = {{&s.SineAmplitudeVolts, 0, 5}, {&s.SinePeriodSeconds, 0.1, 86400}};
+        parameters = {{&s.SineAmplitudeVolts, Bounds(R.SineAmplitudeVolts)},
+                      {&s.SinePeriodSeconds, Bounds(R.SinePeriodSeconds)}};
     } else if (name == QLatin1String("walk")) {
         s.Motion = lpt::TTargetMotion::RandomWalk;
-        parameters = {{&s.WalkStepVolts, 0, 5}};
+        parameters = {{&s.WalkStepVolts, Bounds(R.WalkStepVolts)}};
     } else if (name == QLatin1String("steps")) {
         s.Motion = lpt::TTargetMotion::Steps;
-        parameters = {{&s.StepHeightVolts, 0, 5}, {&s.StepPeriodSeconds, 0.1, 86400}};
+        parameters = {{&s.StepHeightVolts, Bounds(R.StepHeightVolts)},
+                      {&s.StepPeriodSeconds, Bounds(R.StepPeriodSeconds)}};
     } else {
         return false;
     }
     if (parts.size() - 1 > parameters.size()) return false;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const TParameter& p = parameters[i - 1];
-        if (!ParseNumber(parts[i], p.Low, p.High, *p.Value)) return false;
+        if (!ParseNumber(parts[i], p.Range.Low, p.Range.High, *p.Value)) return false;
     }
     return true;
 }
@@ -76,8 +87,8 @@ QStringList AddPlantOptions(QCommandLineParser& parser) {
                         "sine[:amplitude V[:period s]] (%2 V, %3 s), walk[:step V] (%4 V every %5 s), "
                         "steps[:height V[:period s]] (%6 V, %7 s).")
              .arg(Shown(d.DriftVoltsPerSecond), Shown(d.SineAmplitudeVolts), Shown(d.SinePeriodSeconds),
-                  Shown(d.WalkStepVolts), Shown(lpt::TLptPlant::WALK_STEP_INTERVAL_SECONDS),
-                  Shown(d.StepHeightVolts), Shown(d.StepPeriodSeconds)),
+                  Shown(d.WalkStepVolts), Shown(lpt::TLptPlant::WALK_STEP_INTERVAL_SECONDS), Shown(d.StepHeightVolts),
+                  Shown(d.StepPeriodSeconds)),
          QStringLiteral("motion")},
         {TARGET,
          QStringLiteral("Simulated target's centre as an output code, 0..255 (default: %1).")
@@ -95,8 +106,7 @@ QStringList AddPlantOptions(QCommandLineParser& parser) {
          QStringLiteral("Simulated sensor noise, bound, 0..%1 mV (default: %2, none).")
              .arg(Shown(WIDEST_MILLIVOLTS), Shown(d.NoiseVolts * MILLIVOLTS_PER_VOLT)),
          QStringLiteral("mV")},
-        {SEED,
-         QStringLiteral("Seed of the simulated noise and random walk, 0..2147483647 (default: %1).").arg(d.Seed),
+        {SEED, QStringLiteral("Seed of the simulated noise and random walk, 0..2147483647 (default: %1).").arg(d.Seed),
          QStringLiteral("n")},
         {PULSE,
          QStringLiteral("Simulated sensors report each departure as a pulse of this length, 1..%1 ms "
@@ -120,9 +130,8 @@ lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, Q
     };
     if (error) error->clear();
     if (parser.isSet(MOTION) && !ParseMotion(parser.value(MOTION), s)) {
-        return fail(MOTION,
-                    QStringLiteral("still, drift[:V/s], sine[:amplitude V[:period s]], walk[:step V] "
-                                   "or steps[:height V[:period s]]"));
+        return fail(MOTION, QStringLiteral("still, drift[:V/s], sine[:amplitude V[:period s]], walk[:step V] "
+                                           "or steps[:height V[:period s]]"));
     }
     if (parser.isSet(TARGET)) {
         bool ok = false;
@@ -130,13 +139,13 @@ lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, Q
         if (!ok || code < 0 || code > lpt::TLptPlant::LARGEST_CODE) return fail(TARGET, QStringLiteral("0..255"));
         s.CentreVolts = lpt::TLptPlant::CodeVolts(static_cast<std::uint8_t>(code));
     }
-    if (parser.isSet(SPEED) && !ParseNumber(parser.value(SPEED), 0, FASTEST_SPEED, s.Speed)) {
+    if (parser.isSet(SPEED) && !ParseNumber(parser.value(SPEED), R.Speed.Low, FASTEST_SPEED, s.Speed)) {
         return fail(SPEED, QStringLiteral("a factor from 0 to %1").arg(FASTEST_SPEED));
     }
     for (const auto& [option, volts] : {std::pair{BAND, &s.DeadBandVolts}, {NOISE, &s.NoiseVolts}}) {
         double millivolts = 0;
         if (!parser.isSet(option)) continue;
-        if (!ParseNumber(parser.value(option), 0, WIDEST_MILLIVOLTS, millivolts)) {
+        if (!ParseNumber(parser.value(option), R.NoiseVolts.Low, WIDEST_MILLIVOLTS, millivolts)) {
             return fail(option, QStringLiteral("millivolts from 0 to %1").arg(WIDEST_MILLIVOLTS));
         }
         *volts = millivolts / MILLIVOLTS_PER_VOLT;
@@ -145,13 +154,13 @@ lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, Q
         bool ok = false;
         // The simulator window's seed box holds an int.
         const int seed = parser.value(SEED).toInt(&ok);
-        if (!ok || seed < 0) return fail(SEED, QStringLiteral("a whole number from 0 to 2147483647"));
+        if (!ok || seed < R.Seed.Low) return fail(SEED, QStringLiteral("a whole number from 0 to 2147483647"));
         s.Seed = static_cast<std::uint64_t>(seed);
     }
     if (parser.isSet(PULSE)) {
         bool ok = false;
         const int ms = parser.value(PULSE).toInt(&ok);
-        if (!ok || ms < 1 || ms > LONGEST_PULSE_MS) {
+        if (!ok || ms < R.PulseMilliseconds.Low || ms > LONGEST_PULSE_MS) {
             return fail(PULSE, QStringLiteral("milliseconds from 1 to %1").arg(LONGEST_PULSE_MS));
         }
         s.PulseMode = true;

@@ -15,9 +15,7 @@ int HexDigitValue(QChar c) {
     return -1;
 }
 
-bool IsDecimalDigit(QChar c) {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
+bool IsDecimalDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 // Length of the hexadecimal prefix starting at pos, 0 when there is none.
 // A lone "0" is a decimal zero, so "0x" needs its 'x' to count as a prefix.

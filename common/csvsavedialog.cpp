@@ -57,8 +57,8 @@ QFileDialog* NewCsvSaveDialog(QWidget* parent, const QString& caption, const QSt
         const QScreen* screen = window->screen();
         dialog->ensurePolished();
         const QSize size = dialog->size().expandedTo(dialog->sizeHint());
-        dialog->setGeometry(CentredWithin(size, window->frameGeometry(),
-                                          screen != nullptr ? screen->availableGeometry() : QRect()));
+        dialog->setGeometry(
+            CentredWithin(size, window->frameGeometry(), screen != nullptr ? screen->availableGeometry() : QRect()));
     }
     return dialog;
 }

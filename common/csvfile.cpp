@@ -3,8 +3,8 @@
 #include <QSaveFile>
 
 QString CsvField(const QString& text) {
-    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
-                        text.contains(u'\r') || text.startsWith(u' ') || text.endsWith(u' ');
+    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r') ||
+                        text.startsWith(u' ') || text.endsWith(u' ');
     if (!quoted) return text;
     QString inner = text;
     inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));

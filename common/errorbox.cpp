@@ -52,9 +52,7 @@ QString ApplicationTitleFor(const QString& executablePath) {
     return name.left(1) + name.mid(1).toLower();
 }
 
-QString ApplicationTitle() {
-    return ApplicationTitleFor(QCoreApplication::applicationFilePath());
-}
+QString ApplicationTitle() { return ApplicationTitleFor(QCoreApplication::applicationFilePath()); }
 
 QString ErrorBoxText(const QString& message) {
     if (message.isEmpty()) return message;
@@ -72,8 +70,8 @@ void ShowApplicationError(QWidget* parent, const QString& message) {
 }
 
 QMessageBox* OpenApplicationError(QWidget* parent, const QString& message) {
-    auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok,
-                                parent);
+    auto* box =
+        new QMessageBox(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

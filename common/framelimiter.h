@@ -26,10 +26,6 @@ public:
     // limiter.
     explicit TFrameLimiter(QWidget* window, int frameIntervalMs = FRAME_INTERVAL_MS);
 
-    // Repaints held back so far, and frames painted: for benchmarks.
-    qint64 HeldBack() const { return FHeldBack; }
-    qint64 Frames() const { return FFrames; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -41,6 +37,4 @@ private:
     QElapsedTimer FSinceFrame;
     QTimer FNextFrame;
     bool FDelivering = false;
-    qint64 FHeldBack = 0;
-    qint64 FFrames = 0;
 };

@@ -1,0 +1,83 @@
+#include "porterror.h"
+
+#include <QStringList>
+
+#include "unit1.h"
+
+using lpt::TPortFailureKind;
+
+namespace {
+
+// The words for each kind. Short lines: the box wraps long ones, and a path
+// or a command cut in two is hard to read.
+QString KindHint(const lpt::TPortOpenFailure& failure) {
+    switch (failure.Kind) {
+        case TPortFailureKind::NoDevice:
+            return TForm1::tr(
+                "Параллельный порт не найден: нет /dev/parport*.\n"
+                "Загрузите модуль ядра: sudo modprobe ppdev\n"
+                "и проверьте, что порт включён в BIOS.");
+        case TPortFailureKind::NoPort:
+            // The option serves a selector from one of the other ports.
+            return TForm1::tr("По адресам $3BC, $378, $278 порта нет.\n\n") + LptOtherPortsHint(failure.OtherPorts);
+        case TPortFailureKind::NoRights:
+            return TForm1::tr(
+                "Нет прав на /dev/parport*.\n"
+                "Добавьте себя в группу устройства (обычно lp):\n"
+                "sudo usermod -aG lp $USER\n"
+                "и войдите в систему заново.");
+        case TPortFailureKind::Busy:
+            return TForm1::tr(
+                "Порт занят другой программой\n"
+                "или модулем принтера lp.\n"
+                "Закройте программу или выгрузите модуль:\n"
+                "sudo rmmod lp");
+        case TPortFailureKind::DriverMissing:
+            return TForm1::tr(
+                "Не найден драйвер ZEVIZAVE.SYS:\n"
+                "он должен лежать в одной папке с программой.");
+        case TPortFailureKind::NoAdministrator:
+            return TForm1::tr(
+                "Для установки драйвера нужны права\n"
+                "администратора: запустите программу\n"
+                "от имени администратора.");
+        case TPortFailureKind::Unknown:
+            break;
+    }
+    return TForm1::tr(
+        "Доступ к параллельному порту не открылся.\n"
+        "Проверьте, что порт есть в системе\n"
+        "и доступен программе.");
+}
+
+}  // namespace
+
+QString LptOpenErrorText(std::uint32_t error) {
+    return TForm1::tr("Ошибка при создании объекта Lpt,  драйвер ERROR,  код = %1").arg(error);
+}
+
+QString LptOpenErrorHint(const lpt::TPortOpenFailure& failure) {
+    return KindHint(failure) + TForm1::tr("\n\nБез порта программу можно опробовать\nс ключом --simulate.");
+}
+
+QString LptOpenFailureHint(const lpt::TPortOpenFailure& failure) {
+    const QString hint = LptOpenErrorHint(failure);
+    if (failure.MappedDevice.empty()) return hint;
+    return LptMappedPortText(QString::fromStdString(failure.MappedDevice),
+                             QString::fromLocal8Bit(failure.MappedReason.c_str()), failure.Error) +
+           QStringLiteral("\n\n") + hint;
+}
+
+QString LptMappedPortText(const QString& device, const QString& reason, std::uint32_t error) {
+    return TForm1::tr("Порт %1, заданный ключом --port,\nне открылся: %2 (код %3).").arg(device, reason).arg(error);
+}
+
+QString LptOtherPortsHint(const std::vector<lpt::TParallelPort>& ports) {
+    QStringList paragraphs;
+    for (const lpt::TParallelPort& port : ports) {
+        const QString device = QString::fromStdString(port.Device);
+        paragraphs << TForm1::tr("Найден порт %1 по адресу %2:\nзапустите программу с ключом\n--port 378=%1")
+                          .arg(device, QString::fromStdString(lpt::BaseAddressText(port.Base)));
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
+}

@@ -1,0 +1,128 @@
+// The plant's command-line options.
+#include <QCommandLineParser>
+#include <QStringList>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "plantoptions.h"
+
+namespace {
+
+struct OptionCase {
+    const char* Name;
+    QStringList Arguments;
+    std::function<void(lpt::TPlantSettings&)> Expect;  // changes from the defaults
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.Name; }
+
+lpt::TPlantSettings Parse(const QStringList& arguments, QString* error) {
+    QCommandLineParser parser;
+    AddPlantOptions(parser);
+    EXPECT_TRUE(parser.parse(QStringList{QStringLiteral("Project1")} + arguments)) << parser.errorText().toStdString();
+    return PlantSettingsFromOptions(parser, error);
+}
+
+void ExpectSameSettings(const lpt::TPlantSettings& a, const lpt::TPlantSettings& b) {
+    EXPECT_EQ(a.Motion, b.Motion);
+    EXPECT_DOUBLE_EQ(a.CentreVolts, b.CentreVolts);
+    EXPECT_DOUBLE_EQ(a.DriftVoltsPerSecond, b.DriftVoltsPerSecond);
+    EXPECT_DOUBLE_EQ(a.SineAmplitudeVolts, b.SineAmplitudeVolts);
+    EXPECT_DOUBLE_EQ(a.SinePeriodSeconds, b.SinePeriodSeconds);
+    EXPECT_DOUBLE_EQ(a.WalkStepVolts, b.WalkStepVolts);
+    EXPECT_DOUBLE_EQ(a.StepHeightVolts, b.StepHeightVolts);
+    EXPECT_DOUBLE_EQ(a.StepPeriodSeconds, b.StepPeriodSeconds);
+    EXPECT_DOUBLE_EQ(a.Speed, b.Speed);
+    EXPECT_DOUBLE_EQ(a.DeadBandVolts, b.DeadBandVolts);
+    EXPECT_DOUBLE_EQ(a.NoiseVolts, b.NoiseVolts);
+    EXPECT_EQ(a.Seed, b.Seed);
+    EXPECT_EQ(a.PulseMode, b.PulseMode);
+    EXPECT_EQ(a.PulseMilliseconds, b.PulseMilliseconds);
+}
+
+class PlantOptions : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(PlantOptions, SetTheStartSettings) {
+    QString error = QStringLiteral("stale");
+    const lpt::TPlantSettings got = Parse(GetParam().Arguments, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    lpt::TPlantSettings expected;
+    GetParam().Expect(expected);
+    ExpectSameSettings(got, expected);
+}
+
+using S = lpt::TPlantSettings;
+using M = lpt::TTargetMotion;
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlantOptions,
+    ::testing::Values(OptionCase{"None", {}, [](S&) {}},
+                      OptionCase{"DriftDefaultRate", {"--motion", "drift"}, [](S& s) { s.Motion = M::Drift; }},
+                      OptionCase{"DriftRate",
+                                 {"--motion", "DRIFT:-0.05"},
+                                 [](S& s) {
+                                     s.Motion = M::Drift;
+                                     s.DriftVoltsPerSecond = -0.05;
+                                 }},
+                      OptionCase{"SineBoth",
+                                 {"--motion=sine:0.4:12"},
+                                 [](S& s) {
+                                     s.Motion = M::Sine;
+                                     s.SineAmplitudeVolts = 0.4;
+                                     s.SinePeriodSeconds = 12;
+                                 }},
+                      OptionCase{"Walk",
+                                 {"--motion", "walk:0.01", "--seed", "42"},
+                                 [](S& s) {
+                                     s.Motion = M::RandomWalk;
+                                     s.WalkStepVolts = 0.01;
+                                     s.Seed = 42;
+                                 }},
+                      OptionCase{"StepsHeightOnly",
+                                 {"--motion", "steps:1"},
+                                 [](S& s) {
+                                     s.Motion = M::Steps;
+                                     s.StepHeightVolts = 1;
+                                 }},
+                      OptionCase{"Everything",
+                                 {"--motion", "still", "--target", "51", "--speed", "2.5", "--band", "40", "--noise",
+                                  "7.5", "--pulse", "700"},
+                                 [](S& s) {
+                                     s.CentreVolts = 1.0;
+                                     s.Speed = 2.5;
+                                     s.DeadBandVolts = 0.04;
+                                     s.NoiseVolts = 0.0075;
+                                     s.PulseMode = true;
+                                     s.PulseMilliseconds = 700;
+                                 }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct BadOptionCase {
+    QStringList Arguments;
+    const char* Option;
+};
+
+void PrintTo(const BadOptionCase& c, std::ostream* os) { *os << c.Arguments.join(' ').toStdString(); }
+
+class BadPlantOption : public ::testing::TestWithParam<BadOptionCase> {};
+
+TEST_P(BadPlantOption, IsNamedAndGivesTheDefaults) {
+    QString error;
+    const lpt::TPlantSettings got = Parse(GetParam().Arguments, &error);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("--") + QString::fromLatin1(GetParam().Option) + ':'))
+        << error.toStdString();
+    ExpectSameSettings(got, lpt::TPlantSettings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadPlantOption,
+    ::testing::Values(BadOptionCase{{"--motion", "fly"}, "motion"}, BadOptionCase{{"--motion", "drift:x"}, "motion"},
+                      BadOptionCase{{"--motion", "still:1"}, "motion"},
+                      BadOptionCase{{"--motion", "sine:1:2:3"}, "motion"},
+                      BadOptionCase{{"--motion", "sine:0.5:0"}, "motion"}, BadOptionCase{{"--target", "256"}, "target"},
+                      BadOptionCase{{"--target", "-1"}, "target"}, BadOptionCase{{"--speed", "fast"}, "speed"},
+                      BadOptionCase{{"--band", "-1"}, "band"}, BadOptionCase{{"--noise", "nan"}, "noise"},
+                      BadOptionCase{{"--seed", "-3"}, "seed"}, BadOptionCase{{"--pulse", "0"}, "pulse"},
+                      BadOptionCase{{"--motion", "sine", "--pulse", "1e3"}, "pulse"}));
+
+}  // namespace
