@@ -61,9 +61,7 @@ void TCsvSaver::Save(const QString& path, qint64 rows, TFormat format, QObject* 
     if (FQueue.size() == 1) StartFirst();
 }
 
-void TCsvSaver::Write(TJob& job) {
-    job.Result.Saved = WriteCsvFile(job.Result.Path, job.Format, job.Result.Error);
-}
+void TCsvSaver::Write(TJob& job) { job.Result.Saved = WriteCsvFile(job.Result.Path, job.Format, job.Result.Error); }
 
 void TCsvSaver::StartFirst() {
     // The job stays in the queue, owned on this thread, while the saving

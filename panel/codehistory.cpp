@@ -67,10 +67,10 @@ void CodeHistoryCsv(const TCodeHistory& history, const QDateTime& programWallSta
         const QString drift = TryStrToInt(change.Reference, reference)
                                   ? QString::number(qint64(change.Code) - qint64(reference))
                                   : QString();
-        chunks.Text() += CsvRow({QString::fromLatin1(MillisecondsText(change.Time)),
-                                 QString::fromLatin1(wall.At(change.Time)), QString::number(change.Code), drift,
-                                 change.Drift, change.Reference})
-                             .toUtf8();
+        chunks.Text() +=
+            CsvRow({QString::fromLatin1(MillisecondsText(change.Time)), QString::fromLatin1(wall.At(change.Time)),
+                    QString::number(change.Code), drift, change.Drift, change.Reference})
+                .toUtf8();
         chunks.RowDone();
     }
     chunks.Finish();

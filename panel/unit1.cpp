@@ -590,9 +590,11 @@ void TForm1::SaveHistory(const QString& path) {
     const QString file = QFileInfo(path).fileName();
     ShowSaveStatus(tr("Сохраняется %1…").arg(file), path);
     TCsvSaver::Shared().Save(
-        path, FHistory->Size(), [snapshot = FHistory->Snapshot(), wallStart = FTimeBase.WallStart()](const TCsvChunkSink& sink) {
+        path, FHistory->Size(),
+        [snapshot = FHistory->Snapshot(), wallStart = FTimeBase.WallStart()](const TCsvChunkSink& sink) {
             CodeHistoryCsv(snapshot, wallStart, sink);
-        }, this,
+        },
+        this,
         [this, file](const TCsvSaveResult& result) {
             if (result.Saved) {
                 ShowSaveStatus(tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file), result.Path);

@@ -52,8 +52,7 @@ private:
 // column its lowest and highest point in their order along time, one point
 // where they are the same (as DecimateMinMax keeps them). Only the columns
 // within [firstColumn, lastColumn].
-std::vector<QList<QPointF>> PointRuns(const TColumnBuckets& buckets, std::int64_t firstColumn,
-                                      std::int64_t lastColumn);
+std::vector<QList<QPointF>> PointRuns(const TColumnBuckets& buckets, std::int64_t firstColumn, std::int64_t lastColumn);
 
 // A run drawn as a held value (a code stays until the next is written): each
 // point's value holds until the next point's time, then steps.

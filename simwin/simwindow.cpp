@@ -148,7 +148,6 @@ void PaintLine(QLabel* label, bool high) {
     label->setPalette(palette);
 }
 
-
 // The settings scroll rather than make the window larger than a small screen
 // (or one with large fonts): up and down, and sideways only where the window
 // is narrower than they are.
@@ -631,10 +630,9 @@ void TSimWindow::SaveCsvTo(const QString& path) {
     FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
     TCsvSaver::Shared().Save(
         path, static_cast<qint64>(FRecord.Size()),
-        [snapshot = FRecord.Snapshot(), plantStart = PlantStart(),
-         wallStart = FTimeBase.WallStart()](const TCsvChunkSink& sink) {
-            SamplesCsv(snapshot, plantStart, wallStart, sink);
-        }, this,
+        [snapshot = FRecord.Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()](
+            const TCsvChunkSink& sink) { SamplesCsv(snapshot, plantStart, wallStart, sink); },
+        this,
         [this, file](const TCsvSaveResult& result) {
             if (result.Saved) {
                 FSaveStatus->setText(TSimWindow::tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file));

@@ -167,7 +167,8 @@ TChartLayout TStripChart::Layout() const { return LayoutFor(rect(), fontMetrics(
 
 TChartLayout TStripChart::LayoutFor(const QRect& area, const QFontMetrics& metrics) const {
     const int leftWidth = std::max({metrics.horizontalAdvance(QStringLiteral("\u2212255")),
-                                    metrics.horizontalAdvance(QStringLiteral("Pin11"))}) + LABEL_GAP;
+                                    metrics.horizontalAdvance(QStringLiteral("Pin11"))}) +
+                          LABEL_GAP;
     const int rightWidth = metrics.horizontalAdvance(QStringLiteral("\u22125000")) + LABEL_GAP;
     return ChartLayout(area, metrics.height() + LABEL_GAP, leftWidth, rightWidth);
 }
@@ -217,8 +218,7 @@ QImage TStripChart::Image(const QSize& size) const {
     const TChartLayout layout = LayoutFor(image.rect(), painter.fontMetrics());
     TRecordColumns columns;
     columns.Update(FRecord, FNow, layout.Main.width(), ColumnMicroseconds(FSpanSeconds, layout.Main.width()));
-    Paint(painter, image.rect(), columns,
-          FFixedErrorHalfRange ? *FFixedErrorHalfRange : WantedErrorHalfRange(columns));
+    Paint(painter, image.rect(), columns, FFixedErrorHalfRange ? *FFixedErrorHalfRange : WantedErrorHalfRange(columns));
     return image;
 }
 
@@ -306,8 +306,7 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
         painter.drawText(QRectF(left, timeLabels.top(), width + 1, lineHeight), Qt::AlignCenter, text);
     }
     painter.drawText(QRect(layout.TimeAxis.left(), timeLabels.bottom() + 1, layout.TimeAxis.width(), lineHeight),
-                     Qt::AlignCenter,
-                     FPaused ? tr("время до момента паузы, с") : tr("время до текущего момента, с"));
+                     Qt::AlignCenter, FPaused ? tr("время до момента паузы, с") : tr("время до текущего момента, с"));
     const int leftTitleWidth = layout.Main.left() - area.left();
     painter.drawText(QRect(area.left() + LABEL_GAP, layout.Legend.top(), leftTitleWidth * 3, lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, tr("код"));
@@ -317,9 +316,9 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
     const int errorTitleTop = layout.Error.top() - lineHeight - lineHeight / 2;
     painter.drawText(QRect(area.left() + LABEL_GAP, errorTitleTop, layout.Main.width() / 2, lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, tr("ошибка (код − цель), код"));
-    painter.drawText(QRect(layout.Main.center().x(), errorTitleTop, area.right() - layout.Main.center().x(),
-                           lineHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, tr("мВ"));
+    painter.drawText(
+        QRect(layout.Main.center().x(), errorTitleTop, area.right() - layout.Main.center().x(), lineHeight),
+        Qt::AlignRight | Qt::AlignVCenter, tr("мВ"));
     const QString pins[] = {QStringLiteral("Pin10"), QStringLiteral("Pin11")};
     for (int row = 0; row < DIGITAL_ROWS; ++row) {
         DrawLeftLabel(painter, layout.Digital, layout.Digital.top() + (row + 0.5) * rowHeight, pins[row]);
@@ -375,8 +374,8 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
         const QRect rowRect(layout.Digital.left(), layout.Digital.top() + static_cast<int>(row * rowHeight),
                             layout.Digital.width(), static_cast<int>(rowHeight));
         painter.setClipRect(rowRect);
-        const TValueScale level{double(rowRect.top() + DIGITAL_ROW_INSET),
-                                double(rowRect.bottom() - DIGITAL_ROW_INSET), 0, 1};
+        const TValueScale level{double(rowRect.top() + DIGITAL_ROW_INSET), double(rowRect.bottom() - DIGITAL_ROW_INSET),
+                                0, 1};
         DrawTrace(painter, row == 0 ? columns.Pin10 : columns.Pin11, columns, time, level, true);
     }
     painter.restore();
@@ -388,8 +387,7 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
     if (FPaused) {
         const QString text = tr("Пауза");
         const QRect badge(layout.Main.right() - metrics.horizontalAdvance(text) - 3 * LABEL_GAP,
-                          layout.Main.top() + LABEL_GAP, metrics.horizontalAdvance(text) + 2 * LABEL_GAP,
-                          lineHeight);
+                          layout.Main.top() + LABEL_GAP, metrics.horizontalAdvance(text) + 2 * LABEL_GAP, lineHeight);
         painter.fillRect(badge, READOUT_BACKGROUND);
         painter.setPen(READOUT_COLOUR);
         painter.drawText(badge, Qt::AlignCenter, text);
@@ -401,13 +399,12 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
             painter.drawLine(QPointF(readoutX, strip.top()), QPointF(readoutX, strip.bottom()));
         }
         const QLocale locale;
-        const QString text = tr("%1 с: цель %2 В (%3), код %4, ошибка %5 (%6 мВ)")
-                                 .arg(TickLabel(-FReadout->SecondsBeforeNow, 0.001, locale),
-                                      locale.toString(FReadout->TargetVolts, 'f', 3),
-                                      locale.toString(FReadout->TargetCode, 'f', 1))
-                                 .arg(FReadout->Code)
-                                 .arg(TickLabel(FReadout->ErrorCodes, 0.1, locale),
-                                      TickLabel(FReadout->ErrorMillivolts, 1, locale));
+        const QString text =
+            tr("%1 с: цель %2 В (%3), код %4, ошибка %5 (%6 мВ)")
+                .arg(TickLabel(-FReadout->SecondsBeforeNow, 0.001, locale),
+                     locale.toString(FReadout->TargetVolts, 'f', 3), locale.toString(FReadout->TargetCode, 'f', 1))
+                .arg(FReadout->Code)
+                .arg(TickLabel(FReadout->ErrorCodes, 0.1, locale), TickLabel(FReadout->ErrorMillivolts, 1, locale));
         const int width = metrics.horizontalAdvance(text) + 2 * LABEL_GAP;
         const QRect box(layout.Main.left() + LABEL_GAP, layout.Main.top() + LABEL_GAP, width, lineHeight);
         painter.fillRect(box, READOUT_BACKGROUND);

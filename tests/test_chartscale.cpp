@@ -37,9 +37,9 @@ TEST(ChartScale, LabelsShowTheStepsDecimalsNeverRounded) {
         const char* Label;
     };
     const QLocale c = QLocale::c();
-    for (const TCase& t : {TCase{1.25, 0.25, "1.25"}, TCase{1.5, 0.5, "1.5"}, TCase{2, 1, "2"},
-                           TCase{-30, 10, "\u221230"}, TCase{-1e-12, 0.1, "0.0"}, TCase{0.3, 0.1, "0.3"},
-                           TCase{-12.345, 0.001, "\u221212.345"}}) {
+    for (const TCase& t :
+         {TCase{1.25, 0.25, "1.25"}, TCase{1.5, 0.5, "1.5"}, TCase{2, 1, "2"}, TCase{-30, 10, "\u221230"},
+          TCase{-1e-12, 0.1, "0.0"}, TCase{0.3, 0.1, "0.3"}, TCase{-12.345, 0.001, "\u221212.345"}}) {
         EXPECT_EQ(TickLabel(t.Value, t.Step, c), QString::fromUtf8(t.Label)) << t.Value;
     }
     EXPECT_EQ(TickLabel(1.25, 0.25, QLocale(QLocale::Russian)), QStringLiteral("1,25"));
@@ -67,8 +67,8 @@ TEST(ChartScale, ErrorRangeGrowsAtOnceAndShrinksOnlyByAQuarter) {
     struct TCase {
         double Shown, Wanted, Next;
     };
-    for (const TCase& c : {TCase{0, 2, 2}, TCase{5, 10, 10}, TCase{10, 5, 10}, TCase{20, 10, 20}, TCase{10, 2, 2}, TCase{20, 5, 5},
-                           TCase{10, 1, 1}, TCase{10, 10, 10}}) {
+    for (const TCase& c : {TCase{0, 2, 2}, TCase{5, 10, 10}, TCase{10, 5, 10}, TCase{20, 10, 20}, TCase{10, 2, 2},
+                           TCase{20, 5, 5}, TCase{10, 1, 1}, TCase{10, 10, 10}}) {
         EXPECT_DOUBLE_EQ(FollowedErrorHalfRange(c.Shown, c.Wanted), c.Next) << c.Shown << " -> " << c.Wanted;
     }
 }
@@ -79,9 +79,9 @@ TEST(ChartScale, TimeStepsAreRoundSeconds) {
         int Most;
         double Step;
     };
-    for (const TCase& c : {TCase{60, 6, 10}, TCase{60, 10, 10}, TCase{60, 3, 30}, TCase{600, 6, 120},
-                           TCase{600, 2, 300}, TCase{1, 8, 0.2}, TCase{1, 10, 0.1}, TCase{45, 4, 15},
-                           TCase{600, 0, 600}}) {
+    for (const TCase& c :
+         {TCase{60, 6, 10}, TCase{60, 10, 10}, TCase{60, 3, 30}, TCase{600, 6, 120}, TCase{600, 2, 300},
+          TCase{1, 8, 0.2}, TCase{1, 10, 0.1}, TCase{45, 4, 15}, TCase{600, 0, 600}}) {
         EXPECT_DOUBLE_EQ(TimeTickStep(c.Span, c.Most), c.Step) << c.Span << " in " << c.Most;
     }
 }
@@ -90,9 +90,9 @@ TEST(ChartScale, ZoomStepsThroughTheSpansAndStopsAtTheEnds) {
     struct TCase {
         int Span, Steps, Zoomed;
     };
-    for (const TCase& c : {TCase{60, 1, 30}, TCase{60, -1, 120}, TCase{60, 3, 10}, TCase{45, 1, 30},
-                           TCase{45, -1, 60}, TCase{1, 1, 1}, TCase{2, 5, 1}, TCase{600, -1, 600},
-                           TCase{300, -4, 600}, TCase{45, 0, 45}, TCase{900, 0, 600}}) {
+    for (const TCase& c :
+         {TCase{60, 1, 30}, TCase{60, -1, 120}, TCase{60, 3, 10}, TCase{45, 1, 30}, TCase{45, -1, 60}, TCase{1, 1, 1},
+          TCase{2, 5, 1}, TCase{600, -1, 600}, TCase{300, -4, 600}, TCase{45, 0, 45}, TCase{900, 0, 600}}) {
         EXPECT_EQ(ZoomedSpan(c.Span, c.Steps), c.Zoomed) << c.Span << " by " << c.Steps;
     }
 }

@@ -62,8 +62,8 @@ TEST(ColumnBuckets, NoRunCrossesAGap) {
     // Numbers, none from 5.5 ms to 9.2 ms, numbers again; a gap that opens
     // and closes within one column (20.1 .. 20.6 ms) breaks the line too.
     const std::vector<std::pair<std::int64_t, double>> samples = {
-        {1000, 10},  {2500, 12},  {4000, 11},  {5500, NO_NUMBER}, {7000, NO_NUMBER}, {9200, 40},
-        {12000, 41}, {20100, NO_NUMBER}, {20600, 50}, {23000, 52}};
+        {1000, 10}, {2500, 12},  {4000, 11},         {5500, NO_NUMBER}, {7000, NO_NUMBER},
+        {9200, 40}, {12000, 41}, {20100, NO_NUMBER}, {20600, 50},       {23000, 52}};
     for (const auto& [time, value] : samples) buckets.Add(time, value);
     const auto runs = PointRuns(buckets, 0, 100);
     ASSERT_EQ(runs.size(), 3u);

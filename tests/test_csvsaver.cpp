@@ -69,8 +69,9 @@ TEST(CsvSaver, AFileIsWrittenEvenWhenItsAskerIsGone) {
     {
         csv_test::TSaverGate gate(dir.filePath(QStringLiteral("gate.csv")));
         auto receiver = std::make_unique<QObject>();
-        TCsvSaver::Shared().Save(path, 1, [](const TCsvChunkSink& sink) { sink("x\r\n"); }, receiver.get(),
-                                 [&told](const TCsvSaveResult&) { told = true; });
+        TCsvSaver::Shared().Save(
+            path, 1, [](const TCsvChunkSink& sink) { sink("x\r\n"); }, receiver.get(),
+            [&told](const TCsvSaveResult&) { told = true; });
         receiver.reset();
     }
     ASSERT_TRUE(csv_test::WaitUntil([] { return TCsvSaver::Shared().Pending() == 0; }));
@@ -86,7 +87,9 @@ TEST(CsvSaver, SavesStillWaitingAreWrittenBeforeTheSaverGoes) {
         QObject receiver;
         for (int i = 0; i < 5; ++i) {
             paths.push_back(dir.filePath(QStringLiteral("file%1.csv").arg(i)));
-            saver.Save(paths.back(), i, [i](const TCsvChunkSink& sink) { sink(QByteArray::number(i) + "\r\n"); }, &receiver, nullptr);
+            saver.Save(
+                paths.back(), i, [i](const TCsvChunkSink& sink) { sink(QByteArray::number(i) + "\r\n"); }, &receiver,
+                nullptr);
         }
     }
     for (int i = 0; i < 5; ++i) EXPECT_EQ(FileText(paths[std::size_t(i)]), QByteArray::number(i) + "\r\n") << i;

@@ -91,7 +91,9 @@ TEST_F(RecordColumns, FrameByFrameTheSameAsTakenAfresh) {
     // in view.
     QList<QPointF> codes;
     const std::int64_t from = columns.FirstColumn() * columnUs;
-    Record.ForEachSince(microseconds(from), [&](const TChartSample& s) { codes.append({double(s.Time.count()), double(s.Code)}); });
+    Record.ForEachSince(microseconds(from), [&](const TChartSample& s) {
+        codes.append({double(s.Time.count()), double(s.Code)});
+    });
     const auto runs = Runs(columns.Code, columns);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], DecimateMinMax(codes, double(from), double((columns.LastColumn() + 1) * columnUs), COLUMNS));

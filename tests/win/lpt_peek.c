@@ -17,8 +17,7 @@
 #define LPT_IOCTL_READ 0x220050
 #define LPT_MAX_RECORDS 16
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     unsigned char records[2 * LPT_MAX_RECORDS];
     DWORD returned = 0;
     int count = argc - 1;
