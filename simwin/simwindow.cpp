@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPen>
@@ -41,6 +42,13 @@ using lpt::TLineOverride;
 using lpt::TTargetMotion;
 
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
+constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
+// The quality figures take the loop every 10 ms of the plant's clock, look
+// for a lag of up to 10 s, and are shown about four times a second.
+constexpr std::chrono::microseconds QUALITY_GRID{10'000};
+constexpr double QUALITY_GRID_MS = 10;
+constexpr double QUALITY_LONGEST_LAG_MS = 10'000;
+constexpr int FRAMES_PER_FIGURES = 8;
 // The gap between the main window's frame and this one.
 constexpr int GAP_BESIDE_MAIN = 8;
 constexpr int WINDOW_WIDTH = 820;
@@ -222,7 +230,12 @@ QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, cons
 }
 
 TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent)
-    : QWidget(parent), FPlant(plant), FReferenceText(std::move(referenceText)), FTimeBase(ProgramTimeBase()) {
+    : QWidget(parent),
+      FPlant(plant),
+      FReferenceText(std::move(referenceText)),
+      FTimeBase(ProgramTimeBase()),
+      FQuality(QUALITY_GRID_MS, std::chrono::duration<double, std::milli>(TSampleRecord::DEFAULT_SPAN).count(),
+               plant.Settings().DeadBandVolts * CODES_PER_VOLT, QUALITY_LONGEST_LAG_MS) {
     setObjectName(QStringLiteral("SimWindow"));
     setWindowTitle(tr(TITLE));
     // The program still ends when the main window closes, and the main
@@ -239,7 +252,10 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     ApplySpan();
     ShowSettings(FPlant.Settings());
 
-    FPlant.OnSample([this](const lpt::TPlantSample& sample) { FRecord.Offer(sample, Reference()); });
+    FPlant.OnSample([this](const lpt::TPlantSample& sample) {
+        FRecord.Offer(sample, Reference());
+        FeedQuality(sample);
+    });
 
     FFrameTimer = new QTimer(this);
     FFrameTimer->setInterval(FRAME_INTERVAL_MS);
@@ -352,6 +368,22 @@ QGroupBox* TSimWindow::BuildLinesGroup() {
     return lines;
 }
 
+QGroupBox* TSimWindow::BuildQualityGroup() {
+    FFigures = new QLabel;
+    FFigures->setObjectName(QStringLiteral("QualityFigures"));
+    FFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Wrapped to the settings column's width: the figures must not widen it.
+    FFigures->setWordWrap(true);
+    FResetFigures = new QPushButton(TSimWindow::tr("Сброс"));
+    FResetFigures->setObjectName(QStringLiteral("ResetQuality"));
+    connect(FResetFigures, &QPushButton::clicked, this, &TSimWindow::RestartQuality);
+    auto* quality = new QGroupBox(TSimWindow::tr("Качество слежения"));
+    auto* layout = new QVBoxLayout(quality);
+    layout->addWidget(FFigures);
+    layout->addWidget(FResetFigures, 0, Qt::AlignLeft);
+    return quality;
+}
+
 QHBoxLayout* TSimWindow::BuildChartRow() {
     FSpan = new QSpinBox;
     FSpan->setObjectName(QStringLiteral("Span"));
@@ -385,6 +417,7 @@ void TSimWindow::BuildControls() {
     QGroupBox* target = BuildTargetGroup();
     QGroupBox* sensors = BuildSensorGroup();
     QGroupBox* lines = BuildLinesGroup();
+    QGroupBox* quality = BuildQualityGroup();
     QHBoxLayout* chartRow = BuildChartRow();
 
     auto* settings = new QWidget;
@@ -393,6 +426,7 @@ void TSimWindow::BuildControls() {
     controls->addWidget(target);
     controls->addWidget(sensors);
     controls->addWidget(lines);
+    controls->addWidget(quality);
     controls->addStretch();
 
     auto* chartColumn = new QVBoxLayout;
@@ -461,16 +495,68 @@ void TSimWindow::ConnectControls() {
 
 void TSimWindow::Change(const std::function<void(lpt::TPlantSettings&)>& change) {
     lpt::TPlantSettings s = FPlant.Settings();
+    const double band = s.DeadBandVolts;
     change(s);
     FPlant.SetSettings(s);
     FChart->SetDeadBandVolts(s.DeadBandVolts);
+    // Figures under two bands would mix two rules: they start afresh.
+    if (s.DeadBandVolts != band) {
+        FQuality.SetBand(s.DeadBandVolts * CODES_PER_VOLT);
+        ShowFigures();
+    }
     EnableMotionParameters();
 }
 
 void TSimWindow::ClearRecord() {
     FRecord.Clear();
     FChart->RecordRestarted();
+    RestartQuality();
     Refresh();
+}
+
+void TSimWindow::FeedQuality(const lpt::TPlantSample& sample) {
+    const auto milliseconds = [](std::chrono::microseconds time) {
+        return std::chrono::duration<double, std::milli>(time).count();
+    };
+    if (FQualityCode >= 0 && sample.Code != FQualityCode) {
+        FQuality.AddStep(milliseconds(sample.Time), sample.Code > FQualityCode ? +1 : -1);
+    }
+    FQualityCode = sample.Code;
+    if (sample.Time < FNextQualityTime) return;
+    const std::chrono::microseconds at = sample.Time - sample.Time % QUALITY_GRID;
+    FQuality.AddSample(milliseconds(at), sample.Code, sample.TargetVolts * CODES_PER_VOLT);
+    FNextQualityTime = at + QUALITY_GRID;
+}
+
+void TSimWindow::RestartQuality() {
+    FQuality.Reset();
+    ShowFigures();
+}
+
+void TSimWindow::ShowFigures() {
+    const TQualityFigures f = FQuality.Figures();
+    if (f.Samples == 0) {
+        FFigures->setText(TSimWindow::tr("нет данных"));
+        return;
+    }
+    // Figures as an axis shows them: no group separator.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto codes = [&locale](double value) { return locale.toString(value, 'f', 2); };
+    const auto millivolts = [&locale](double codesValue) {
+        return locale.toString(
+            codesValue * lpt::TLptPlant::FULL_SCALE_VOLTS * MILLIVOLTS_PER_VOLT / lpt::TLptPlant::LARGEST_CODE, 'f', 0);
+    };
+    const QString lag = f.HasLag ? TSimWindow::tr("%1 с").arg(locale.toString(f.LagMs / 1000, 'f', 2))
+                                 : TSimWindow::tr("— (цель стоит)");
+    FFigures->setText(TSimWindow::tr("за %1 с\nошибка, коды: средняя %2, СКО %3, наибольшая %4\n"
+                                     "ошибка, мВ: средняя %5, СКО %6, наибольшая %7\n"
+                                     "в зоне %8 %\nшагов %9 в с, разворотов %10 в с\nзапаздывание %11")
+                          .arg(locale.toString(f.SpanSeconds, 'f', 1), codes(f.MeanAbsError), codes(f.RmsError),
+                               codes(f.MaxAbsError), millivolts(f.MeanAbsError), millivolts(f.RmsError),
+                               millivolts(f.MaxAbsError), locale.toString(f.InBandPercent, 'f', 1),
+                               locale.toString(f.StepsPerSecond, 'f', 1))
+                          .arg(locale.toString(f.ReversalsPerSecond, 'f', 1), lag));
 }
 
 void TSimWindow::BuildChart() {
@@ -531,6 +617,9 @@ void TSimWindow::EnableMotionParameters() {
 void TSimWindow::ApplySpan() {
     FRecord.SetSpan(std::chrono::seconds(FSpan->value()));
     FChart->SetSpanSeconds(FSpan->value());
+    // The figures cover the chart's span: a new span starts them afresh.
+    FQuality.SetSpan(FSpan->value() * 1000.0);
+    if (FFigures != nullptr) ShowFigures();
 }
 
 void TSimWindow::ShowBeside(const QWidget& mainWindow) {
@@ -571,9 +660,13 @@ double TSimWindow::Reference() const {
 void TSimWindow::Refresh() {
     const lpt::TPlantSample now = FPlant.Now();
     ShowLines(now.Status, now.Place);
+    if (!isVisible()) return;
     // The chart takes what was recorded since the last frame and is drawn
     // again only when it has moved by a pixel column.
-    if (isVisible()) FChart->Advance(now.Time);
+    FChart->Advance(now.Time);
+    if (++FFramesSinceFigures < FRAMES_PER_FIGURES) return;
+    FFramesSinceFigures = 0;
+    ShowFigures();
 }
 
 void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
@@ -683,6 +776,10 @@ void TSimWindow::SetToolTips() {
     FSpan->setToolTip(TSimWindow::tr("Сколько последних секунд показывает график, с (1…600)"));
     FSaveCsv->setToolTip(TSimWindow::tr("Записать всю запись имитатора с начала или с «Новой записи» в файл CSV"));
     FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT));
+    FFigures->setToolTip(TSimWindow::tr(
+        "Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка "
+        "(код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью"));
+    FResetFigures->setToolTip(TSimWindow::tr("Начать подсчёт качества слежения заново"));
     FNewRecording->setToolTip(
         TSimWindow::tr("Начать запись заново: и точки имитатора, и журнал изменений кода главного окна"));
     FChart->setToolTip(TSimWindow::tr(

@@ -20,6 +20,7 @@
 #include "plant.h"
 #include "samplerecord.h"
 #include "timebase.h"
+#include "trackingquality.h"
 
 class QCheckBox;
 class QComboBox;
@@ -103,6 +104,10 @@ private:
     QGroupBox* BuildTargetGroup();
     QGroupBox* BuildSensorGroup();
     QGroupBox* BuildLinesGroup();
+    QGroupBox* BuildQualityGroup();
+    void FeedQuality(const lpt::TPlantSample& sample);
+    void ShowFigures();
+    void RestartQuality();
     QHBoxLayout* BuildChartRow();
     void BuildChart();
     void SetToolTips();
@@ -120,6 +125,14 @@ private:
     TSampleRecord FRecord;
     TTimeBase FTimeBase;
     QTimer* FFrameTimer = nullptr;
+    // How well the loop tracks over the chart's span, fed from the plant's
+    // samples on a grid of QUALITY_GRID and shown a few times a second.
+    TTrackingQuality FQuality;
+    std::chrono::microseconds FNextQualityTime{0};
+    int FQualityCode = -1;
+    int FFramesSinceFigures = 0;
+    QLabel* FFigures = nullptr;
+    QPushButton* FResetFigures = nullptr;
 
     QComboBox* FMotion = nullptr;
     QDoubleSpinBox* FCentre = nullptr;

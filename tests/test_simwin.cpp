@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -114,6 +115,35 @@ TEST_F(SimWindow, RecordsTheWholeRunWhateverTheChartsSpan) {
     EXPECT_EQ(Window->Record().Size(), samples.size());
     Run(5s);
     EXPECT_LE(Window->Record().Samples().front().Time, 10ms);
+}
+
+// The quality figures read the loop over the chart's span: a code held ten
+// codes above a still target is ten codes off and never in the band, and a
+// still target has no lag; "Сброс" starts the figures afresh.
+TEST_F(SimWindow, ShowsTheTrackingQualityAndStartsItAfreshOnReset) {
+    lpt::TPlantSettings still = Plant->Settings();
+    still.Motion = lpt::TTargetMotion::Still;
+    Plant->SetSettings(still);
+    const double targetCode = still.CentreVolts * lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
+    const int code = static_cast<int>(std::lround(targetCode)) + 10;
+    Write(static_cast<std::uint8_t>(code));
+    Run(100ms);
+    auto* figures = Find<QLabel>("QualityFigures");
+    ASSERT_NE(figures, nullptr);
+    Find<QPushButton>("ResetQuality")->click();
+    EXPECT_EQ(figures->text(), QStringLiteral("нет данных"));
+
+    Run(3s);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString error = locale.toString(code - targetCode, 'f', 2);
+    const QString text = figures->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("средняя %1, СКО %1, наибольшая %1").arg(error))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("в зоне %1 %").arg(locale.toString(0.0, 'f', 1)))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("— (цель стоит)"))) << text.toStdString();
+
+    Find<QPushButton>("ResetQuality")->click();
+    EXPECT_EQ(figures->text(), QStringLiteral("нет данных"));
 }
 
 // "Новая запись" asks the program for a fresh recording; the record starts

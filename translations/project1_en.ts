@@ -648,11 +648,53 @@ Manual: man Project1 and %2</translation>
     </message>
     <message>
         <source>Сверху цель, выходной и опорный код (коды слева, вольты справа), под ним ошибка слежения (код − цель) с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно</source>
-        <translation>At the top the target, the output and reference codes (codes on the left, volts on the right), under it the tracking error (code − target) with the band's edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
+        <translation>At the top the target, the output and reference codes (codes on the left, volts on the right), under it the tracking error (code − target) with the band&apos;s edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
     </message>
     <message>
         <source>Остановить график; на остановленном графике щелчок показывает время, цель, код и ошибку в этой точке</source>
         <translation>Stop the chart; on the stopped chart a click shows the time, target, code and error at that point</translation>
+    </message>
+    <message>
+        <source>Сброс</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Качество слежения</source>
+        <translation>Tracking quality</translation>
+    </message>
+    <message>
+        <source>нет данных</source>
+        <translation>no data</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>— (цель стоит)</source>
+        <translation>— (the target is still)</translation>
+    </message>
+    <message>
+        <source>за %1 с
+ошибка, коды: средняя %2, СКО %3, наибольшая %4
+ошибка, мВ: средняя %5, СКО %6, наибольшая %7
+в зоне %8 %
+шагов %9 в с, разворотов %10 в с
+запаздывание %11</source>
+        <translation>over %1 s
+error, codes: mean %2, RMS %3, largest %4
+error, mV: mean %5, RMS %6, largest %7
+in the band %8 %
+steps %9 per s, reversals %10 per s
+lag %11</translation>
+    </message>
+    <message>
+        <source>Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка (код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью</source>
+        <translation>How closely the code follows the target over the chart&apos;s span: mean, RMS and largest error (code − target) in codes and mV, share of the time in the band, steps and reversals per second, the code&apos;s lag behind the target</translation>
+    </message>
+    <message>
+        <source>Начать подсчёт качества слежения заново</source>
+        <translation>Start the tracking-quality figures afresh</translation>
     </message>
 </context>
 <context>
