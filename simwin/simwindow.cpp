@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <vector>
 #include <iterator>
+#include <memory>
 #include <limits>
 
 #include "csvsaver.h"
@@ -394,6 +396,8 @@ QHBoxLayout* TSimWindow::BuildChartRow() {
 
     FSaveCsv = new QPushButton(TSimWindow::tr("Сохранить CSV…"));
     FSaveCsv->setObjectName(QStringLiteral("SaveCsv"));
+    FSaveChart = new QPushButton(TSimWindow::tr("Сохранить график…"));
+    FSaveChart->setObjectName(QStringLiteral("SaveChart"));
     auto* chartRow = new QHBoxLayout;
     chartRow->addWidget(new QLabel(TSimWindow::tr("Окно графика")));
     chartRow->addWidget(FSpan);
@@ -404,6 +408,7 @@ QHBoxLayout* TSimWindow::BuildChartRow() {
     FNewRecording = new QPushButton(TSimWindow::tr("Новая запись"));
     FNewRecording->setObjectName(QStringLiteral("NewRecording"));
     chartRow->addWidget(FNewRecording);
+    chartRow->addWidget(FSaveChart);
     chartRow->addWidget(FSaveCsv);
     return chartRow;
 }
@@ -448,6 +453,7 @@ void TSimWindow::BuildControls() {
     ConnectControls();
     connect(FSpan, &QSpinBox::valueChanged, this, &TSimWindow::ApplySpan);
     connect(FSaveCsv, &QPushButton::clicked, this, &TSimWindow::SaveCsvClick);
+    connect(FSaveChart, &QPushButton::clicked, this, &TSimWindow::SaveChartClick);
     connect(FNewRecording, &QPushButton::clicked, this, &TSimWindow::NewRecordingRequested);
 }
 
@@ -717,6 +723,36 @@ void TSimWindow::SaveCsvClick() {
     if (!path.isEmpty()) SaveCsvTo(path);
 }
 
+void TSimWindow::SaveChartClick() {
+    QString filter = TSimWindow::tr("PNG (*.png)");
+#ifdef PROJECT1_HAVE_SVG
+    filter += QStringLiteral(";;") + TSimWindow::tr("SVG (*.svg)");
+#endif
+    const std::unique_ptr<QFileDialog> dialog(
+        NewCsvSaveDialog(this, TSimWindow::tr("Сохранить график"), TSimWindow::tr("график.png"), filter));
+    dialog->setObjectName(QStringLiteral("ChartSaveDialog"));
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    SaveChartTo(dialog->selectedFiles().first());
+}
+
+bool TSimWindow::SaveChartTo(const QString& path) {
+    const bool svg = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    const bool saved =
+        svg ? FChart->SaveSvg(path, CHART_PICTURE_SIZE) : FChart->Image(CHART_PICTURE_SIZE).save(path, "PNG");
+    if (saved) {
+        FSaveStatus->setText(TSimWindow::tr("Записан график, файл %1").arg(QFileInfo(path).fileName()));
+        FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
+        return true;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, tr(TITLE),
+                                TSimWindow::tr("Не удалось сохранить график\n%1").arg(path), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("ChartError"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return false;
+}
+
 void TSimWindow::SaveCsvTo(const QString& path) {
     const QString file = QFileInfo(path).fileName();
     FSaveStatus->setText(TSimWindow::tr("Сохраняется %1…").arg(file));
@@ -779,6 +815,7 @@ void TSimWindow::SetToolTips() {
     FFigures->setToolTip(TSimWindow::tr(
         "Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка "
         "(код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью"));
+    FSaveChart->setToolTip(TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG (или SVG) 1600 × 1000"));
     FResetFigures->setToolTip(TSimWindow::tr("Начать подсчёт качества слежения заново"));
     FNewRecording->setToolTip(
         TSimWindow::tr("Начать запись заново: и точки имитатора, и журнал изменений кода главного окна"));

@@ -88,6 +88,13 @@ public slots:
     // in a box that leaves the window usable, and the record stays as it
     // is. CsvSaved tells either outcome.
     void SaveCsvTo(const QString& path);
+    // Saves the chart as it stands as a picture of CHART_PICTURE_SIZE: SVG
+    // for a name ending in ".svg" (where the program has SVG support), PNG
+    // otherwise. True when written; a failure is reported in a box.
+    bool SaveChartTo(const QString& path);
+
+public:
+    static constexpr QSize CHART_PICTURE_SIZE{1600, 1000};
 
 signals:
     // A save asked for by SaveCsvTo has ended, written or not.
@@ -95,6 +102,7 @@ signals:
 
 private slots:
     void SaveCsvClick();
+    void SaveChartClick();
     void ApplySpan();
 
 private:
@@ -160,6 +168,7 @@ private:
     int FShownStatus = -1;
     int FShownPlace = -1;
     QPushButton* FSaveCsv = nullptr;
+    QPushButton* FSaveChart = nullptr;
     QPushButton* FNewRecording = nullptr;
     // The outcome of the last save.
     QLabel* FSaveStatus = nullptr;

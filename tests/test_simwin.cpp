@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -144,6 +145,30 @@ TEST_F(SimWindow, ShowsTheTrackingQualityAndStartsItAfreshOnReset) {
 
     Find<QPushButton>("ResetQuality")->click();
     EXPECT_EQ(figures->text(), QStringLiteral("нет данных"));
+}
+
+// "Сохранить график…" writes the chart as it stands: a PNG of the picture
+// size with the code's trace in it, an SVG where the program has SVG
+// support; a path that cannot be written is reported in a box.
+TEST_F(SimWindow, SavesTheChartAsAPicture) {
+    Run(5s, 1);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("chart.png"));
+    ASSERT_TRUE(Window->SaveChartTo(png));
+    const QImage picture(png);
+    EXPECT_EQ(picture.size(), TSimWindow::CHART_PICTURE_SIZE);
+    EXPECT_EQ(picture.pixelColor(0, 0),
+              Find<TStripChart>("Chart")->Image(TSimWindow::CHART_PICTURE_SIZE).pixelColor(0, 0));
+    EXPECT_TRUE(Find<QLabel>("SaveStatus")->text().contains(QStringLiteral("chart.png")));
+#ifdef PROJECT1_HAVE_SVG
+    const QString svg = dir.filePath(QStringLiteral("chart.svg"));
+    ASSERT_TRUE(Window->SaveChartTo(svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<svg"));
+#endif
+    EXPECT_FALSE(Window->SaveChartTo(dir.filePath(QStringLiteral("no/such/folder/chart.png"))));
+    EXPECT_NE(Window->findChild<QMessageBox*>(QStringLiteral("ChartError")), nullptr);
 }
 
 // "Новая запись" asks the program for a fresh recording; the record starts

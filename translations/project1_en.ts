@@ -696,6 +696,40 @@ lag %11</translation>
         <source>Начать подсчёт качества слежения заново</source>
         <translation>Start the tracking-quality figures afresh</translation>
     </message>
+    <message>
+        <source>Сохранить график…</source>
+        <translation>Save chart…</translation>
+    </message>
+    <message>
+        <source>PNG (*.png)</source>
+        <translation>PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG (*.svg)</source>
+        <translation>SVG (*.svg)</translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation>Save chart</translation>
+    </message>
+    <message>
+        <source>график.png</source>
+        <translation>chart.png</translation>
+    </message>
+    <message>
+        <source>Записан график, файл %1</source>
+        <translation>Chart written, file %1</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить график
+%1</source>
+        <translation>Could not save the chart
+%1</translation>
+    </message>
+    <message>
+        <source>Записать график, как он сейчас, в рисунок PNG (или SVG) 1600 × 1000</source>
+        <translation>Write the chart as it stands to a 1600 × 1000 PNG (or SVG) picture</translation>
+    </message>
 </context>
 <context>
     <name>TStripChart</name>
