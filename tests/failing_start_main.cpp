@@ -4,26 +4,19 @@
 // once, and its text printed on standard output for the test to read.
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <cstdio>
 
+#include "modal_box.h"
 #include "program.h"
 #include "simulator.h"
 
 namespace {
 
-constexpr int BOX_POLL_MS = 20;
-
 void AnswerModalBoxes() {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        std::printf("box: %s\n", box->text().toUtf8().constData());
+    test_boxes::AnswerEveryModalBox(qApp, [](QMessageBox& box) {
+        std::printf("box: %s\n", box.text().toUtf8().constData());
         std::fflush(stdout);
-        box->accept();
     });
-    timer->start(BOX_POLL_MS);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // for the test to read.
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,26 +13,21 @@
 
 #include "fake_kernel.h"
 #include "linux_port_option.h"
+#include "modal_box.h"
 #include "program.h"
 
 namespace {
 
-constexpr int BOX_POLL_MS = 20;
 // /proc/sys/dev/parport/parportN/base-addr of the two ports.
 const char BASE_378[] = "888\t1912\n";
 const char BASE_D010[] = "53264\t53256\n";
 
 void AnswerModalBoxes() {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        std::printf("box: %s\ninformative: %s\n", box->text().toUtf8().constData(),
-                    box->informativeText().toUtf8().constData());
+    test_boxes::AnswerEveryModalBox(qApp, [](QMessageBox& box) {
+        std::printf("box: %s\ninformative: %s\n", box.text().toUtf8().constData(),
+                    box.informativeText().toUtf8().constData());
         std::fflush(stdout);
-        box->accept();
     });
-    timer->start(BOX_POLL_MS);
 }
 
 }  // namespace

@@ -36,4 +36,18 @@ private:
     bool FSeen = false;
 };
 
+// Answers every modal box that opens, for as long as `owner` lives, once
+// `inspect` has seen it: for a program under test that must run unattended.
+inline void AnswerEveryModalBox(QObject* owner, std::function<void(QMessageBox&)> inspect) {
+    constexpr int BOX_POLL_MS = 20;
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, [inspect = std::move(inspect)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        inspect(*box);
+        box->accept();
+    });
+    timer->start(BOX_POLL_MS);
+}
+
 }  // namespace test_boxes
