@@ -58,11 +58,3 @@ void SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStar
     });
     chunks.Finish();
 }
-
-bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples, std::chrono::microseconds plantStart,
-                    const QDateTime& programWallStart, QString* error) {
-    QString reason;
-    if (WriteCsvFile(path, SamplesCsv(samples, plantStart, programWallStart), reason)) return true;
-    if (error) *error = reason;
-    return false;
-}

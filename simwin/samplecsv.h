@@ -26,9 +26,3 @@ QByteArray SamplesCsv(const std::deque<TChartSample>& samples, std::chrono::micr
 // is made.
 void SamplesCsv(const TSampleRecord& record, std::chrono::microseconds plantStart, const QDateTime& programWallStart,
                 const TCsvChunkSink& sink);
-
-// Writes the file whole or not at all: an existing file is replaced only
-// once every byte is on disk. False with the reason in `error` when that
-// fails.
-bool SaveSamplesCsv(const QString& path, const std::deque<TChartSample>& samples, std::chrono::microseconds plantStart,
-                    const QDateTime& programWallStart, QString* error);

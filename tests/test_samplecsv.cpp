@@ -48,18 +48,22 @@ TEST(SampleCsv, FileHoldsTheTextAndAFailureLeavesTheOldFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("имитатор.csv"));
+    // Written as a save writes it: the text handed on piece by piece.
+    const TCsvProducer samples = [](const TCsvChunkSink& sink) {
+        const QByteArray text = SamplesCsv(SomeSamples(), 0us, WALL_START);
+        for (qsizetype at = 0; at < text.size(); at += 16) sink(text.mid(at, 16));
+    };
     QString error;
-    ASSERT_TRUE(SaveSamplesCsv(path, SomeSamples(), 0us, WALL_START, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteCsvFile(path, samples, error)) << error.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), SamplesCsv(SomeSamples(), 0us, WALL_START));
     file.close();
 
-    EXPECT_FALSE(
-        SaveSamplesCsv(dir.filePath(QStringLiteral("no/such/folder.csv")), SomeSamples(), 0us, WALL_START, &error));
+    EXPECT_FALSE(WriteCsvFile(dir.filePath(QStringLiteral("no/such/folder.csv")), samples, error));
     EXPECT_FALSE(error.isEmpty());
     // A folder where the file should go cannot be replaced by the file.
-    EXPECT_FALSE(SaveSamplesCsv(dir.path(), SomeSamples(), 0us, WALL_START, &error));
+    EXPECT_FALSE(WriteCsvFile(dir.path(), samples, error));
 }
 
 }  // namespace
