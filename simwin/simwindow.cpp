@@ -44,12 +44,7 @@ using lpt::TLineOverride;
 using lpt::TTargetMotion;
 
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
-constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
-// The quality figures take the loop every 10 ms of the plant's clock, look
-// for a lag of up to 10 s, and are shown about four times a second.
-constexpr std::chrono::microseconds QUALITY_GRID{10'000};
-constexpr double QUALITY_GRID_MS = 10;
-constexpr double QUALITY_LONGEST_LAG_MS = 10'000;
+// The quality figures are shown about four times a second.
 constexpr int FRAMES_PER_FIGURES = 8;
 // The gap between the main window's frame and this one.
 constexpr int GAP_BESIDE_MAIN = 8;
@@ -235,9 +230,8 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     : QWidget(parent),
       FPlant(plant),
       FReferenceText(std::move(referenceText)),
-      FTimeBase(ProgramTimeBase()),
-      FQuality(QUALITY_GRID_MS, std::chrono::duration<double, std::milli>(TSampleRecord::DEFAULT_SPAN).count(),
-               plant.Settings().DeadBandVolts * CODES_PER_VOLT, QUALITY_LONGEST_LAG_MS) {
+      FRecorder(plant, [this] { return Reference(); }),
+      FTimeBase(ProgramTimeBase()) {
     setObjectName(QStringLiteral("SimWindow"));
     setWindowTitle(tr(TITLE));
     // The program still ends when the main window closes, and the main
@@ -254,11 +248,6 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     ApplySpan();
     ShowSettings(FPlant.Settings());
 
-    FPlant.OnSample([this](const lpt::TPlantSample& sample) {
-        FRecord.Offer(sample, Reference());
-        FeedQuality(sample);
-    });
-
     FFrameTimer = new QTimer(this);
     FFrameTimer->setInterval(FRAME_INTERVAL_MS);
     connect(FFrameTimer, &QTimer::timeout, this, &TSimWindow::Refresh);
@@ -266,7 +255,7 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     Refresh();
 }
 
-TSimWindow::~TSimWindow() { FPlant.OnSample(nullptr); }
+TSimWindow::~TSimWindow() = default;
 
 QGroupBox* TSimWindow::BuildTargetGroup() {
     constexpr lpt::TPlantSettingRanges R = lpt::PLANT_SETTING_RANGES;
@@ -501,46 +490,28 @@ void TSimWindow::ConnectControls() {
 
 void TSimWindow::Change(const std::function<void(lpt::TPlantSettings&)>& change) {
     lpt::TPlantSettings s = FPlant.Settings();
-    const double band = s.DeadBandVolts;
     change(s);
     FPlant.SetSettings(s);
     FChart->SetDeadBandVolts(s.DeadBandVolts);
     // Figures under two bands would mix two rules: they start afresh.
-    if (s.DeadBandVolts != band) {
-        FQuality.SetBand(s.DeadBandVolts * CODES_PER_VOLT);
-        ShowFigures();
-    }
+    if (FRecorder.FollowBand()) ShowFigures();
     EnableMotionParameters();
 }
 
 void TSimWindow::ClearRecord() {
-    FRecord.Clear();
+    FRecorder.Clear();
     FChart->RecordRestarted();
-    RestartQuality();
+    ShowFigures();
     Refresh();
 }
 
-void TSimWindow::FeedQuality(const lpt::TPlantSample& sample) {
-    const auto milliseconds = [](std::chrono::microseconds time) {
-        return std::chrono::duration<double, std::milli>(time).count();
-    };
-    if (FQualityCode >= 0 && sample.Code != FQualityCode) {
-        FQuality.AddStep(milliseconds(sample.Time), sample.Code > FQualityCode ? +1 : -1);
-    }
-    FQualityCode = sample.Code;
-    if (sample.Time < FNextQualityTime) return;
-    const std::chrono::microseconds at = sample.Time - sample.Time % QUALITY_GRID;
-    FQuality.AddSample(milliseconds(at), sample.Code, sample.TargetVolts * CODES_PER_VOLT);
-    FNextQualityTime = at + QUALITY_GRID;
-}
-
 void TSimWindow::RestartQuality() {
-    FQuality.Reset();
+    FRecorder.RestartFigures();
     ShowFigures();
 }
 
 void TSimWindow::ShowFigures() {
-    const TQualityFigures f = FQuality.Figures();
+    const TQualityFigures f = FRecorder.Figures();
     if (f.Samples == 0) {
         FFigures->setText(TSimWindow::tr("нет данных"));
         return;
@@ -566,7 +537,7 @@ void TSimWindow::ShowFigures() {
 }
 
 void TSimWindow::BuildChart() {
-    FChart = new TStripChart(FRecord);
+    FChart = new TStripChart(FRecorder.Record());
     FChart->setObjectName(QStringLiteral("Chart"));
     FChart->setMinimumSize(CHART_LEAST_WIDTH, CHART_LEAST_HEIGHT);
     auto* column = findChild<QVBoxLayout*>(QStringLiteral("ChartColumn"));
@@ -621,10 +592,10 @@ void TSimWindow::EnableMotionParameters() {
 }
 
 void TSimWindow::ApplySpan() {
-    FRecord.SetSpan(std::chrono::seconds(FSpan->value()));
+    FRecorder.Record().SetSpan(std::chrono::seconds(FSpan->value()));
     FChart->SetSpanSeconds(FSpan->value());
     // The figures cover the chart's span: a new span starts them afresh.
-    FQuality.SetSpan(FSpan->value() * 1000.0);
+    FRecorder.SetQualitySpan(std::chrono::seconds(FSpan->value()));
     if (FFigures != nullptr) ShowFigures();
 }
 
@@ -758,8 +729,8 @@ void TSimWindow::SaveCsvTo(const QString& path) {
     FSaveStatus->setText(TSimWindow::tr("Сохраняется %1…").arg(file));
     FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
     TCsvSaver::Shared().Save(
-        path, static_cast<qint64>(FRecord.Size()),
-        [snapshot = FRecord.Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()](
+        path, static_cast<qint64>(Record().Size()),
+        [snapshot = Record().Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()](
             const TCsvChunkSink& sink) { SamplesCsv(snapshot, plantStart, wallStart, sink); },
         this,
         [this, file](const TCsvSaveResult& result) {

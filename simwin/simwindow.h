@@ -20,7 +20,7 @@
 #include "plant.h"
 #include "samplerecord.h"
 #include "timebase.h"
-#include "trackingquality.h"
+#include "looprecorder.h"
 
 class QCheckBox;
 class QComboBox;
@@ -62,7 +62,8 @@ public:
     // it.
     void Reopen();
 
-    const TSampleRecord& Record() const { return FRecord; }
+    const TSampleRecord& Record() const { return FRecorder.Record(); }
+    const TLoopRecorder& Recorder() const { return FRecorder; }
     // The plant's start as time since the program started: the record's
     // times count from it, the CSV's from the program's start.
     std::chrono::microseconds PlantStart() const { return FTimeBase.Since(FPlant.StartedAt()); }
@@ -113,7 +114,6 @@ private:
     QGroupBox* BuildSensorGroup();
     QGroupBox* BuildLinesGroup();
     QGroupBox* BuildQualityGroup();
-    void FeedQuality(const lpt::TPlantSample& sample);
     void ShowFigures();
     void RestartQuality();
     QHBoxLayout* BuildChartRow();
@@ -130,14 +130,11 @@ private:
 
     lpt::TLptPlant& FPlant;
     std::function<QString()> FReferenceText;
-    TSampleRecord FRecord;
+    // Declared after the reference function, which it calls.
+    TLoopRecorder FRecorder;
     TTimeBase FTimeBase;
     QTimer* FFrameTimer = nullptr;
-    // How well the loop tracks over the chart's span, fed from the plant's
-    // samples on a grid of QUALITY_GRID and shown a few times a second.
-    TTrackingQuality FQuality;
-    std::chrono::microseconds FNextQualityTime{0};
-    int FQualityCode = -1;
+    // Frames since the quality figures were last shown.
     int FFramesSinceFigures = 0;
     QLabel* FFigures = nullptr;
     QPushButton* FResetFigures = nullptr;

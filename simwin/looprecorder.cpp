@@ -1,0 +1,54 @@
+#include "looprecorder.h"
+
+#include <limits>
+
+namespace {
+
+constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
+
+double Milliseconds(std::chrono::microseconds time) { return std::chrono::duration<double, std::milli>(time).count(); }
+
+}  // namespace
+
+TLoopRecorder::TLoopRecorder(lpt::TLptPlant& plant, std::function<double()> reference,
+                             std::chrono::milliseconds qualitySpan)
+    : FPlant(plant),
+      FReference(std::move(reference)),
+      FQuality(Milliseconds(QUALITY_GRID), static_cast<double>(qualitySpan.count()),
+               plant.Settings().DeadBandVolts * CODES_PER_VOLT, QUALITY_LONGEST_LAG_MS),
+      FBandVolts(plant.Settings().DeadBandVolts) {
+    FPlant.OnSample([this](const lpt::TPlantSample& sample) { Take(sample); });
+}
+
+TLoopRecorder::~TLoopRecorder() { FPlant.OnSample(nullptr); }
+
+void TLoopRecorder::Take(const lpt::TPlantSample& sample) {
+    FRecord.Offer(sample, FReference ? FReference() : std::numeric_limits<double>::quiet_NaN());
+    if (FQualityCode >= 0 && sample.Code != FQualityCode) {
+        FQuality.AddStep(Milliseconds(sample.Time), sample.Code > FQualityCode ? +1 : -1);
+    }
+    FQualityCode = sample.Code;
+    if (sample.Time >= FNextQualityTime) {
+        const std::chrono::microseconds at = sample.Time - sample.Time % QUALITY_GRID;
+        FQuality.AddSample(Milliseconds(at), sample.Code, sample.TargetVolts * CODES_PER_VOLT);
+        FNextQualityTime = at + QUALITY_GRID;
+    }
+    if (FListener) FListener(sample);
+}
+
+void TLoopRecorder::Clear() {
+    FRecord.Clear();
+    FQuality.Reset();
+}
+
+void TLoopRecorder::SetQualitySpan(std::chrono::milliseconds span) {
+    FQuality.SetSpan(static_cast<double>(span.count()));
+}
+
+bool TLoopRecorder::FollowBand() {
+    const double band = FPlant.Settings().DeadBandVolts;
+    if (band == FBandVolts) return false;
+    FBandVolts = band;
+    FQuality.SetBand(band * CODES_PER_VOLT);
+    return true;
+}

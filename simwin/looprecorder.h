@@ -1,0 +1,60 @@
+// What the loop did, recorded as the plant does it: the samples that the
+// chart draws and a save writes, and the tracking-quality figures over a
+// sliding span. No widgets: the simulator window shows what it holds, and a
+// run without a window reports it.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "plant.h"
+#include "samplerecord.h"
+#include "trackingquality.h"
+
+class TLoopRecorder {
+public:
+    // The quality figures take the loop every QUALITY_GRID of the plant's
+    // clock and look for a lag of up to QUALITY_LONGEST_LAG_MS.
+    static constexpr std::chrono::microseconds QUALITY_GRID{10'000};
+    static constexpr double QUALITY_LONGEST_LAG_MS = 10'000;
+
+    // Watches the plant's samples (the plant must outlive the recorder);
+    // `reference` gives the main window's reference at each of them (NaN:
+    // none). The figures cover `qualitySpan`.
+    TLoopRecorder(lpt::TLptPlant& plant, std::function<double()> reference,
+                  std::chrono::milliseconds qualitySpan = TSampleRecord::DEFAULT_SPAN);
+    ~TLoopRecorder();
+    TLoopRecorder(const TLoopRecorder&) = delete;
+    TLoopRecorder& operator=(const TLoopRecorder&) = delete;
+
+    TSampleRecord& Record() { return FRecord; }
+    const TSampleRecord& Record() const { return FRecord; }
+    const TTrackingQuality& Quality() const { return FQuality; }
+    TQualityFigures Figures() const { return FQuality.Figures(); }
+
+    // Called with each of the plant's samples after the recorder has taken
+    // it. Null: none.
+    void OnSample(std::function<void(const lpt::TPlantSample&)> listener) { FListener = std::move(listener); }
+
+    // A fresh recording: the record empty, the figures afresh.
+    void Clear();
+    // The figures afresh ("Сброс"); the record goes on.
+    void RestartFigures() { FQuality.Reset(); }
+    // The span the figures cover; a change restarts them.
+    void SetQualitySpan(std::chrono::milliseconds span);
+    // The plant's dead band, read again after its settings changed; a new
+    // band restarts the figures. True when it changed.
+    bool FollowBand();
+
+private:
+    void Take(const lpt::TPlantSample& sample);
+
+    lpt::TLptPlant& FPlant;
+    std::function<double()> FReference;
+    std::function<void(const lpt::TPlantSample&)> FListener;
+    TSampleRecord FRecord;
+    TTrackingQuality FQuality;
+    double FBandVolts;
+    std::chrono::microseconds FNextQualityTime{0};
+    int FQualityCode = -1;
+};
