@@ -28,6 +28,7 @@
 #include <vector>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <limits>
 
 #include "csvsaver.h"
@@ -46,6 +47,11 @@ using lpt::TTargetMotion;
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
 // The quality figures are shown about four times a second.
 constexpr int FRAMES_PER_FIGURES = 8;
+// The fixed half ranges offered for the error strip, in codes.
+constexpr int ERROR_RANGES[] = {1, 2, 5, 10, 20, 50, 128};
+// The picture sizes offered for "Сохранить график…": a slide, a page, a
+// screen, a print.
+const QSize PICTURE_SIZES[] = {{800, 500}, {1280, 800}, {1600, 1000}, {1920, 1200}, {3200, 2000}};
 // The gap between the main window's frame and this one.
 constexpr int GAP_BESIDE_MAIN = 8;
 constexpr int WINDOW_WIDTH = 820;
@@ -402,6 +408,36 @@ QHBoxLayout* TSimWindow::BuildChartRow() {
     return chartRow;
 }
 
+QGroupBox* TSimWindow::BuildChartGroup() {
+    // The error strip's scale: following the error in view, or fixed so
+    // that two moments, two runs or two pictures compare at a glance.
+    FErrorRange = new QComboBox;
+    FErrorRange->setObjectName(QStringLiteral("ErrorRange"));
+    FErrorRange->addItem(TSimWindow::tr("авто"), 0);
+    for (const int codes : ERROR_RANGES) FErrorRange->addItem(QStringLiteral("± %1").arg(codes), codes);
+    connect(FErrorRange, &QComboBox::currentIndexChanged, this, [this] {
+        const int codes = FErrorRange->currentData().toInt();
+        FChart->SetErrorRange(codes > 0 ? std::optional<double>(codes) : std::nullopt);
+    });
+
+    FPictureSize = new QComboBox;
+    FPictureSize->setObjectName(QStringLiteral("PictureSize"));
+    for (const QSize& size : PICTURE_SIZES) {
+        FPictureSize->addItem(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()), size);
+        if (size == CHART_PICTURE_SIZE) FPictureSize->setCurrentIndex(FPictureSize->count() - 1);
+    }
+
+    // In the settings column, which scrolls: a row under the chart would
+    // cost the chart its height on a small screen.
+    auto* group = new QGroupBox(TSimWindow::tr("График"));
+    auto* form = new QFormLayout(group);
+    form->addRow(TSimWindow::tr("Шкала ошибки, коды"), FErrorRange);
+    form->addRow(TSimWindow::tr("Размер рисунка"), FPictureSize);
+    return group;
+}
+
+QSize TSimWindow::PictureSize() const { return FPictureSize->currentData().toSize(); }
+
 void TSimWindow::BuildControls() {
     auto* mark = new QLabel(tr(SIMULATED_MARK));
     mark->setObjectName(QStringLiteral("SimulatedMark"));
@@ -413,6 +449,7 @@ void TSimWindow::BuildControls() {
     QGroupBox* lines = BuildLinesGroup();
     QGroupBox* quality = BuildQualityGroup();
     QHBoxLayout* chartRow = BuildChartRow();
+    QGroupBox* chartSettings = BuildChartGroup();
 
     auto* settings = new QWidget;
     auto* controls = new QVBoxLayout(settings);
@@ -421,6 +458,7 @@ void TSimWindow::BuildControls() {
     controls->addWidget(sensors);
     controls->addWidget(lines);
     controls->addWidget(quality);
+    controls->addWidget(chartSettings);
     controls->addStretch();
 
     auto* chartColumn = new QVBoxLayout;
@@ -709,8 +747,8 @@ void TSimWindow::SaveChartClick() {
 
 bool TSimWindow::SaveChartTo(const QString& path) {
     const bool svg = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    const bool saved =
-        svg ? FChart->SaveSvg(path, CHART_PICTURE_SIZE) : FChart->Image(CHART_PICTURE_SIZE).save(path, "PNG");
+    const QSize size = PictureSize();
+    const bool saved = svg ? FChart->SaveSvg(path, size) : FChart->Image(size).save(path, "PNG");
     if (saved) {
         FSaveStatus->setText(TSimWindow::tr("Записан график, файл %1").arg(QFileInfo(path).fileName()));
         FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
@@ -786,7 +824,12 @@ void TSimWindow::SetToolTips() {
     FFigures->setToolTip(TSimWindow::tr(
         "Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка "
         "(код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью"));
-    FSaveChart->setToolTip(TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG (или SVG) 1600 × 1000"));
+    FSaveChart->setToolTip(
+        TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG (или SVG) выбранного размера"));
+    FPictureSize->setToolTip(TSimWindow::tr("Размер рисунка графика в точках: ширина × высота"));
+    FErrorRange->setToolTip(
+        TSimWindow::tr("Шкала полосы ошибки: «авто» следует за ошибкой на графике, число закрепляет её, "
+                       "чтобы сравнивать моменты, прогоны и рисунки"));
     FResetFigures->setToolTip(TSimWindow::tr("Начать подсчёт качества слежения заново"));
     FNewRecording->setToolTip(
         TSimWindow::tr("Начать запись заново: и точки имитатора, и журнал изменений кода главного окна"));

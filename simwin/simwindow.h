@@ -89,13 +89,16 @@ public slots:
     // in a box that leaves the window usable, and the record stays as it
     // is. CsvSaved tells either outcome.
     void SaveCsvTo(const QString& path);
-    // Saves the chart as it stands as a picture of CHART_PICTURE_SIZE: SVG
+    // Saves the chart as it stands as a picture of the chosen size
+    // (CHART_PICTURE_SIZE until the user picks another): SVG
     // for a name ending in ".svg" (where the program has SVG support), PNG
     // otherwise. True when written; a failure is reported in a box.
     bool SaveChartTo(const QString& path);
 
 public:
     static constexpr QSize CHART_PICTURE_SIZE{1600, 1000};
+    // The size "Сохранить график…" draws at now.
+    QSize PictureSize() const;
 
 signals:
     // A save asked for by SaveCsvTo has ended, written or not.
@@ -117,6 +120,7 @@ private:
     void ShowFigures();
     void RestartQuality();
     QHBoxLayout* BuildChartRow();
+    QGroupBox* BuildChartGroup();
     void BuildChart();
     void SetToolTips();
     void ShowSettings(const lpt::TPlantSettings& settings);
@@ -166,6 +170,8 @@ private:
     int FShownPlace = -1;
     QPushButton* FSaveCsv = nullptr;
     QPushButton* FSaveChart = nullptr;
+    QComboBox* FPictureSize = nullptr;
+    QComboBox* FErrorRange = nullptr;
     QPushButton* FNewRecording = nullptr;
     // The outcome of the last save.
     QLabel* FSaveStatus = nullptr;

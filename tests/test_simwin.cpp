@@ -171,6 +171,49 @@ TEST_F(SimWindow, SavesTheChartAsAPicture) {
     EXPECT_NE(Window->findChild<QMessageBox*>(QStringLiteral("ChartError")), nullptr);
 }
 
+// Every picture size offered is the size written; the choice stays for the
+// next save.
+TEST_F(SimWindow, SavesThePictureAtTheChosenSize) {
+    Run(2s, 1);
+    auto* sizes = Find<QComboBox>("PictureSize");
+    ASSERT_GE(sizes->count(), 2);
+    EXPECT_EQ(Window->PictureSize(), TSimWindow::CHART_PICTURE_SIZE);
+    QTemporaryDir dir;
+    for (int i = 0; i < sizes->count(); ++i) {
+        sizes->setCurrentIndex(i);
+        const QSize chosen = sizes->currentData().toSize();
+        ASSERT_TRUE(chosen.isValid()) << sizes->currentText().toStdString();
+        EXPECT_TRUE(sizes->currentText().startsWith(QString::number(chosen.width())));
+        const QString png = dir.filePath(QStringLiteral("chart%1.png").arg(i));
+        ASSERT_TRUE(Window->SaveChartTo(png));
+        EXPECT_EQ(QImage(png).size(), chosen) << sizes->currentText().toStdString();
+    }
+}
+
+// The error strip's scale box fixes the strip's half range at the chosen
+// number of codes, whatever the error; "авто" lets it follow the error again.
+TEST_F(SimWindow, ErrorRangeBoxFixesTheErrorStrip) {
+    auto* range = Find<QComboBox>("ErrorRange");
+    auto* chart = Find<TStripChart>("Chart");
+    ASSERT_EQ(range->currentData().toInt(), 0);
+    // The code far from the target: the automatic range grows past 50 codes.
+    Write(0);
+    Run(3s);
+    chart->grab();
+    const double followed = chart->ErrorHalfRange();
+    EXPECT_GT(followed, 50);
+    for (int i = 1; i < range->count(); ++i) {
+        range->setCurrentIndex(i);
+        Run(100ms);
+        chart->grab();
+        EXPECT_EQ(chart->ErrorHalfRange(), range->currentData().toInt()) << range->currentText().toStdString();
+    }
+    range->setCurrentIndex(0);
+    Run(100ms);
+    chart->grab();
+    EXPECT_EQ(chart->ErrorHalfRange(), followed);
+}
+
 // "Новая запись" asks the program for a fresh recording; the record starts
 // empty and fills again from there.
 TEST_F(SimWindow, ANewRecordingStartsAnEmptyRecord) {

@@ -727,8 +727,32 @@ lag %11</translation>
 %1</translation>
     </message>
     <message>
-        <source>Записать график, как он сейчас, в рисунок PNG (или SVG) 1600 × 1000</source>
-        <translation>Write the chart as it stands to a 1600 × 1000 PNG (or SVG) picture</translation>
+        <source>авто</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Шкала ошибки, коды</source>
+        <translation>Error scale, codes</translation>
+    </message>
+    <message>
+        <source>Размер рисунка</source>
+        <translation>Picture size</translation>
+    </message>
+    <message>
+        <source>Записать график, как он сейчас, в рисунок PNG (или SVG) выбранного размера</source>
+        <translation>Save the chart as it stands as a PNG (or SVG) picture of the chosen size</translation>
+    </message>
+    <message>
+        <source>Размер рисунка графика в точках: ширина × высота</source>
+        <translation>Size of the chart picture in pixels: width × height</translation>
+    </message>
+    <message>
+        <source>Шкала полосы ошибки: «авто» следует за ошибкой на графике, число закрепляет её, чтобы сравнивать моменты, прогоны и рисунки</source>
+        <translation>Scale of the error strip: “auto” follows the error on the chart, a number fixes it so that moments, runs and pictures compare</translation>
     </message>
 </context>
 <context>
