@@ -17,6 +17,7 @@
 #include "timebase.h"
 #include "trackingoptions.h"
 #include "unit1.h"
+#include "windowlessrun.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
     const QStringList portOptions = hooks.AddPortOptions ? hooks.AddPortOptions(parser) : QStringList();
     const QStringList plantOptions = AddPlantOptions(parser);
     AddTrackingOptions(parser);
+    AddRunOptions(parser);
     AddQtOptions(parser);
 
     // The error and where to read more: the whole help would push the one
@@ -134,6 +136,9 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
     QString trackingError;
     options.Tracking = TrackingStartFromOptions(parser, &trackingError);
     if (!trackingError.isEmpty()) return usageError(trackingError);
+    QString runError;
+    options.Run = RunRequestFromOptions(parser, options.Simulated, &runError);
+    if (!runError.isEmpty()) return usageError(runError);
     if (!options.Simulated) {
         QString error;
         options.NativePlatform = hooks.NativePlatform(parser, error);
@@ -144,10 +149,16 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
     return line;
 }
 
-// The windows over the chosen port, until the user closes the main one.
+// The windows over the chosen port, until the user closes the main one; or
+// the run without a window that the command line asks for.
 // Outside the unnamed namespace: Q_INIT_RESOURCE declares its function where
 // it stands.
 static int Run(int argc, char** argv, const TProgramOptions& options) {
+    // The panel library is static: its resources are linked in only when
+    // named.
+    Q_INIT_RESOURCE(resources);
+    if (options.Run) return RunWithoutWindow(argc, argv, options);
+
     // Declared before the application and the window, so that they outlive
     // both: the window's connection closes its device on them when it goes.
     std::unique_ptr<lpt::TLptSimulator> simulator;
@@ -162,9 +173,6 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
     }
 
     RequestPreciseWakeups();
-    // The panel library is static: its resources are linked in only when
-    // named.
-    Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     // Before the window: its texts are translated as it is built.
     const std::unique_ptr<QTranslator> translator = LoadTranslator(options.Language);
@@ -183,6 +191,10 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
     std::unique_ptr<TSimWindow> simulatorWindow;
     if (plant) {
         simulatorWindow = std::make_unique<TSimWindow>(*plant, [&form] { return form.ReferenceText(); });
+        // Its CSV save names the tick and mode beside the figures.
+        simulatorWindow->SetTrackingSettings([&form] {
+            return TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()};
+        });
         // "Новая запись" in either window starts a fresh recording in both
         // records, so that the two files of a lesson cover the same time.
         TSimWindow* window = simulatorWindow.get();

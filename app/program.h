@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "plant.h"
+#include "runoptions.h"
 #include "trackingoptions.h"
 
 class QCommandLineParser;
@@ -20,7 +21,8 @@ class TLptPlatform;
 // Exit statuses of the program.
 // EXIT_START_FAILED (unit1.h): no port access, the start-up box was shown.
 inline constexpr int EXIT_NORMAL = 0;
-inline constexpr int EXIT_USAGE = 2;  // the command line was not understood
+inline constexpr int EXIT_USAGE = 2;         // the command line was not understood
+inline constexpr int EXIT_WRITE_FAILED = 1;  // a run without a window could not write its report
 
 struct TProgramHooks {
     // Adds the options of the system's port access to the parser; returns
@@ -40,6 +42,8 @@ struct TProgramOptions {
     lpt::TPlantSettings Plant;
     lpt::TLptPlatform* NativePlatform = nullptr;
     TTrackingStart Tracking;
+    // A run without a window (--run), or the windows.
+    std::optional<TRunRequest> Run;
 };
 
 // A command line read once: the options to run with, or else the exit

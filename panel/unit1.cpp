@@ -347,6 +347,17 @@ void TForm1::FormCreate() {
 
 QString TForm1::ReferenceText() const { return ui->Edit1->text(); }
 
+int TForm1::TrackingTickMs() const {
+    // As SpinEdit2Change reads the box.
+    int interval = 0;
+    if (!TryStrToInt(ui->SpinEdit2->Text(), interval) || ui->SpinEdit2->Clamped(interval) != interval) {
+        return Timer2->interval();
+    }
+    return interval;
+}
+
+bool TForm1::SinglePulseMode() const { return ui->RadioButton1->isChecked(); }
+
 void TForm1::ShowSimulatedMark() {
     if (FSimulatedMark != nullptr) return;
     // A badge in the free strip along the window's bottom edge, clear of

@@ -72,6 +72,11 @@ public:
     void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
     // The reference field's text as it stands, for the simulator window.
     QString ReferenceText() const;
+    // The tracking tick as the timers take it from its box (the period they
+    // keep while the box holds no valid number), and whether single-pulse
+    // mode ("Имп.") is chosen: for the settings saved beside the figures.
+    int TrackingTickMs() const;
+    bool SinglePulseMode() const;
 
     // Marks the window as running on a simulated port, so that nobody takes
     // it for hardware. A click on the mark, or Ctrl+I, then asks for the

@@ -48,7 +48,7 @@ rm -rf "$stage"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
 
 cp "$build/Project1.exe" "$stage/"
-cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
 # Every DLL that something in the folder imports and that one of the folders
@@ -62,7 +62,7 @@ find_dll() {
   done
   return 1
 }
-queue=("$stage/Project1.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
+queue=("$stage/Project1.exe" "$stage/platforms/qwindows.dll" "$stage/platforms/qoffscreen.dll" "$stage/styles/qwindowsvistastyle.dll")
 while [ ${#queue[@]} -gt 0 ]; do
   file=${queue[0]}
   queue=("${queue[@]:1}")

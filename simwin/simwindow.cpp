@@ -764,27 +764,46 @@ bool TSimWindow::SaveChartTo(const QString& path) {
 
 void TSimWindow::SaveCsvTo(const QString& path) {
     const QString file = QFileInfo(path).fileName();
+    const QString summaryPath = QualitySummaryPath(path);
     FSaveStatus->setText(TSimWindow::tr("Сохраняется %1…").arg(file));
-    FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
+    FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path + QLatin1Char('\n') +
+                            summaryPath);
+    // The saver writes the two in turn and reports each on this thread, the
+    // samples first: the second report tells the outcome of both.
+    auto samples = std::make_shared<TCsvSaveResult>();
     TCsvSaver::Shared().Save(
         path, static_cast<qint64>(Record().Size()),
         [snapshot = Record().Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()](
             const TCsvChunkSink& sink) { SamplesCsv(snapshot, plantStart, wallStart, sink); },
+        this, [samples](const TCsvSaveResult& result) { *samples = result; });
+    std::optional<TTrackingSettings> tracking;
+    if (FTrackingSettings) tracking = FTrackingSettings();
+    TCsvSaver::Shared().Save(
+        summaryPath, 1,
+        [summary = QualitySummaryCsv(tracking, FPlant.Settings(), FRecorder.Figures())](const TCsvChunkSink& sink) {
+            sink(summary);
+        },
         this,
-        [this, file](const TCsvSaveResult& result) {
-            if (result.Saved) {
-                FSaveStatus->setText(TSimWindow::tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file));
+        [this, path, file, samples](const TCsvSaveResult& result) {
+            const bool saved = samples->Saved && result.Saved;
+            if (saved) {
+                FSaveStatus->setText(TSimWindow::tr("Записано строк: %1, файл %2, показатели: %3")
+                                         .arg(samples->Rows)
+                                         .arg(file, QFileInfo(result.Path).fileName()));
             } else {
                 FSaveStatus->clear();
-                auto* box = new QMessageBox(
-                    QMessageBox::Warning, tr(TITLE),
-                    TSimWindow::tr("Не удалось сохранить файл\n%1\n\n%2").arg(result.Path, result.Error),
-                    QMessageBox::Ok, this);
+                QStringList failures;
+                for (const TCsvSaveResult* failed : {static_cast<const TCsvSaveResult*>(samples.get()), &result}) {
+                    if (failed->Saved) continue;
+                    failures << TSimWindow::tr("Не удалось сохранить файл\n%1\n\n%2").arg(failed->Path, failed->Error);
+                }
+                auto* box = new QMessageBox(QMessageBox::Warning, tr(TITLE), failures.join(QStringLiteral("\n\n")),
+                                            QMessageBox::Ok, this);
                 box->setObjectName(QStringLiteral("CsvError"));
                 box->setAttribute(Qt::WA_DeleteOnClose);
                 box->open();
             }
-            emit CsvSaved(result.Path, result.Saved);
+            emit CsvSaved(path, saved);
         });
 }
 

@@ -21,6 +21,7 @@
 #include "samplerecord.h"
 #include "timebase.h"
 #include "looprecorder.h"
+#include "qualitysummary.h"
 
 class QCheckBox;
 class QComboBox;
@@ -68,6 +69,9 @@ public:
     // times count from it, the CSV's from the program's start.
     std::chrono::microseconds PlantStart() const { return FTimeBase.Since(FPlant.StartedAt()); }
     const TTimeBase& TimeBase() const { return FTimeBase; }
+    // The main window's tick and mode for the figures' file, read at each
+    // save; without it those columns stay empty.
+    void SetTrackingSettings(std::function<TTrackingSettings()> settings) { FTrackingSettings = std::move(settings); }
     // The time base of the program's records; a test gives one on the
     // plant's clock.
     void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
@@ -83,11 +87,13 @@ public slots:
     // One display frame: the plant caught up, the lines and the chart shown
     // as they are now.
     void Refresh();
-    // Saves the record as it is now to the file, written on the saving
-    // thread (TCsvSaver) while the plant and the loop go on. The status line
-    // then says how many rows went into which file; a failure is reported
-    // in a box that leaves the window usable, and the record stays as it
-    // is. CsvSaved tells either outcome.
+    // Saves the record as it is now to the file, and the quality figures as
+    // they stand (over the chart's span) with the settings beside it
+    // (QualitySummaryPath), both written on the saving thread (TCsvSaver)
+    // while the plant and the loop go on. The status line then says how
+    // many rows went into which file and names the figures' file; a failure
+    // of either is reported in a box that leaves the window usable, and the
+    // record stays as it is. CsvSaved tells the outcome of the two, once.
     void SaveCsvTo(const QString& path);
     // Saves the chart as it stands as a picture of the chosen size
     // (CHART_PICTURE_SIZE until the user picks another): SVG
@@ -137,6 +143,7 @@ private:
     // Declared after the reference function, which it calls.
     TLoopRecorder FRecorder;
     TTimeBase FTimeBase;
+    std::function<TTrackingSettings()> FTrackingSettings;
     QTimer* FFrameTimer = nullptr;
     // Frames since the quality figures were last shown.
     int FFramesSinceFigures = 0;

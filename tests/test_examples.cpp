@@ -6,7 +6,8 @@
 //
 // The commands are read from the two documents themselves: an example that
 // is added or changed there without its case here fails, as does a case
-// whose example has gone.
+// whose example has gone. An example of a run without a window (--run) is
+// held to its promise the same way, and the promise must fit in its run.
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "form_fixture.h"
 #include "plant.h"
 #include "plantoptions.h"
+#include "runoptions.h"
 #include "stepped_clock.h"
 #include "trackingoptions.h"
 #include "codehistory.h"
@@ -48,6 +51,8 @@ const std::map<QString, TPromise> PROMISES = {
     {"--simulate --motion sine --tick 100 --mode cont", {10, 2, 120}},
     {"--simulate --motion sine:0.3:60 --noise 5 --seed 7 --tick 200 --mode cont", {15, 2, 180}},
     {"--simulate --motion drift:0.003 --pulse 300 --pulse-repeat 1000 --tick 100 --mode pulse", {40, 2, 600}},
+    // A run without a window: its promise holds over the run it asks for.
+    {"--simulate --motion sine --tick 100 --mode cont --run 600 --fast --report sine.csv", {10, 2, 590}},
 };
 
 QString ReadFile(const char* path) {
@@ -91,6 +96,7 @@ TEST_P(Example, SettlesAndStaysWithinItsBound) {
     parser.addOption(QCommandLineOption(QStringLiteral("lang"), QString(), QStringLiteral("language")));
     AddPlantOptions(parser);
     AddTrackingOptions(parser);
+    AddRunOptions(parser);
     ASSERT_TRUE(parser.parse(QStringList{"Project1"} + GetParam().split(u' '))) << parser.errorText().toStdString();
     QString error;
     const lpt::TPlantSettings settings = PlantSettingsFromOptions(parser, &error);
@@ -104,6 +110,15 @@ TEST_P(Example, SettlesAndStaysWithinItsBound) {
     plant_test::TSteppedClock clock;
     lpt::TLptPlant plant(Simulator, lpt::LPT_BASE_378, settings, clock.Clock());
     const TPromise promise = PROMISES.at(GetParam());
+    // A run without a window runs this same loop for the time it names
+    // (--fast on a clock stepped as this one is): what its text promises
+    // must lie within that time. The files it writes are the process
+    // tests' business.
+    const std::optional<TRunRequest> run = RunRequestFromOptions(parser, true, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    if (run) {
+        ASSERT_LE(promise.SettleSeconds + promise.WatchSeconds, run->Seconds);
+    }
     const auto tick = std::chrono::milliseconds(start.TickMs);
     const auto settle = std::chrono::seconds(promise.SettleSeconds);
     const auto end = settle + std::chrono::seconds(promise.WatchSeconds);

@@ -132,7 +132,37 @@ INSTANTIATE_TEST_SUITE_P(
               {"--motion", "sine"},
               EXIT_USAGE,
               {},
-              {"--motion sets up the simulated plant; it needs --simulate.", HELP_HINT}}),
+              {"--motion sets up the simulated plant; it needs --simulate.", HELP_HINT}},
+        Usage{"HelpTellsTheRun",
+              {"--help"},
+              EXIT_NORMAL,
+              {"--run <seconds>", "0.1..3600 s", "--report <file.csv>", "run.quality.csv", "--fast",
+               "the plant's own clock"},
+              {}},
+        Usage{"RunWithoutTheSimulatedPort",
+              {"--run", "5"},
+              EXIT_USAGE,
+              {},
+              {"Project1: --run runs the simulated loop; it needs --simulate.", HELP_HINT}},
+        Usage{"ReportWithoutRun",
+              {"--simulate", "--report", "run.csv"},
+              EXIT_USAGE,
+              {},
+              {"Project1: --report belongs to a run; it needs --run.", HELP_HINT}},
+        Usage{"FastWithoutRun",
+              {"--simulate", "--fast"},
+              EXIT_USAGE,
+              {},
+              {"Project1: --fast belongs to a run; it needs --run.", HELP_HINT}},
+        Usage{"RunTooShort",
+              {"--simulate", "--run", "0.05"},
+              EXIT_USAGE,
+              {},
+              {"Project1: --run: seconds from 0.1 to 3600", HELP_HINT}},
+        Usage{"RunTooLong", {"--simulate", "--run", "3600.5"}, EXIT_USAGE, {}, {"--run: seconds from 0.1 to 3600"}},
+        Usage{"RunNotANumber", {"--simulate", "--run", "5s"}, EXIT_USAGE, {}, {"--run: seconds from 0.1 to 3600"}},
+        Usage{"RunNotFinite", {"--simulate", "--run", "nan"}, EXIT_USAGE, {}, {"--run: seconds from 0.1 to 3600"}},
+        Usage{"RunWithoutItsValue", {"--simulate", "--run"}, EXIT_USAGE, {}, {"Missing value after '--run'"}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 
 #ifdef Q_OS_LINUX
@@ -306,6 +336,21 @@ TEST(CommandLine, GivesTheOptionsOfASimulatedRunWithoutAskingForThePort) {
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(line.Out.isEmpty());
     EXPECT_TRUE(line.Error.isEmpty());
+}
+
+TEST(CommandLine, GivesTheRunWithoutAWindow) {
+    const TCommandLine line =
+        Parse({QStringLiteral("--simulate"), QStringLiteral("--run"), QStringLiteral("2.5"), QStringLiteral("--report"),
+               QStringLiteral("lab/run.csv"), QStringLiteral("--fast")});
+    ASSERT_TRUE(line.Options.has_value()) << line.Error.toStdString();
+    ASSERT_TRUE(line.Options->Run.has_value());
+    EXPECT_EQ(line.Options->Run->Seconds, 2.5);
+    EXPECT_EQ(line.Options->Run->Report, QStringLiteral("lab/run.csv"));
+    EXPECT_TRUE(line.Options->Run->Fast);
+    // Without --run: the windows, as ever.
+    const TCommandLine window = Parse({QStringLiteral("--simulate")});
+    ASSERT_TRUE(window.Options.has_value());
+    EXPECT_FALSE(window.Options->Run.has_value());
 }
 
 TEST(CommandLine, GivesTheSystemsPortAccessForARealRun) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -368,6 +369,65 @@ TEST_F(SimWindow, AFailedCsvWriteIsReportedAndLosesNothing) {
     csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll(), Window->PlantStart()), before);
 }
 
+// The figures' file beside the samples: the settings of the plant and of
+// the main window's tracking, and the figures as the window holds them at
+// the save.
+TEST_F(SimWindow, SavesTheFiguresAndSettingsBesideTheSamples) {
+    Window->SetTrackingSettings([] { return TTrackingSettings{250, true}; });
+    Run(4s, 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lesson.csv"));
+    const TQualityFigures figures = Window->Recorder().Figures();
+    ASSERT_TRUE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, path));
+    QFile file(dir.filePath(QStringLiteral("lesson.quality.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = csv_test::Rows(file.readAll());
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows[0].size(), rows[1].size());
+    const auto field = [&rows](const char* name) {
+        const qsizetype column = rows[0].indexOf(QString::fromLatin1(name));
+        EXPECT_GE(column, 0) << name;
+        return column >= 0 ? rows[1][column] : QString();
+    };
+    EXPECT_EQ(field("tick_ms"), "250");
+    EXPECT_EQ(field("mode"), "pulse");
+    EXPECT_EQ(field("motion"), "sine");
+    EXPECT_EQ(field("sine_amplitude_V"), "1");
+    EXPECT_EQ(field("sine_period_s"), "20");
+    EXPECT_EQ(field("drift_V_per_s"), "");
+    EXPECT_EQ(field("band_mV"), "30");
+    EXPECT_EQ(field("samples"), QString::number(figures.Samples));
+    ASSERT_GT(figures.Samples, 0u);
+    EXPECT_NEAR(field("span_s").toDouble(), figures.SpanSeconds, 1e-3);
+    EXPECT_NEAR(field("mean_abs_error_codes").toDouble(), figures.MeanAbsError, 1e-4);
+    EXPECT_NEAR(field("max_abs_error_mV").toDouble(), figures.MaxAbsError * 5000 / 255, 1e-3);
+    EXPECT_NEAR(field("in_band_percent").toDouble(), figures.InBandPercent, 1e-3);
+    EXPECT_NEAR(field("steps_per_s").toDouble(), figures.StepsPerSecond, 1e-4);
+    EXPECT_EQ(Find<QLabel>("SaveStatus")->text(),
+              QStringLiteral("Записано строк: %1, файл lesson.csv, показатели: lesson.quality.csv")
+                  .arg(Window->Record().Size()));
+}
+
+// The figures' file failing alone fails the save, and the box names it.
+TEST_F(SimWindow, AFailedFiguresFileIsReportedAsTheSamplesFileIs) {
+    Run(2s, 1);
+    QTemporaryDir dir;
+    // A folder where the figures' file would go.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("run.quality.csv")));
+    const QString path = dir.filePath(QStringLiteral("run.csv"));
+    EXPECT_FALSE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, path));
+    auto* box = Window->findChild<QMessageBox*>(QStringLiteral("CsvError"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(dir.filePath(QStringLiteral("run.quality.csv")))) << box->text().toStdString();
+    EXPECT_FALSE(box->text().contains(path + u'\n')) << box->text().toStdString();
+    EXPECT_TRUE(Find<QLabel>("SaveStatus")->text().isEmpty());
+    box->close();
+    // The samples themselves were written.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll(), Window->PlantStart()), Window->Record().Samples());
+}
+
 TEST_F(SimWindow, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter) {
     Run(3s, 2);
     const std::deque<TChartSample> snapshot = Window->Record().Samples();
@@ -390,7 +450,8 @@ TEST_F(SimWindow, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAft
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll(), Window->PlantStart()), snapshot);
     file.close();
-    EXPECT_EQ(status->text(), QStringLiteral("Записано строк: %1, файл run.csv").arg(snapshot.size()));
+    EXPECT_EQ(status->text(),
+              QStringLiteral("Записано строк: %1, файл run.csv, показатели: run.quality.csv").arg(snapshot.size()));
 
     // What came after the snapshot is in the record, after the snapshot's
     // samples, and in the next save.
@@ -444,7 +505,7 @@ TEST_F(SimWindow, SavesAskedForAtOnceByBothWindowsRunInTurnAndEachIsReported) {
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("SaveStatus"))->text(),
               QStringLiteral("Записано строк: %1, файл one.csv").arg(historyRows));
     EXPECT_EQ(Find<QLabel>("SaveStatus")->text(),
-              QStringLiteral("Записано строк: %1, файл two.csv").arg(samples.size()));
+              QStringLiteral("Записано строк: %1, файл two.csv, показатели: two.quality.csv").arg(samples.size()));
 }
 
 TEST_F(SimWindow, ControlsSetThePlantAndTheLinesShowIt) {

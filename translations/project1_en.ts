@@ -543,10 +543,6 @@ Manual: man Project1 and %2</translation>
         <translation>Saving %1…</translation>
     </message>
     <message>
-        <source>Записано строк: %1, файл %2</source>
-        <translation>Rows written: %1, file %2</translation>
-    </message>
-    <message>
         <source>Порт и объект за ним имитируются программой: оборудование не используется</source>
         <translation>The port and the plant behind it are simulated by the program: no hardware is used</translation>
     </message>
@@ -753,6 +749,10 @@ lag %11</translation>
     <message>
         <source>Шкала полосы ошибки: «авто» следует за ошибкой на графике, число закрепляет её, чтобы сравнивать моменты, прогоны и рисунки</source>
         <translation>Scale of the error strip: “auto” follows the error on the chart, a number fixes it so that moments, runs and pictures compare</translation>
+    </message>
+    <message>
+        <source>Записано строк: %1, файл %2, показатели: %3</source>
+        <translation>Rows written: %1, file %2, figures: %3</translation>
     </message>
 </context>
 <context>

@@ -114,6 +114,19 @@ out=$(timeout 60 "$loader" "$program_folder/Project1.exe" --help 2>&1) && status
 [ "$status" -eq 0 ] && echo "$out" | grep -q '^Usage: Project1.exe \[options\]' && echo "$out" | grep -q -- '--simulate' &&
   pass "--help lists the options" || fail "--help answered with status $status: $out"
 
+echo "--- a run without a window: --run --fast --report"
+report=$WINEPREFIX/drive_c/run.csv
+out=$(timeout 120 "$loader" "$program_folder/Project1.exe" --simulate --tick 10 --run 30 --fast --report 'C:\run.csv' 2>&1) &&
+  status=0 || status=$?
+rows=$( [ -f "$report" ] && wc -l <"$report" || echo 0)
+if [ "$status" -eq 0 ] && [ "$rows" -gt 3000 ] && head -n 1 "$report" | grep -q '^time_ms,wall_time,target_V' &&
+  [ "$(wc -l <"${report%.csv}.quality.csv" 2>/dev/null || echo 0)" -eq 2 ]; then
+  pass "a 30 s fast run wrote $rows sample lines and its figures"
+else
+  fail "the run answered with status $status, $rows sample lines: $out"
+fi
+end_session
+
 echo "--- --simulate: both windows, closed with the main one"
 start_program "$program_folder" --simulate
 if main=$(wait_window "$main_title" 60) && wait_window "$simulator_title" 30 >/dev/null; then

@@ -1,0 +1,34 @@
+// The command-line options of a run without a window, on the simulated port:
+//   --run SECONDS      run the loop this long, print the quality figures and
+//                      end, 0.1..3600 s
+//   --report FILE.csv  with --run: the samples to FILE.csv, the figures and
+//                      the settings beside it (FILE.quality.csv)
+//   --fast             with --run: on the plant's own clock, advanced by the
+//                      run itself as fast as the computer goes
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QCommandLineParser;
+
+struct TRunRequest {
+    static constexpr double SHORTEST_SECONDS = 0.1;
+    // The report holds the whole run: at the fastest tick, a code change
+    // every millisecond and the target's 100 samples a second make 3,960,000
+    // samples an hour, within the record's 4,000,000 (TSampleRecord).
+    static constexpr double LONGEST_SECONDS = 3600;
+    double Seconds = 0;
+    QString Report;  // empty: no files
+    bool Fast = false;
+};
+
+// Adds the options; returns their names.
+QStringList AddRunOptions(QCommandLineParser& parser);
+
+// The run the parsed options ask for, or none. A run needs the simulated
+// port, and --report and --fast need --run: a mistake gives none, and
+// `error` names the option and what it takes; otherwise `error` is left
+// empty.
+std::optional<TRunRequest> RunRequestFromOptions(const QCommandLineParser& parser, bool simulated, QString* error);

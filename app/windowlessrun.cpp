@@ -1,0 +1,214 @@
+#include "windowlessrun.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+#include "csvfile.h"
+#include "looprecorder.h"
+#include "plant.h"
+#include "precisewakeups.h"
+#include "program.h"
+#include "qualitysummary.h"
+#include "samplecsv.h"
+#include "simulator.h"
+#include "strtoint.h"
+#include "timebase.h"
+#include "trackingoptions.h"
+#include "unit1.h"
+
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+constexpr double MILLIVOLTS_PER_CODE = lpt::TLptPlant::FULL_SCALE_VOLTS * 1000 / lpt::TLptPlant::LARGEST_CODE;
+// The figures span the whole run and a little more: a run in real time
+// ends a few milliseconds after its time, and none of it may fall out.
+constexpr milliseconds SPAN_MARGIN{1000};
+// Posted events (layout requests of the hidden controls) are delivered
+// every so many handler calls of a fast run, which runs no event loop.
+constexpr int CALLS_PER_POSTED_EVENTS = 1000;
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QTimer* FormTimer(TForm1& form, const char* name) { return form.findChild<QTimer*>(QString::fromLatin1(name)); }
+
+// Calls the main window's tracking handlers at their due times on a clock
+// it advances itself: Timer2, the periodic tick, and Timer3, the pulse
+// latch, due one of its periods after Timer2Timer started it and stopped by
+// its own handler. At equal times the latch goes first, as the event loop
+// takes the earlier-started timer first. The display's timers, the line
+// monitor (Timer1) and the drift display (Timer4), show things only: they
+// are stopped with the tracking tick, and no event loop runs to fire any
+// of the window's timers.
+class TFastTracking {
+public:
+    TFastTracking(TForm1& form, microseconds& now)
+        : FForm(form), FNow(now), FTick(FormTimer(form, "Timer2")), FLatch(FormTimer(form, "Timer3")) {
+        // The periods are read once: nothing changes them during the run.
+        FTickPeriod = milliseconds(FTick->interval());
+        FLatchPeriod = milliseconds(FLatch->interval());
+        FTickDue = FNow + FTickPeriod;
+        for (const char* name : {"Timer1", "Timer2", "Timer4"}) FormTimer(form, name)->stop();
+        FollowLatch();
+    }
+
+    void RunUntil(microseconds end) {
+        int calls = 0;
+        while (true) {
+            const microseconds next = FLatchDue ? std::min(*FLatchDue, FTickDue) : FTickDue;
+            if (next > end) break;
+            FNow = next;
+            if (FLatchDue && *FLatchDue <= FTickDue) {
+                FForm.Timer3Timer();
+            } else {
+                FForm.Timer2Timer();
+                FTickDue += FTickPeriod;
+            }
+            FollowLatch();
+            if (++calls % CALLS_PER_POSTED_EVENTS == 0) QCoreApplication::sendPostedEvents();
+        }
+        FNow = end;
+    }
+
+private:
+    // The latch's due time follows its timer: set when a handler started
+    // it, gone when one stopped it.
+    void FollowLatch() {
+        if (!FLatch->isActive()) {
+            FLatchDue.reset();
+        } else if (!FLatchDue) {
+            FLatchDue = FNow + FLatchPeriod;
+        }
+    }
+
+    TForm1& FForm;
+    microseconds& FNow;
+    QTimer* FTick;
+    QTimer* FLatch;
+    microseconds FTickPeriod{0};
+    microseconds FLatchPeriod{0};
+    microseconds FTickDue{0};
+    std::optional<microseconds> FLatchDue;
+};
+
+QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+QString FiguresText(const TQualityFigures& f) {
+    if (f.Samples == 0) return QStringLiteral("No quality figures: the run recorded no samples.\n");
+    const auto millivolts = [](double codes) { return Fixed(codes * MILLIVOLTS_PER_CODE, 1); };
+    QString text = QStringLiteral("Tracking quality over %1 s (%2 samples, one every %3 ms):\n")
+                       .arg(Fixed(f.SpanSeconds, 2))
+                       .arg(f.Samples)
+                       .arg(std::chrono::duration_cast<milliseconds>(TLoopRecorder::QUALITY_GRID).count());
+    text += QStringLiteral("  error (code - target), codes: mean %1, RMS %2, largest %3\n")
+                .arg(Fixed(f.MeanAbsError, 2), Fixed(f.RmsError, 2), Fixed(f.MaxAbsError, 2));
+    text += QStringLiteral("  error, mV: mean %1, RMS %2, largest %3\n")
+                .arg(millivolts(f.MeanAbsError), millivolts(f.RmsError), millivolts(f.MaxAbsError));
+    text += QStringLiteral("  in the dead band: %1 %\n").arg(Fixed(f.InBandPercent, 1));
+    text += QStringLiteral("  steps: %1 per s, reversals: %2 per s\n")
+                .arg(Fixed(f.StepsPerSecond, 2), Fixed(f.ReversalsPerSecond, 2));
+    text += f.HasLag ? QStringLiteral("  tracking lag: %1 ms\n").arg(Fixed(f.LagMs, 0))
+                     : QStringLiteral("  tracking lag: none (the target moved by a code or less)\n");
+    return text;
+}
+
+bool Write(const QString& path, const TCsvProducer& produce) {
+    QString error;
+    if (WriteCsvFile(path, produce, error)) return true;
+    Print(stderr, QStringLiteral("Project1: cannot write %1: %2\n").arg(path, error));
+    return false;
+}
+
+}  // namespace
+
+int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
+    const TRunRequest& run = *options.Run;
+    // No display is needed: Qt takes a -platform option on the command line
+    // over the environment, so only that can name another platform. The
+    // environment's own choice is a desktop session's, not this run's.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!run.Fast) RequestPreciseWakeups();
+
+    // The fast run's clock: the plant's and the records' time, moved only
+    // by the run. Declared before everything that reads it.
+    microseconds fastNow{0};
+    const lpt::TPlantClock clock =
+        run.Fast ? lpt::TPlantClock([&fastNow] { return fastNow; }) : lpt::SteadyPlantClock();
+    lpt::TLptSimulator simulator;
+    simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
+    simulator.SetPortPresent(lpt::LPT_BASE_278, false);
+    lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378, options.Plant, clock);
+
+    QApplication app(argc, argv);
+    Print(stderr, QStringLiteral("Project1: simulated parallel port at $378, no hardware is used.\n"));
+    // The records' time base: the program's in real time, the run's own
+    // clock in a fast run, started at the wall clock's present.
+    const TTimeBase base = run.Fast ? TTimeBase(clock, QDateTime::currentDateTime()) : ProgramTimeBase();
+    TForm1 form(simulator);
+    form.UseTimeBase(base);
+    ApplyTrackingStart(form, options.Tracking);
+    // Tracking is on as the window starts; were it not, the run would tick
+    // the box as a user does.
+    if (auto* tracking = form.findChild<QCheckBox*>(QStringLiteral("CheckBox1")); !tracking->isChecked()) {
+        tracking->setChecked(true);
+    }
+
+    // The record starts with the run: the plant is caught up first, so that
+    // the recorder gets none of the time before.
+    const microseconds runLength(std::llround(run.Seconds * 1e6));
+    const microseconds start = plant.Now().Time;
+    TLoopRecorder recorder(
+        plant,
+        [&form] {
+            int value = 0;
+            return TryStrToInt(form.ReferenceText(), value) ? double(value) : std::numeric_limits<double>::quiet_NaN();
+        },
+        std::chrono::ceil<milliseconds>(runLength) + SPAN_MARGIN);
+    if (run.Fast) {
+        TFastTracking(form, fastNow).RunUntil(fastNow + runLength);
+    } else {
+        QTimer::singleShot(std::chrono::ceil<milliseconds>(runLength), Qt::PreciseTimer, &app, &QCoreApplication::quit);
+        app.exec();
+    }
+    const microseconds end = plant.Now().Time;
+
+    const TQualityFigures figures = recorder.Figures();
+    const TSampleRecord& record = recorder.Record();
+    Print(stdout, QStringLiteral("Ran %1 s of the loop (%2): tick %3 ms, %4 tracking.\n")
+                          .arg(Fixed(std::chrono::duration<double>(end - start).count(), 3),
+                               run.Fast ? QStringLiteral("fast, on the plant's clock") : QStringLiteral("real time"))
+                          .arg(form.TrackingTickMs())
+                          .arg(form.SinglePulseMode() ? QStringLiteral("single-pulse") : QStringLiteral("continuous")) +
+                      FiguresText(figures));
+    if (record.Dropped() > 0) {
+        Print(stderr, QStringLiteral("Project1: the record was full; its oldest %1 samples are not in the report.\n")
+                          .arg(record.Dropped()));
+    }
+    if (run.Report.isEmpty()) return EXIT_NORMAL;
+
+    const QString summaryPath = QualitySummaryPath(run.Report);
+    const microseconds plantStart = base.Since(plant.StartedAt());
+    bool written =
+        Write(run.Report, [&](const TCsvChunkSink& sink) { SamplesCsv(record, plantStart, base.WallStart(), sink); });
+    if (written) Print(stdout, QStringLiteral("Samples written: %1 (%2 rows)\n").arg(run.Report).arg(record.Size()));
+    const QByteArray summary =
+        QualitySummaryCsv(TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()}, plant.Settings(), figures);
+    if (Write(summaryPath, [&summary](const TCsvChunkSink& sink) { sink(summary); })) {
+        Print(stdout, QStringLiteral("Figures written: %1\n").arg(summaryPath));
+    } else {
+        written = false;
+    }
+    return written ? EXIT_NORMAL : EXIT_WRITE_FAILED;
+}

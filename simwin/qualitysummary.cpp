@@ -1,0 +1,140 @@
+#include "qualitysummary.h"
+
+#include <QByteArrayList>
+#include <cmath>
+
+namespace {
+
+constexpr double MILLIVOLTS_PER_VOLT = 1000;
+constexpr double MILLIVOLTS_PER_CODE =
+    lpt::TLptPlant::FULL_SCALE_VOLTS * MILLIVOLTS_PER_VOLT / lpt::TLptPlant::LARGEST_CODE;
+
+const QByteArrayList HEADER = {"tick_ms",
+                               "mode",
+                               "motion",
+                               "centre_V",
+                               "drift_V_per_s",
+                               "sine_amplitude_V",
+                               "sine_period_s",
+                               "walk_step_V",
+                               "step_height_V",
+                               "step_period_s",
+                               "speed",
+                               "seed",
+                               "band_mV",
+                               "noise_mV",
+                               "pulse_ms",
+                               "pulse_repeat_ms",
+                               "pin10_line",
+                               "pin11_line",
+                               "lag_ms",
+                               "delay_ms",
+                               "span_s",
+                               "samples",
+                               "mean_abs_error_codes",
+                               "rms_error_codes",
+                               "max_abs_error_codes",
+                               "mean_abs_error_mV",
+                               "rms_error_mV",
+                               "max_abs_error_mV",
+                               "in_band_percent",
+                               "steps_per_s",
+                               "reversals_per_s",
+                               "tracking_lag_ms"};
+
+// A plain decimal to `decimals` places at most: "0.5", "30", never "1e-05"
+// or "-0".
+QByteArray Decimal(double value, int decimals) {
+    QByteArray text = QByteArray::number(value, 'f', decimals);
+    if (text.contains('.')) {
+        while (text.endsWith('0')) text.chop(1);
+        if (text.endsWith('.')) text.chop(1);
+    }
+    if (text == "-0") text = "0";
+    return text;
+}
+
+QByteArray MotionName(lpt::TTargetMotion motion) {
+    switch (motion) {
+        case lpt::TTargetMotion::Still:
+            return "still";
+        case lpt::TTargetMotion::Drift:
+            return "drift";
+        case lpt::TTargetMotion::Sine:
+            return "sine";
+        case lpt::TTargetMotion::RandomWalk:
+            return "walk";
+        case lpt::TTargetMotion::Steps:
+            return "steps";
+    }
+    return {};
+}
+
+QByteArray LineName(lpt::TLineOverride line) {
+    switch (line) {
+        case lpt::TLineOverride::None:
+            return "sensor";
+        case lpt::TLineOverride::High:
+            return "high";
+        case lpt::TLineOverride::Low:
+            return "low";
+    }
+    return {};
+}
+
+}  // namespace
+
+QString QualitySummaryPath(const QString& samplesPath) {
+    const QString csv = QStringLiteral(".csv");
+    const QString stem = samplesPath.endsWith(csv, Qt::CaseInsensitive) ? samplesPath.chopped(csv.size()) : samplesPath;
+    return stem + QStringLiteral(".quality.csv");
+}
+
+QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, const lpt::TPlantSettings& plant,
+                             const TQualityFigures& figures) {
+    using lpt::TTargetMotion;
+    const auto volts = [](double value) { return Decimal(value, 6); };
+    const auto seconds = [](double value) { return Decimal(value, 3); };
+    const auto only = [&plant](TTargetMotion motion, const QByteArray& text) {
+        return plant.Motion == motion ? text : QByteArray();
+    };
+    QByteArrayList row = {
+        tracking ? QByteArray::number(tracking->TickMs) : QByteArray(),
+        tracking ? QByteArray(tracking->SinglePulse ? "pulse" : "cont") : QByteArray(),
+        MotionName(plant.Motion),
+        volts(plant.CentreVolts),
+        only(TTargetMotion::Drift, volts(plant.DriftVoltsPerSecond)),
+        only(TTargetMotion::Sine, volts(plant.SineAmplitudeVolts)),
+        only(TTargetMotion::Sine, seconds(plant.SinePeriodSeconds)),
+        only(TTargetMotion::RandomWalk, volts(plant.WalkStepVolts)),
+        only(TTargetMotion::Steps, volts(plant.StepHeightVolts)),
+        only(TTargetMotion::Steps, seconds(plant.StepPeriodSeconds)),
+        Decimal(plant.Speed, 6),
+        QByteArray::number(static_cast<qulonglong>(plant.Seed)),
+        Decimal(plant.DeadBandVolts * MILLIVOLTS_PER_VOLT, 3),
+        Decimal(plant.NoiseVolts * MILLIVOLTS_PER_VOLT, 3),
+        plant.PulseMode ? QByteArray::number(plant.PulseMilliseconds) : QByteArray(),
+        plant.PulseMode && plant.PulseRepeatMilliseconds > 0 ? QByteArray::number(plant.PulseRepeatMilliseconds)
+                                                             : QByteArray(),
+        LineName(plant.Pin10),
+        LineName(plant.Pin11),
+        // lag_ms and delay_ms: the plant's lag and delay go here once its
+        // settings have them; the columns are there already, so that the
+        // files of this version and the next join under one header.
+        QByteArray(),
+        QByteArray(),
+        seconds(figures.SpanSeconds),
+        QByteArray::number(static_cast<qulonglong>(figures.Samples)),
+    };
+    if (figures.Samples > 0) {
+        const auto codes = [](double value) { return Decimal(value, 4); };
+        const auto millivolts = [](double codesValue) { return Decimal(codesValue * MILLIVOLTS_PER_CODE, 3); };
+        row << codes(figures.MeanAbsError) << codes(figures.RmsError) << codes(figures.MaxAbsError)
+            << millivolts(figures.MeanAbsError) << millivolts(figures.RmsError) << millivolts(figures.MaxAbsError)
+            << Decimal(figures.InBandPercent, 3) << Decimal(figures.StepsPerSecond, 4)
+            << Decimal(figures.ReversalsPerSecond, 4) << (figures.HasLag ? Decimal(figures.LagMs, 3) : QByteArray());
+    }
+    while (row.size() < HEADER.size()) row << QByteArray();
+    // No field holds a comma, a quote or a line break: none needs quoting.
+    return HEADER.join(',') + "\r\n" + row.join(',') + "\r\n";
+}

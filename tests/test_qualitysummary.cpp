@@ -1,0 +1,97 @@
+// The figures' file of a save or a run: its name beside the samples file and
+// its one row, in plain decimals under a fixed header.
+#include <QString>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "csv_reader.h"
+#include "qualitysummary.h"
+
+namespace {
+
+struct TNameCase {
+    const char* Samples;
+    const char* Summary;
+};
+
+TEST(QualitySummary, IsNamedBesideTheSamplesFile) {
+    for (const TNameCase& c :
+         {TNameCase{"/tmp/run.csv", "/tmp/run.quality.csv"}, TNameCase{"RUN.CSV", "RUN.quality.csv"},
+          TNameCase{"lab 3/notes", "lab 3/notes.quality.csv"}, TNameCase{"a.csv.bak", "a.csv.bak.quality.csv"}}) {
+        EXPECT_EQ(QualitySummaryPath(QString::fromUtf8(c.Samples)), QString::fromUtf8(c.Summary)) << c.Samples;
+    }
+}
+
+// The row's fields by the header's names.
+QString Field(const QList<QStringList>& rows, const char* name) {
+    const qsizetype column = rows[0].indexOf(QString::fromLatin1(name));
+    EXPECT_GE(column, 0) << name;
+    return column >= 0 && column < rows[1].size() ? rows[1][column] : QStringLiteral("(missing)");
+}
+
+TEST(QualitySummary, WritesTheSettingsAndFiguresInPlainDecimals) {
+    lpt::TPlantSettings plant;
+    plant.Motion = lpt::TTargetMotion::Drift;
+    plant.DriftVoltsPerSecond = -0.00001;
+    plant.NoiseVolts = 0.0025;
+    plant.PulseMode = true;
+    plant.PulseMilliseconds = 300;
+    plant.Pin11 = lpt::TLineOverride::Low;
+    TQualityFigures figures;
+    figures.SpanSeconds = 12.5;
+    figures.Samples = 1250;
+    figures.MeanAbsError = 0.25;
+    figures.RmsError = 1e-7;  // rounds to nothing, never to "-0" or an exponent
+    figures.MaxAbsError = 2.55;
+    figures.InBandPercent = 100;
+    figures.HasLag = true;
+    figures.LagMs = 170;
+    const QList<QStringList> rows = csv_test::Rows(QualitySummaryCsv(TTrackingSettings{100, false}, plant, figures));
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows[0].size(), 32);
+    ASSERT_EQ(rows[1].size(), rows[0].size());
+    EXPECT_EQ(rows[0].front(), "tick_ms");
+    EXPECT_EQ(rows[0].back(), "tracking_lag_ms");
+    const std::pair<const char*, const char*> expected[] = {{"tick_ms", "100"},
+                                                            {"mode", "cont"},
+                                                            {"motion", "drift"},
+                                                            {"centre_V", "2.941176"},
+                                                            {"drift_V_per_s", "-0.00001"},
+                                                            {"sine_amplitude_V", ""},
+                                                            {"speed", "1"},
+                                                            {"seed", "1"},
+                                                            {"band_mV", "30"},
+                                                            {"noise_mV", "2.5"},
+                                                            {"pulse_ms", "300"},
+                                                            {"pulse_repeat_ms", ""},
+                                                            {"pin10_line", "sensor"},
+                                                            {"pin11_line", "low"},
+                                                            {"lag_ms", ""},
+                                                            {"delay_ms", ""},
+                                                            {"span_s", "12.5"},
+                                                            {"samples", "1250"},
+                                                            {"mean_abs_error_codes", "0.25"},
+                                                            {"rms_error_codes", "0"},
+                                                            {"max_abs_error_codes", "2.55"},
+                                                            {"max_abs_error_mV", "50"},
+                                                            {"in_band_percent", "100"},
+                                                            {"steps_per_s", "0"},
+                                                            {"tracking_lag_ms", "170"}};
+    for (const auto& [name, value] : expected) EXPECT_EQ(Field(rows, name), QString::fromLatin1(value)) << name;
+}
+
+TEST(QualitySummary, LeavesWhatIsNotKnownEmpty) {
+    // No tick and mode (a window without the main window's view), no
+    // samples, no lag.
+    const QList<QStringList> rows = csv_test::Rows(QualitySummaryCsv(std::nullopt, {}, {}));
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows[1].size(), rows[0].size());
+    for (const char* name : {"tick_ms", "mode", "mean_abs_error_codes", "in_band_percent", "tracking_lag_ms"}) {
+        EXPECT_EQ(Field(rows, name), QString()) << name;
+    }
+    EXPECT_EQ(Field(rows, "samples"), "0");
+    EXPECT_EQ(Field(rows, "motion"), "still");
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+// The run without a window (--run), as a user starts it: a separate process
+// with no display at all, its exit status, what it prints and the two files
+// it writes, read back strictly. The figures are worked out again from the
+// samples file and must agree with the figures' file.
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "program.h"
+#include "sample_csv_reader.h"
+
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// Only a guard against a hang: the longest run here takes five seconds of
+// real time.
+constexpr int RUN_GUARD_MS = 120'000;
+
+struct TRun {
+    int ExitStatus = -1;
+    QString Out;
+    QString Err;
+};
+
+// No display of any kind and no platform named: the run must choose its
+// own.
+TRun RunWithoutDisplay(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(PROGRAM), arguments);
+    TRun run;
+    if (!process.waitForFinished(RUN_GUARD_MS)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "the run did not end";
+        return run;
+    }
+    run.ExitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.Err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// The figures' file read strictly: this header, one row, every number a
+// plain decimal, the words among their own; empty only where the file's
+// rules allow it.
+const QStringList SUMMARY_HEADER = {"tick_ms",
+                                    "mode",
+                                    "motion",
+                                    "centre_V",
+                                    "drift_V_per_s",
+                                    "sine_amplitude_V",
+                                    "sine_period_s",
+                                    "walk_step_V",
+                                    "step_height_V",
+                                    "step_period_s",
+                                    "speed",
+                                    "seed",
+                                    "band_mV",
+                                    "noise_mV",
+                                    "pulse_ms",
+                                    "pulse_repeat_ms",
+                                    "pin10_line",
+                                    "pin11_line",
+                                    "lag_ms",
+                                    "delay_ms",
+                                    "span_s",
+                                    "samples",
+                                    "mean_abs_error_codes",
+                                    "rms_error_codes",
+                                    "max_abs_error_codes",
+                                    "mean_abs_error_mV",
+                                    "rms_error_mV",
+                                    "max_abs_error_mV",
+                                    "in_band_percent",
+                                    "steps_per_s",
+                                    "reversals_per_s",
+                                    "tracking_lag_ms"};
+
+std::map<QString, QString> ReadSummary(const QByteArray& csv) {
+    const QList<QStringList> rows = csv_test::Rows(csv);
+    std::map<QString, QString> fields;
+    EXPECT_EQ(rows.size(), 2);
+    if (rows.size() != 2) return fields;
+    EXPECT_EQ(rows[0], SUMMARY_HEADER);
+    EXPECT_EQ(rows[1].size(), SUMMARY_HEADER.size());
+    if (rows[0] != SUMMARY_HEADER || rows[1].size() != SUMMARY_HEADER.size()) return fields;
+    const QStringList words = {"mode", "motion", "pin10_line", "pin11_line"};
+    const QStringList mayBeEmpty = {"drift_V_per_s", "sine_amplitude_V", "sine_period_s",  "walk_step_V",
+                                    "step_height_V", "step_period_s",    "pulse_ms",       "pulse_repeat_ms",
+                                    "lag_ms",        "delay_ms",         "tracking_lag_ms"};
+    for (qsizetype i = 0; i < SUMMARY_HEADER.size(); ++i) {
+        const QString& name = SUMMARY_HEADER[i];
+        const QString& value = rows[1][i];
+        fields[name] = value;
+        if (words.contains(name)) continue;
+        if (value.isEmpty()) {
+            EXPECT_TRUE(mayBeEmpty.contains(name)) << name.toStdString() << " is empty";
+        } else {
+            EXPECT_TRUE(csv_test::Number(value).has_value()) << name.toStdString() << ": " << value.toStdString();
+        }
+    }
+    EXPECT_TRUE(fields["mode"] == "cont" || fields["mode"] == "pulse") << fields["mode"].toStdString();
+    return fields;
+}
+
+double Number(const std::map<QString, QString>& fields, const char* name) {
+    const auto value = csv_test::Number(fields.at(QString::fromLatin1(name)));
+    EXPECT_TRUE(value.has_value()) << name;
+    return value.value_or(NAN);
+}
+
+// The figures worked out again from a samples file, as the recorder takes
+// them: the loop every 10 ms of the plant's clock, at grid times
+// `gridPhase` plus whole periods, from the first sample's to the last's.
+// At a grid time the code is the one written before it (a write at that
+// very time comes after the plant's step there) and the target the one
+// drawn between the nearest rows; steps are the code's changes.
+struct TFigures {
+    std::size_t Samples = 0;
+    double MeanAbs = 0, Rms = 0, MaxAbs = 0, InBandPercent = 0;
+    int Steps = 0, Reversals = 0;
+};
+
+constexpr microseconds GRID = milliseconds(10);
+
+TFigures Recompute(const std::deque<TChartSample>& samples, microseconds gridPhase, double bandCodes) {
+    TFigures f;
+    if (samples.empty()) return f;
+    const microseconds first = samples.front().Time, last = samples.back().Time;
+    microseconds t = first - ((first - gridPhase) % GRID + GRID) % GRID;
+    std::size_t next = 0;  // the first sample at or after t
+    double sumAbs = 0, sumSquares = 0;
+    std::size_t inBand = 0;
+    for (; t <= last; t += GRID) {
+        while (next < samples.size() && samples[next].Time < t) ++next;
+        const TChartSample& before = next > 0 ? samples[next - 1] : samples.front();
+        double target = before.TargetVolts;
+        if (next > 0 && next < samples.size()) {
+            const TChartSample& after = samples[next];
+            const double share = double((t - before.Time).count()) /
+                                 double(std::max<std::int64_t>(1, (after.Time - before.Time).count()));
+            target += share * (after.TargetVolts - before.TargetVolts);
+        }
+        const double error = std::abs(before.Code - target * 255 / 5);
+        sumAbs += error;
+        sumSquares += error * error;
+        f.MaxAbs = std::max(f.MaxAbs, error);
+        inBand += error <= bandCodes / 2;
+        ++f.Samples;
+    }
+    f.MeanAbs = sumAbs / double(f.Samples);
+    f.Rms = std::sqrt(sumSquares / double(f.Samples));
+    f.InBandPercent = 100.0 * double(inBand) / double(f.Samples);
+    int direction = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const int step = samples[i].Code - samples[i - 1].Code;
+        if (step == 0) continue;
+        const int sign = step > 0 ? 1 : -1;
+        ++f.Steps;
+        f.Reversals += direction != 0 && sign != direction;
+        direction = sign;
+    }
+    return f;
+}
+
+const double BAND_CODES = 0.030 * 255 / 5;
+
+TEST(WindowlessRun, InRealTimeWritesTheSamplesAndTheFiguresThatAgreeWithThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("run.csv"));
+    const TRun run =
+        RunWithoutDisplay({"--simulate", "--tick", "10", "--mode", "cont", "--run", "5", "--report", path});
+    ASSERT_EQ(run.ExitStatus, EXIT_NORMAL) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("tick 10 ms, continuous tracking"))) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("Samples written: ") + path)) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("Figures written: ") + dir.filePath(QStringLiteral("run.quality.csv"))))
+        << run.Out.toStdString();
+
+    const std::deque<TChartSample> samples = csv_test::ParseCsv(ReadAll(path));
+    ASSERT_GT(samples.size(), 500u);
+    // The record covers the run: five seconds, give or take the event
+    // loop's turns at its ends.
+    const double covered = std::chrono::duration<double>(samples.back().Time - samples.front().Time).count();
+    EXPECT_NEAR(covered, 5.0, 0.25);
+    // A still target at code 150, reached and held.
+    EXPECT_EQ(samples.back().Code, 150);
+
+    const std::map<QString, QString> summary = ReadSummary(ReadAll(dir.filePath(QStringLiteral("run.quality.csv"))));
+    ASSERT_FALSE(summary.empty());
+    EXPECT_EQ(summary.at("tick_ms"), "10");
+    EXPECT_EQ(summary.at("mode"), "cont");
+    EXPECT_EQ(summary.at("motion"), "still");
+    EXPECT_EQ(summary.at("band_mV"), "30");
+    EXPECT_EQ(summary.at("pulse_ms"), "");
+    EXPECT_EQ(summary.at("tracking_lag_ms"), "") << "a still target has no lag";
+
+    // The grid's phase on the program's clock is not in the file: the plant
+    // steps every whole millisecond from its start, so it is one of ten.
+    // The file's figures must lie within what those ten give, to the
+    // file's rounding; steps and reversals are the same in all ten.
+    const double n = Number(summary, "samples");
+    const double span = Number(summary, "span_s");
+    EXPECT_NEAR(span, n * 0.01, 1e-6);
+    EXPECT_NEAR(span, covered, 0.05);
+    TFigures low, high;
+    for (int phase = 0; phase < 10; ++phase) {
+        const TFigures f = Recompute(samples, samples.front().Time + milliseconds(phase), BAND_CODES);
+        if (phase == 0) low = high = f;
+        low.Samples = std::min(low.Samples, f.Samples);
+        high.Samples = std::max(high.Samples, f.Samples);
+        low.MeanAbs = std::min(low.MeanAbs, f.MeanAbs);
+        high.MeanAbs = std::max(high.MeanAbs, f.MeanAbs);
+        low.Rms = std::min(low.Rms, f.Rms);
+        high.Rms = std::max(high.Rms, f.Rms);
+        low.MaxAbs = std::min(low.MaxAbs, f.MaxAbs);
+        high.MaxAbs = std::max(high.MaxAbs, f.MaxAbs);
+        low.InBandPercent = std::min(low.InBandPercent, f.InBandPercent);
+        high.InBandPercent = std::max(high.InBandPercent, f.InBandPercent);
+    }
+    const TFigures any = Recompute(samples, samples.front().Time, BAND_CODES);
+    const double rounding = 1e-3;
+    EXPECT_GE(n, double(low.Samples) - 1);
+    EXPECT_LE(n, double(high.Samples) + 1);
+    const auto within = [rounding](double value, double lowest, double highest, const char* name) {
+        EXPECT_GE(value, lowest - rounding) << name;
+        EXPECT_LE(value, highest + rounding) << name;
+    };
+    within(Number(summary, "mean_abs_error_codes"), low.MeanAbs, high.MeanAbs, "mean");
+    within(Number(summary, "rms_error_codes"), low.Rms, high.Rms, "rms");
+    within(Number(summary, "max_abs_error_codes"), low.MaxAbs, high.MaxAbs, "max");
+    within(Number(summary, "in_band_percent"), low.InBandPercent, high.InBandPercent, "in band");
+    EXPECT_NEAR(Number(summary, "max_abs_error_mV"), Number(summary, "max_abs_error_codes") * 5000 / 255, 2e-3);
+    EXPECT_NEAR(Number(summary, "steps_per_s"), any.Steps / span, 1e-4);
+    EXPECT_NEAR(Number(summary, "reversals_per_s"), any.Reversals / span, 1e-4);
+    EXPECT_GE(any.Steps, 22) << "0 to 129 at the first tick, then one code a tick to 150";
+}
+
+// A fast run: ten minutes of the plant's clock, with nothing to wait for;
+// the grid is known (the plant starts at the records' zero), so the figures
+// agree with the file's to its rounding.
+TEST(WindowlessRun, FastCoversTheWholeRunOnThePlantsClockAndRepeatsExactly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList options = {"--simulate", "--motion", "sine",  "--noise", "5",      "--tick",  "100",
+                                 "--mode",     "cont",     "--run", "600",     "--fast", "--report"};
+    const QString first = dir.filePath(QStringLiteral("first.csv"));
+    const QString second = dir.filePath(QStringLiteral("second.csv"));
+    const TRun run = RunWithoutDisplay(options + QStringList{first});
+    ASSERT_EQ(run.ExitStatus, EXIT_NORMAL) << run.Err.toStdString();
+    ASSERT_EQ(RunWithoutDisplay(options + QStringList{second}).ExitStatus, EXIT_NORMAL);
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("Ran 600.000 s of the loop (fast"))) << run.Out.toStdString();
+
+    const QByteArray samplesCsv = ReadAll(first);
+    const std::deque<TChartSample> samples = csv_test::ParseCsv(samplesCsv);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_LE(samples.front().Time, milliseconds(1));
+    EXPECT_EQ(samples.back().Time, std::chrono::seconds(600));
+
+    // The same options, the same run: everything but the wall clock's
+    // column, which tells when each run was started.
+    const auto withoutWallTime = [](const QByteArray& csv) {
+        QList<QStringList> rows = csv_test::Rows(csv);
+        for (QStringList& row : rows) row.removeAt(1);
+        return rows;
+    };
+    EXPECT_TRUE(withoutWallTime(samplesCsv) == withoutWallTime(ReadAll(second)));
+    const QByteArray summaryCsv = ReadAll(dir.filePath(QStringLiteral("first.quality.csv")));
+    EXPECT_EQ(summaryCsv, ReadAll(dir.filePath(QStringLiteral("second.quality.csv"))));
+
+    const std::map<QString, QString> summary = ReadSummary(summaryCsv);
+    ASSERT_FALSE(summary.empty());
+    EXPECT_EQ(summary.at("motion"), "sine");
+    EXPECT_EQ(summary.at("sine_amplitude_V"), "0.5");
+    EXPECT_EQ(summary.at("sine_period_s"), "30");
+    EXPECT_EQ(summary.at("noise_mV"), "5");
+    EXPECT_EQ(summary.at("tick_ms"), "100");
+    const TFigures f = Recompute(samples, microseconds(0), BAND_CODES);
+    EXPECT_EQ(Number(summary, "samples"), double(f.Samples));
+    const double span = Number(summary, "span_s");
+    EXPECT_NEAR(span, 600.0, 0.02);
+    // The file's target has six decimals of a volt, the code's error four.
+    EXPECT_NEAR(Number(summary, "mean_abs_error_codes"), f.MeanAbs, 2e-3);
+    EXPECT_NEAR(Number(summary, "rms_error_codes"), f.Rms, 2e-3);
+    EXPECT_NEAR(Number(summary, "max_abs_error_codes"), f.MaxAbs, 2e-3);
+    // A grid sample right at the band's edge may fall either side of it.
+    EXPECT_NEAR(Number(summary, "in_band_percent"), f.InBandPercent, 100.0 * 3 / double(f.Samples));
+    EXPECT_NEAR(Number(summary, "steps_per_s"), f.Steps / span, 1e-4);
+    EXPECT_NEAR(Number(summary, "reversals_per_s"), f.Reversals / span, 1e-4);
+    // A moving target has a lag: at a tick of 100 ms, some hundreds of ms.
+    const double lag = Number(summary, "tracking_lag_ms");
+    EXPECT_GT(lag, 0);
+    EXPECT_LT(lag, 2000);
+}
+
+TEST(WindowlessRun, AReportThatCannotBeWrittenIsNamedAndEndsWithStatusOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/run.csv"));
+    const TRun run = RunWithoutDisplay({"--simulate", "--run", "1", "--fast", "--report", path});
+    EXPECT_EQ(run.ExitStatus, EXIT_WRITE_FAILED);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Project1: cannot write ") + path + QStringLiteral(": ")))
+        << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Project1: cannot write ") +
+                                 dir.filePath(QStringLiteral("missing/run.quality.csv"))))
+        << run.Err.toStdString();
+    // The figures are printed all the same.
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("Tracking quality over "))) << run.Out.toStdString();
+}
+
+TEST(WindowlessRun, WithoutAReportPrintsTheFiguresOnly) {
+    const TRun run = RunWithoutDisplay({"--simulate", "--motion", "sine", "--tick", "100", "--run", "60", "--fast"});
+    ASSERT_EQ(run.ExitStatus, EXIT_NORMAL) << run.Err.toStdString();
+    for (const char* line : {"Ran 60.000 s of the loop (fast, on the plant's clock): tick 100 ms, continuous tracking.",
+                             "Tracking quality over ", "error (code - target), codes: mean ", "error, mV: mean ",
+                             "in the dead band: ", "steps: ", "tracking lag: "}) {
+        EXPECT_TRUE(run.Out.contains(QString::fromLatin1(line))) << line << " in\n" << run.Out.toStdString();
+    }
+    EXPECT_FALSE(run.Out.contains(QStringLiteral("written"))) << run.Out.toStdString();
+}
+
+}  // namespace
