@@ -448,6 +448,7 @@ void TSimWindow::BuildControls() {
     QGroupBox* sensors = BuildSensorGroup();
     QGroupBox* lines = BuildLinesGroup();
     QGroupBox* quality = BuildQualityGroup();
+    QGroupBox* step = BuildStepGroup();
     QHBoxLayout* chartRow = BuildChartRow();
     QGroupBox* chartSettings = BuildChartGroup();
 
@@ -457,6 +458,7 @@ void TSimWindow::BuildControls() {
     controls->addWidget(target);
     controls->addWidget(sensors);
     controls->addWidget(lines);
+    controls->addWidget(step);
     controls->addWidget(quality);
     controls->addWidget(chartSettings);
     controls->addStretch();
@@ -679,6 +681,7 @@ void TSimWindow::Refresh() {
     // The chart takes what was recorded since the last frame and is drawn
     // again only when it has moved by a pixel column.
     FChart->Advance(now.Time);
+    ShowStepFigures();
     if (++FFramesSinceFigures < FRAMES_PER_FIGURES) return;
     FFramesSinceFigures = 0;
     ShowFigures();
@@ -858,4 +861,133 @@ void TSimWindow::SetToolTips() {
     findChild<QToolButton*>(QStringLiteral("Pause"))
         ->setToolTip(TSimWindow::tr("Остановить график; на остановленном графике щелчок показывает время, цель, "
                                     "код и ошибку в этой точке"));
+}
+
+namespace {
+
+constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
+constexpr int DEFAULT_STEP_CODES = 10;
+constexpr int DEFAULT_SETTLE_HOLD_MS = 1000;
+constexpr int LONGEST_SETTLE_HOLD_MS = 60000;
+// The step's times are shown to the millisecond: the plant's grid.
+constexpr int STEP_TIME_DECIMALS = 3;
+
+double Milliseconds(std::chrono::microseconds time) { return std::chrono::duration<double, std::milli>(time).count(); }
+
+}  // namespace
+
+QGroupBox* TSimWindow::BuildStepGroup() {
+    FStepSize = new QSpinBox;
+    FStepSize->setObjectName(QStringLiteral("StepSize"));
+    FStepSize->setRange(1, lpt::TLptPlant::LARGEST_CODE);
+    FStepSize->setValue(DEFAULT_STEP_CODES);
+    FStepSize->setKeyboardTracking(false);
+    FStepUp = new QPushButton(TSimWindow::tr("Скачок вверх"));
+    FStepUp->setObjectName(QStringLiteral("StepUp"));
+    FStepDown = new QPushButton(TSimWindow::tr("Скачок вниз"));
+    FStepDown->setObjectName(QStringLiteral("StepDown"));
+    FSettleHold = new QSpinBox;
+    FSettleHold->setObjectName(QStringLiteral("SettleHold"));
+    FSettleHold->setRange(0, LONGEST_SETTLE_HOLD_MS);
+    FSettleHold->setValue(DEFAULT_SETTLE_HOLD_MS);
+    FSettleHold->setSingleStep(100);
+    FSettleHold->setSuffix(TSimWindow::tr(" мс"));
+    FSettleHold->setKeyboardTracking(false);
+    FRamp = new QPushButton(TSimWindow::tr("Разгон"));
+    FRamp->setObjectName(QStringLiteral("Ramp"));
+    FStepFigures = new QLabel;
+    FStepFigures->setObjectName(QStringLiteral("StepFigures"));
+    FStepFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Wrapped to the settings column's width, as the quality figures are.
+    FStepFigures->setWordWrap(true);
+
+    auto* group = new QGroupBox(TSimWindow::tr("Скачок"));
+    auto* form = new QFormLayout(group);
+    form->addRow(TSimWindow::tr("Величина, коды"), FStepSize);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(FStepUp);
+    buttons->addWidget(FStepDown);
+    form->addRow(buttons);
+    form->addRow(TSimWindow::tr("Выдержка"), FSettleHold);
+    form->addRow(FRamp);
+    form->addRow(FStepFigures);
+
+    // Set here rather than with the other controls' tooltips: the group is
+    // whole in itself.
+    FStepSize->setToolTip(
+        TSimWindow::tr("На сколько кодов скачок переносит цель (1…255; один код — 5/255 В, около 19,6 мВ)"));
+    FStepUp->setToolTip(
+        TSimWindow::tr("Сразу поднять цель на заданное число кодов от того места, где она сейчас, и оставить её "
+                       "в покое; с этого мгновения измеряется ответ слежения"));
+    FStepDown->setToolTip(
+        TSimWindow::tr("Сразу опустить цель на заданное число кодов от того места, где она сейчас, и оставить её "
+                       "в покое; с этого мгновения измеряется ответ слежения"));
+    FSettleHold->setToolTip(
+        TSimWindow::tr("Сколько мс (0…60000) код должен непрерывно пробыть в зоне, чтобы счесть его установившимся; "
+                       "выход из зоны раньше начинает отсчёт заново"));
+    FRamp->setToolTip(
+        TSimWindow::tr("Пустить цель дрейфом от того места, где она сейчас, со скоростью из поля «Дрейф»: видно, что "
+                       "слежение шагом в один код за такт догоняет цель не быстрее 1/такт кодов в секунду"));
+    FStepFigures->setToolTip(TSimWindow::tr(
+        "Ответ на последний скачок, в секундах от него: «до зоны» — когда код впервые оказался в мёртвой зоне "
+        "вокруг цели; «установление» — последний вход в зону, после которого код пробыл в ней всю выдержку; "
+        "перерегулирование — насколько код ушёл дальше первого кода в зоне в сторону скачка. "
+        "«—»: ещё не известно"));
+
+    connect(FStepUp, &QPushButton::clicked, this, [this] { MakeStep(+1); });
+    connect(FStepDown, &QPushButton::clicked, this, [this] { MakeStep(-1); });
+    connect(FRamp, &QPushButton::clicked, this, &TSimWindow::StartRamp);
+    FRecorder.OnSample([this](const lpt::TPlantSample& sample) { TakeStepSample(sample); });
+    // "—" for every figure until the first step.
+    ShowStepFigures();
+    return group;
+}
+
+void TSimWindow::MakeStep(int direction) {
+    // The plant caught up first: its samples up to now still belong to the
+    // target before the step, and the measurement starts from now.
+    const lpt::TPlantSample now = FPlant.Now();
+    lpt::TPlantSettings s = FPlant.Settings();
+    s.Motion = TTargetMotion::Still;
+    s.CentreVolts = std::clamp(now.TargetVolts + direction * FStepSize->value() / CODES_PER_VOLT, 0.0,
+                               lpt::TLptPlant::FULL_SCALE_VOLTS);
+    FStep.Start(Milliseconds(now.Time), direction, s.DeadBandVolts * CODES_PER_VOLT, FSettleHold->value());
+    // The plant's sample of the new target at this moment is the
+    // measurement's first.
+    FPlant.SetSettings(s);
+    ShowSettings(FPlant.Settings());
+    ShowStepFigures();
+}
+
+void TSimWindow::StartRamp() {
+    const lpt::TPlantSample now = FPlant.Now();
+    lpt::TPlantSettings s = FPlant.Settings();
+    s.Motion = TTargetMotion::Drift;
+    // The plant restarts a drift from its centre.
+    s.CentreVolts = now.TargetVolts;
+    // A moving target never settles: a step still measured ends here, and
+    // the figures of one that has settled stay.
+    if (!FStep.Settled()) FStep.Stop();
+    FPlant.SetSettings(s);
+    ShowSettings(FPlant.Settings());
+    ShowStepFigures();
+}
+
+void TSimWindow::TakeStepSample(const lpt::TPlantSample& sample) {
+    FStep.Feed(Milliseconds(sample.Time), sample.Code, sample.TargetVolts * CODES_PER_VOLT);
+}
+
+void TSimWindow::ShowStepFigures() {
+    const TStepFigures& f = FStep.Figures();
+    if (FShownStepFigures == f) return;
+    FShownStepFigures = f;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString unknown = QStringLiteral("—");
+    const auto seconds = [&](const std::optional<double>& ms) {
+        return ms ? TSimWindow::tr("%1 с").arg(locale.toString(*ms / 1000, 'f', STEP_TIME_DECIMALS)) : unknown;
+    };
+    const QString overshoot = f.OvershootCodes ? locale.toString(*f.OvershootCodes, 'f', 0) : unknown;
+    FStepFigures->setText(TSimWindow::tr("до зоны %1 · установление %2 · перерегулирование, коды: %3")
+                              .arg(seconds(f.ReachMs), seconds(f.SettleMs), overshoot));
 }

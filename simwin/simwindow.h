@@ -16,12 +16,14 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "plant.h"
 #include "samplerecord.h"
 #include "timebase.h"
 #include "looprecorder.h"
 #include "qualitysummary.h"
+#include "stepresponse.h"
 
 class QCheckBox;
 class QComboBox;
@@ -184,4 +186,22 @@ private:
     QLabel* FSaveStatus = nullptr;
 
     TStripChart* FChart = nullptr;
+
+    // Step experiments ("Скачок"): a step of the target, measured from the
+    // plant's samples, or a one-way drift from where the target is.
+    QGroupBox* BuildStepGroup();
+    void MakeStep(int direction);
+    void StartRamp();
+    // The step's figures, set on the label only when they changed.
+    void ShowStepFigures();
+    void TakeStepSample(const lpt::TPlantSample& sample);
+    TStepResponse FStep;
+    // What the label shows now; none before the first frame.
+    std::optional<TStepFigures> FShownStepFigures;
+    QSpinBox* FStepSize = nullptr;
+    QPushButton* FStepUp = nullptr;
+    QPushButton* FStepDown = nullptr;
+    QSpinBox* FSettleHold = nullptr;
+    QPushButton* FRamp = nullptr;
+    QLabel* FStepFigures = nullptr;
 };

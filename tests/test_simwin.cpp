@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -681,6 +682,99 @@ TEST_F(SimWindow, ShowsTheSettingsThePlantStartedWith) {
     EXPECT_EQ(Find<QComboBox>("Motion")->currentText(), QStringLiteral("синус"));
     EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>("DeadBand")->value(), 30);
     EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>("Speed")->value(), 1);
+}
+
+// "Скачок вверх" and "Скачок вниз" move the target at once by the step's
+// codes from where it is now, even from the middle of a sine, and leave it
+// still; the boxes show the plant's new settings. The full scale bounds it.
+TEST_F(SimWindow, AStepMovesTheTargetFromWhereItIsAndStopsIt) {
+    Run(2s);
+    constexpr double CODE_VOLTS = lpt::TLptPlant::FULL_SCALE_VOLTS / lpt::TLptPlant::LARGEST_CODE;
+    struct TCase {
+        const char* Button;
+        int Codes;
+    };
+    for (const TCase& c : {TCase{"StepUp", 20}, TCase{"StepDown", 7}, TCase{"StepUp", 1}}) {
+        const double before = Plant->Now().TargetVolts;
+        Find<QSpinBox>("StepSize")->setValue(c.Codes);
+        Find<QPushButton>(c.Button)->click();
+        const double expected = before + (c.Button == std::string("StepUp") ? 1 : -1) * c.Codes * CODE_VOLTS;
+        EXPECT_EQ(Plant->Settings().Motion, lpt::TTargetMotion::Still) << c.Button;
+        EXPECT_NEAR(Plant->Settings().CentreVolts, expected, 1e-9) << c.Button;
+        Clock.Advance(500ms);
+        EXPECT_NEAR(Plant->Now().TargetVolts, expected, 1e-9) << c.Button;
+        EXPECT_EQ(Find<QComboBox>("Motion")->currentText(), QStringLiteral("покой")) << c.Button;
+        EXPECT_NEAR(Find<QDoubleSpinBox>("Centre")->value(), expected, 1e-6) << c.Button;
+    }
+    Plant->SetTarget(250);
+    Find<QSpinBox>("StepSize")->setValue(20);
+    Find<QPushButton>("StepUp")->click();
+    EXPECT_EQ(Plant->Settings().CentreVolts, lpt::TLptPlant::FULL_SCALE_VOLTS);
+}
+
+// The figures of a step as a loop of one code per 100 ms answers it: in
+// the band after five codes, settled once it has stayed there for the hold
+// ("Выдержка"), no overshoot.
+TEST_F(SimWindow, ShowsTheStepFiguresOnceKnown) {
+    Plant->SetTarget(150);
+    Write(150);
+    Run(1s);
+    auto* figures = Find<QLabel>("StepFigures");
+    ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(figures->text(), QStringLiteral("до зоны — · установление — · перерегулирование, коды: —"));
+    Find<QSpinBox>("StepSize")->setValue(5);
+    Find<QSpinBox>("SettleHold")->setValue(300);
+    Find<QPushButton>("StepUp")->click();
+    for (int code = 151; code <= 155; ++code) {
+        Clock.Advance(100ms);
+        Write(static_cast<std::uint8_t>(code));
+        Window->Refresh();
+    }
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString reached = locale.toString(0.5, 'f', 3);
+    EXPECT_EQ(figures->text(),
+              QStringLiteral("до зоны %1 с · установление — · перерегулирование, коды: 0").arg(reached));
+    Clock.Advance(299ms);
+    Window->Refresh();
+    EXPECT_EQ(figures->text(),
+              QStringLiteral("до зоны %1 с · установление — · перерегулирование, коды: 0").arg(reached));
+    Clock.Advance(1ms);
+    Window->Refresh();
+    EXPECT_EQ(figures->text(),
+              QStringLiteral("до зоны %1 с · установление %1 с · перерегулирование, коды: 0").arg(reached));
+
+    // A new step starts the figures afresh.
+    Find<QPushButton>("StepDown")->click();
+    Window->Refresh();
+    EXPECT_EQ(figures->text(), QStringLiteral("до зоны — · установление — · перерегулирование, коды: —"));
+}
+
+// "Разгон" starts a drift from where the target is now at the drift box's
+// speed, not from the old centre. A step not yet settled is measured no
+// more: a moving target has no settle.
+TEST_F(SimWindow, ARampDriftsFromWhereTheTargetIs) {
+    Run(3s);
+    Find<QDoubleSpinBox>("Drift")->setValue(0.1);
+    const double from = Plant->Now().TargetVolts;
+    ASSERT_GT(std::abs(from - Plant->Settings().CentreVolts), 0.1);
+    // The code sits in the band after a step of one code down.
+    Write(static_cast<std::uint8_t>(
+        std::lround(from * lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS) - 1));
+    Find<QSpinBox>("StepSize")->setValue(1);
+    Find<QPushButton>("StepDown")->click();
+    Window->Refresh();
+    auto* figures = Find<QLabel>("StepFigures");
+    ASSERT_TRUE(figures->text().startsWith(QStringLiteral("до зоны 0"))) << figures->text().toStdString();
+    Find<QPushButton>("Ramp")->click();
+    Window->Refresh();
+    EXPECT_EQ(figures->text(), QStringLiteral("до зоны — · установление — · перерегулирование, коды: —"));
+    EXPECT_EQ(Plant->Settings().Motion, lpt::TTargetMotion::Drift);
+    EXPECT_EQ(Find<QComboBox>("Motion")->currentText(), QStringLiteral("дрейф"));
+    const double rampFrom = from - 1 * lpt::TLptPlant::FULL_SCALE_VOLTS / lpt::TLptPlant::LARGEST_CODE;
+    EXPECT_NEAR(Plant->Settings().CentreVolts, rampFrom, 1e-9);
+    Clock.Advance(2s);
+    EXPECT_NEAR(Plant->Now().TargetVolts, rampFrom + 0.2, 1e-9);
 }
 
 TEST_F(SimWindow, OpensBesideTheMainWindowAndLeavesItInCharge) {

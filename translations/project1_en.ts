@@ -754,6 +754,58 @@ lag %11</translation>
         <source>Записано строк: %1, файл %2, показатели: %3</source>
         <translation>Rows written: %1, file %2, figures: %3</translation>
     </message>
+    <message>
+        <source>Скачок вверх</source>
+        <translation>Step up</translation>
+    </message>
+    <message>
+        <source>Скачок вниз</source>
+        <translation>Step down</translation>
+    </message>
+    <message>
+        <source>Разгон</source>
+        <translation>Ramp</translation>
+    </message>
+    <message>
+        <source>Скачок</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Величина, коды</source>
+        <translation>Size, codes</translation>
+    </message>
+    <message>
+        <source>Выдержка</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>На сколько кодов скачок переносит цель (1…255; один код — 5/255 В, около 19,6 мВ)</source>
+        <translation>How many codes a step moves the target (1…255; one code is 5/255 V, about 19.6 mV)</translation>
+    </message>
+    <message>
+        <source>Сразу поднять цель на заданное число кодов от того места, где она сейчас, и оставить её в покое; с этого мгновения измеряется ответ слежения</source>
+        <translation>Raise the target at once by the given number of codes from where it is now and leave it still; the tracking's response is measured from this moment</translation>
+    </message>
+    <message>
+        <source>Сразу опустить цель на заданное число кодов от того места, где она сейчас, и оставить её в покое; с этого мгновения измеряется ответ слежения</source>
+        <translation>Lower the target at once by the given number of codes from where it is now and leave it still; the tracking's response is measured from this moment</translation>
+    </message>
+    <message>
+        <source>Сколько мс (0…60000) код должен непрерывно пробыть в зоне, чтобы счесть его установившимся; выход из зоны раньше начинает отсчёт заново</source>
+        <translation>How many ms (0…60000) the code must stay in the band without a break to count as settled; leaving the band sooner starts the count again</translation>
+    </message>
+    <message>
+        <source>Пустить цель дрейфом от того места, где она сейчас, со скоростью из поля «Дрейф»: видно, что слежение шагом в один код за такт догоняет цель не быстрее 1/такт кодов в секунду</source>
+        <translation>Set the target drifting from where it is now at the rate in the “Drift” box: one code per tick catches up with it no faster than 1/tick codes per second</translation>
+    </message>
+    <message>
+        <source>Ответ на последний скачок, в секундах от него: «до зоны» — когда код впервые оказался в мёртвой зоне вокруг цели; «установление» — последний вход в зону, после которого код пробыл в ней всю выдержку; перерегулирование — насколько код ушёл дальше первого кода в зоне в сторону скачка. «—»: ещё не известно</source>
+        <translation>The response to the last step, in seconds from it: “to band”, when the code first came into the dead band around the target; “settled”, the last entry into the band after which the code stayed there for the whole hold; overshoot, how far the code went past the first code in the band in the step's direction. “—”: not known yet</translation>
+    </message>
+    <message>
+        <source>до зоны %1 · установление %2 · перерегулирование, коды: %3</source>
+        <translation>to band %1 · settled %2 · overshoot, codes: %3</translation>
+    </message>
 </context>
 <context>
     <name>TStripChart</name>
