@@ -85,7 +85,7 @@ TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantS
     : FSimulator(simulator), FBase(base), FSettings(Sanitized(settings)), FClock(std::move(clock)), FStart(FClock()) {
     FCode = FSimulator.Peek(static_cast<std::uint16_t>(FBase + LPT_DATA));
     // The DAC has stood at its code for ever: the quantity has settled there.
-    FCodes.assign(LONGEST_DELAY_STEPS + 1, FCode);
+    FCodes.assign(LONGEST_DELAY_STEPS + 2, FCode);
     FQuantity = CodeVolts(FCode);
     TakeDynamics();
     RestartMotion();
@@ -124,7 +124,12 @@ void TLptPlant::SetSettings(const TPlantSettings& settings) {
     if (restart) RestartMotion();
     // The quantity goes on from where it is under the new lag and delay.
     TakeDynamics();
-    if (Immediate()) FQuantity = CodeVolts(FCode);
+    if (Immediate()) {
+        FQuantity = CodeVolts(FCode);
+    } else if (FLagFactor == 1) {
+        // A delay alone: the code of that long ago at once.
+        FQuantity = Delayed(FStepNumber);
+    }
     const microseconds now = FClock() - FStart;
     Compare(now);
     Notify(now);
@@ -179,12 +184,22 @@ void TLptPlant::TakeDynamics() {
     FLagFactor = lag > 0 ? -std::expm1(-Milliseconds(GRID_STEP) / lag) : 1;
 }
 
+double TLptPlant::Delayed(std::uint64_t step) const {
+    const std::uint64_t size = FCodes.size();
+    return CodeVolts(FCodes[(step + size - static_cast<std::uint64_t>(FDelaySteps)) % size]);
+}
+
 void TLptPlant::MoveQuantity() {
-    const std::size_t size = FCodes.size();
-    FCodes[FStepNumber % size] = FCode;
-    const double input = CodeVolts(FCodes[(FStepNumber + size - static_cast<std::size_t>(FDelaySteps)) % size]);
-    // Without a lag the quantity is its input exactly, not to a rounding.
-    FQuantity = FLagFactor == 1 ? input : FQuantity + (input - FQuantity) * FLagFactor;
+    FCodes[FStepNumber % FCodes.size()] = FCode;
+    if (FLagFactor == 1) {
+        // Without a lag the quantity is the delayed voltage exactly, not to a
+        // rounding.
+        FQuantity = Delayed(FStepNumber);
+    } else {
+        // The lag's input held since the last grid step: the delayed voltage
+        // as it was then.
+        FQuantity += (Delayed(FStepNumber - 1) - FQuantity) * FLagFactor;
+    }
 }
 
 void TLptPlant::RestartMotion() {

@@ -195,6 +195,8 @@ private:
     void MoveTarget(double seconds);
     void TakeDynamics();
     void MoveQuantity();
+    // The DAC's voltage a delay before grid step `step`.
+    double Delayed(std::uint64_t step) const;
     bool Immediate() const { return FDelaySteps == 0 && FLagFactor == 1; }
     void Compare(std::chrono::microseconds at);
     std::uint8_t Status() const;
@@ -222,11 +224,12 @@ private:
     double FWalkWait = 0;
     std::uint64_t FWalkSteps = 0;
 
-    // The dynamics: the codes of the last LONGEST_DELAY_STEPS grid steps and
-    // the present one, the code of step n at n % its size (the code at the
-    // step's moment, a write at that very moment included); the delay in
-    // grid steps; the share of the gap to its input that the quantity
-    // covers in one grid step (1: no lag).
+    // The dynamics: the codes of the grid steps back to the longest delay
+    // and one more (the lag takes its input as it was a step before), the
+    // code of step n at n % its size (the code at the step's moment, a write
+    // at that very moment included); the delay in grid steps; the share of
+    // the gap to its input that the quantity covers in one grid step (1: no
+    // lag).
     std::vector<std::uint8_t> FCodes;
     int FDelaySteps = 0;
     double FLagFactor = 1;
