@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <tuple>
 
 namespace {
 
@@ -13,6 +14,8 @@ const QString NOISE = QStringLiteral("noise");
 const QString SEED = QStringLiteral("seed");
 const QString PULSE = QStringLiteral("pulse");
 const QString PULSE_REPEAT = QStringLiteral("pulse-repeat");
+const QString LAG = QStringLiteral("lag");
+const QString DELAY = QStringLiteral("delay");
 
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
 constexpr lpt::TPlantSettingRanges R = lpt::PLANT_SETTING_RANGES;
@@ -23,6 +26,8 @@ static_assert(R.DeadBandVolts.Low == R.NoiseVolts.Low && R.DeadBandVolts.High ==
 constexpr double WIDEST_MILLIVOLTS = R.DeadBandVolts.High * MILLIVOLTS_PER_VOLT;
 constexpr int LONGEST_PULSE_MS = static_cast<int>(R.PulseMilliseconds.High);
 static_assert(R.PulseRepeatMilliseconds.High == R.PulseMilliseconds.High);
+// The lag and the delay share their range too.
+static_assert(R.LagMilliseconds.Low == R.DelayMilliseconds.Low && R.LagMilliseconds.High == R.DelayMilliseconds.High);
 // A range of the table as ParseNumber takes it.
 struct TBounds {
     double Low, High;
@@ -118,8 +123,18 @@ QStringList AddPlantOptions(QCommandLineParser& parser) {
                         "quantity stays outside the band, 1..%1 ms (default: off, one pulse per departure).")
              .arg(LONGEST_PULSE_MS),
          QStringLiteral("ms")},
+        {LAG,
+         QStringLiteral("Simulated plant's lag between the DAC and the measured quantity: the time constant of a "
+                        "first-order lag, %1..%2 ms (default: %3, none).")
+             .arg(Shown(R.LagMilliseconds.Low), Shown(R.LagMilliseconds.High), Shown(d.LagMilliseconds)),
+         QStringLiteral("ms")},
+        {DELAY,
+         QStringLiteral("Simulated plant's transport delay between the DAC and the measured quantity, before the lag, "
+                        "%1..%2 ms, taken to the nearest whole ms (default: %3, none).")
+             .arg(Shown(R.DelayMilliseconds.Low), Shown(R.DelayMilliseconds.High), Shown(d.DelayMilliseconds)),
+         QStringLiteral("ms")},
     });
-    return {MOTION, TARGET, SPEED, BAND, NOISE, SEED, PULSE, PULSE_REPEAT};
+    return {MOTION, TARGET, SPEED, BAND, NOISE, SEED, PULSE, PULSE_REPEAT, LAG, DELAY};
 }
 
 lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, QString* error) {
@@ -174,6 +189,12 @@ lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, Q
         }
         if (!s.PulseMode) return fail(PULSE_REPEAT, QStringLiteral("repeats the pulses of --pulse; give that too"));
         s.PulseRepeatMilliseconds = ms;
+    }
+    for (const auto& [option, ms, range] :
+         {std::tuple{LAG, &s.LagMilliseconds, R.LagMilliseconds}, {DELAY, &s.DelayMilliseconds, R.DelayMilliseconds}}) {
+        if (parser.isSet(option) && !ParseNumber(parser.value(option), range.Low, range.High, *ms)) {
+            return fail(option, QStringLiteral("milliseconds from %1 to %2").arg(range.Low).arg(range.High));
+        }
     }
     return s;
 }

@@ -10,6 +10,9 @@
 //   --pulse MS      pulse mode, each departure shown for MS milliseconds
 //   --pulse-repeat MS  with --pulse: the pulse repeats every MS milliseconds
 //                   while the quantity stays outside the band
+//   --lag MS        a first-order lag of this time constant between the DAC
+//                   and the measured quantity
+//   --delay MS      a transport delay there, before the lag
 #pragma once
 
 #include <QString>

@@ -38,6 +38,7 @@ double Uniform(std::uint64_t seed, std::uint64_t stream, std::uint64_t index) {
 }
 
 double Seconds(microseconds time) { return std::chrono::duration<double>(time).count(); }
+double Milliseconds(microseconds time) { return std::chrono::duration<double, std::milli>(time).count(); }
 
 double ClampVolts(double volts) { return std::clamp(volts, 0.0, TLptPlant::FULL_SCALE_VOLTS); }
 
@@ -53,6 +54,9 @@ TPlantSettings Sanitized(TPlantSettings s) {
     s.NoiseVolts = std::max(s.NoiseVolts, R.NoiseVolts.Low);
     s.PulseMilliseconds = std::max(s.PulseMilliseconds, static_cast<int>(R.PulseMilliseconds.Low));
     s.PulseRepeatMilliseconds = std::max(s.PulseRepeatMilliseconds, static_cast<int>(R.PulseRepeatMilliseconds.Low));
+    s.LagMilliseconds = std::max(s.LagMilliseconds, R.LagMilliseconds.Low);
+    // No codes older than the longest delay are kept.
+    s.DelayMilliseconds = std::clamp(s.DelayMilliseconds, R.DelayMilliseconds.Low, R.DelayMilliseconds.High);
     return s;
 }
 
@@ -80,6 +84,10 @@ TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, std::uint8_t 
 TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantSettings& settings, TPlantClock clock)
     : FSimulator(simulator), FBase(base), FSettings(Sanitized(settings)), FClock(std::move(clock)), FStart(FClock()) {
     FCode = FSimulator.Peek(static_cast<std::uint16_t>(FBase + LPT_DATA));
+    // The DAC has stood at its code for ever: the quantity has settled there.
+    FCodes.assign(LONGEST_DELAY_STEPS + 2, FCode);
+    FQuantity = CodeVolts(FCode);
+    TakeDynamics();
     RestartMotion();
     Compare(microseconds{0});
     FNextStep = GRID_STEP;
@@ -89,6 +97,11 @@ TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantS
         CatchUp();
         FCode = value;
         const microseconds now = FClock() - FStart;
+        // A write at a grid step's very moment is that step's code: the
+        // delay then counts from the write itself. One between two steps
+        // counts from the next.
+        if (now == FNextStep - GRID_STEP) FCodes[FStepNumber % FCodes.size()] = value;
+        if (Immediate()) FQuantity = CodeVolts(FCode);
         Compare(now);
         Notify(now);
     });
@@ -109,6 +122,14 @@ void TLptPlant::SetSettings(const TPlantSettings& settings) {
     const bool restart = sane.Motion != FSettings.Motion || sane.CentreVolts != FSettings.CentreVolts;
     FSettings = sane;
     if (restart) RestartMotion();
+    // The quantity goes on from where it is under the new lag and delay.
+    TakeDynamics();
+    if (Immediate()) {
+        FQuantity = CodeVolts(FCode);
+    } else if (FLagFactor == 1) {
+        // A delay alone: the code of that long ago at once.
+        FQuantity = Delayed(FStepNumber);
+    }
     const microseconds now = FClock() - FStart;
     Compare(now);
     Notify(now);
@@ -123,7 +144,7 @@ void TLptPlant::SetTarget(std::uint8_t target) {
 
 TPlantSample TLptPlant::Now() {
     CatchUp();
-    return {FClock() - FStart, FTarget, FCode, Status(), Place()};
+    return {FClock() - FStart, FTarget, FCode, Status(), Place(), FQuantity};
 }
 
 void TLptPlant::OnSample(std::function<void(const TPlantSample&)> observer) { FObserver = std::move(observer); }
@@ -136,6 +157,10 @@ void TLptPlant::CatchUp() {
         MoveTarget(Seconds(GRID_STEP * skipped) * FSettings.Speed);
         FNextStep += GRID_STEP * skipped;
         FStepNumber += static_cast<std::uint64_t>(skipped);
+        // The code has stood all that time, longer than the longest delay:
+        // the quantity is taken to have settled at it.
+        std::fill(FCodes.begin(), FCodes.end(), FCode);
+        FQuantity = CodeVolts(FCode);
     }
     while (FNextStep <= now) {
         Step(FNextStep);
@@ -146,8 +171,35 @@ void TLptPlant::CatchUp() {
 void TLptPlant::Step(microseconds at) {
     ++FStepNumber;
     MoveTarget(Seconds(GRID_STEP) * FSettings.Speed);
+    MoveQuantity();
     Compare(at);
     Notify(at);
+}
+
+void TLptPlant::TakeDynamics() {
+    FDelaySteps = static_cast<int>(std::lround(FSettings.DelayMilliseconds / Milliseconds(GRID_STEP)));
+    // The lag's exact step response sampled on the grid: over one grid step
+    // the quantity covers 1 - exp(-step / lag) of the gap to its input.
+    const double lag = FSettings.LagMilliseconds;
+    FLagFactor = lag > 0 ? -std::expm1(-Milliseconds(GRID_STEP) / lag) : 1;
+}
+
+double TLptPlant::Delayed(std::uint64_t step) const {
+    const std::uint64_t size = FCodes.size();
+    return CodeVolts(FCodes[(step + size - static_cast<std::uint64_t>(FDelaySteps)) % size]);
+}
+
+void TLptPlant::MoveQuantity() {
+    FCodes[FStepNumber % FCodes.size()] = FCode;
+    if (FLagFactor == 1) {
+        // Without a lag the quantity is the delayed voltage exactly, not to a
+        // rounding.
+        FQuantity = Delayed(FStepNumber);
+    } else {
+        // The lag's input held since the last grid step: the delayed voltage
+        // as it was then.
+        FQuantity += (Delayed(FStepNumber - 1) - FQuantity) * FLagFactor;
+    }
 }
 
 void TLptPlant::RestartMotion() {
@@ -202,7 +254,7 @@ double TLptPlant::Noise(std::uint64_t step) const {
 }
 
 void TLptPlant::Compare(microseconds at) {
-    const double error = CodeVolts(FCode) + Noise(FStepNumber) - FTarget;
+    const double error = FQuantity + Noise(FStepNumber) - FTarget;
     const double half = FSettings.DeadBandVolts / 2;
     const TComparison now = error < -half  ? TComparison::Below
                             : error > half ? TComparison::Above
@@ -234,13 +286,13 @@ std::uint8_t TLptPlant::Status() const {
 }
 
 TBandPlace TLptPlant::Place() const {
-    const double error = CodeVolts(FCode) - FTarget;
+    const double error = FQuantity - FTarget;
     const double half = FSettings.DeadBandVolts / 2;
     return error < -half ? TBandPlace::Below : error > half ? TBandPlace::Above : TBandPlace::Inside;
 }
 
 void TLptPlant::Notify(microseconds at) {
-    if (FObserver) FObserver({at, FTarget, FCode, Status(), Place()});
+    if (FObserver) FObserver({at, FTarget, FCode, Status(), Place(), FQuantity});
 }
 
 }  // namespace lpt

@@ -3,11 +3,16 @@
 //
 // The DAC turns the output code 0..255 into 0..5 V. A target quantity moves
 // by itself (still, drifting, a sine, a random walk or a square wave); the
-// comparators report where the DAC's voltage lies against a dead band around
-// the target. The status byte is made by SensorStatus() (lptio.h): "Pin10"
+// comparators report where the measured quantity lies against a dead band
+// around the target. The status byte is made by SensorStatus() (lptio.h): "Pin10"
 // low below the band (step up), "Pin11" low above it (step down), both high
 // inside it (in step). Overrides can force either line, which gives the
 // fourth state too: both lines low.
+//
+// Between the DAC and the measured quantity the plant may have dynamics: a
+// transport delay, then a first-order lag. Without either the quantity is
+// the DAC's voltage at every moment; with them it moves on the grid below,
+// and the comparators watch the quantity, not the DAC.
 //
 // The plant runs on a grid of 1 ms of its clock. Nothing runs it but the
 // port: a status read or a code write first catches the plant up, grid step
@@ -18,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "lptio.h"
 #include "simulator.h"
@@ -70,6 +76,15 @@ struct TPlantSettings {
     int PulseRepeatMilliseconds = 0;
     TLineOverride Pin10 = TLineOverride::None;
     TLineOverride Pin11 = TLineOverride::None;
+    // The time constant of a first-order lag between the DAC and the
+    // quantity: after a code step the quantity covers 63.2 % of the step in
+    // this time, 99.3 % in five times it. 0: no lag.
+    double LagMilliseconds = 0;
+    // A transport delay before the lag: the quantity follows the DAC's
+    // voltage of this long ago. Taken in whole grid steps (1 ms), rounded to
+    // the nearest (half a step up). A change reads the codes of that long
+    // ago, which the plant keeps for the longest delay. 0: no delay.
+    double DelayMilliseconds = 0;
 };
 
 // The range of one setting, in the unit of its field in TPlantSettings.
@@ -84,7 +99,9 @@ struct TSettingRange {
 // could follow; a period below the shortest would stop the motion's
 // arithmetic. The plant brings a setting below its low up to it (the
 // amplitude and heights may exceed their highs there: the target is then
-// clipped at 0 and 5 V); the command line and the boxes keep to both ends.
+// clipped at 0 and 5 V; a lag may be longer, but a delay no longer, since
+// no older codes are kept); the command line and the boxes keep to both
+// ends.
 struct TPlantSettingRanges {
     TSettingRange CentreVolts{0, 5, "V"};
     TSettingRange DriftVoltsPerSecond{-100, 100, "V/s"};
@@ -100,10 +117,12 @@ struct TPlantSettingRanges {
     // 0: no repeat; the command line gives that by leaving the option out.
     TSettingRange PulseMilliseconds{1, 60000, "ms"};
     TSettingRange PulseRepeatMilliseconds{0, 60000, "ms"};
+    TSettingRange LagMilliseconds{0, 60000, "ms"};
+    TSettingRange DelayMilliseconds{0, 60000, "ms"};
 };
 inline constexpr TPlantSettingRanges PLANT_SETTING_RANGES{};
 
-// Where the DAC's voltage lies against the band around the target, without
+// Where the quantity lies against the band around the target, without
 // the sensors' noise, pulses or forced lines: what the lines ought to say.
 enum class TBandPlace { Below, Inside, Above };
 
@@ -114,6 +133,9 @@ struct TPlantSample {
     std::uint8_t Code;
     std::uint8_t Status;  // the status byte a read gives at this moment
     TBandPlace Place = TBandPlace::Inside;
+    // The measured quantity, without the sensors' noise: the DAC's voltage
+    // after the delay and the lag.
+    double QuantityVolts = 0;
 };
 
 class TLptPlant {
@@ -129,6 +151,8 @@ public:
     static constexpr int LARGEST_CODE = 255;
 
     static constexpr std::chrono::microseconds GRID_STEP{1000};
+    // The codes of this many grid steps back are kept: the longest delay.
+    static constexpr int LONGEST_DELAY_STEPS = 60000;
     static constexpr double WALK_STEP_INTERVAL_SECONDS = 0.1;
 
     // Attaches to the port at `base` of the simulator, which must outlive the
@@ -169,6 +193,11 @@ private:
     void CatchUp();
     void Step(std::chrono::microseconds at);
     void MoveTarget(double seconds);
+    void TakeDynamics();
+    void MoveQuantity();
+    // The DAC's voltage a delay before grid step `step`.
+    double Delayed(std::uint64_t step) const;
+    bool Immediate() const { return FDelaySteps == 0 && FLagFactor == 1; }
     void Compare(std::chrono::microseconds at);
     std::uint8_t Status() const;
     TBandPlace Place() const;
@@ -194,6 +223,17 @@ private:
     double FPhase = 0;
     double FWalkWait = 0;
     std::uint64_t FWalkSteps = 0;
+
+    // The dynamics: the codes of the grid steps back to the longest delay
+    // and one more (the lag takes its input as it was a step before), the
+    // code of step n at n % its size (the code at the step's moment, a write
+    // at that very moment included); the delay in grid steps; the share of
+    // the gap to its input that the quantity covers in one grid step (1: no
+    // lag).
+    std::vector<std::uint8_t> FCodes;
+    int FDelaySteps = 0;
+    double FLagFactor = 1;
+    double FQuantity = 0;
 
     TComparison FComparison = TComparison::Inside;
     TComparison FShown = TComparison::Inside;

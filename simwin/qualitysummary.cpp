@@ -118,11 +118,8 @@ QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, c
                                                              : QByteArray(),
         LineName(plant.Pin10),
         LineName(plant.Pin11),
-        // lag_ms and delay_ms: the plant's lag and delay go here once its
-        // settings have them; the columns are there already, so that the
-        // files of this version and the next join under one header.
-        QByteArray(),
-        QByteArray(),
+        Decimal(plant.LagMilliseconds, 3),
+        Decimal(plant.DelayMilliseconds, 3),
         seconds(figures.SpanSeconds),
         QByteArray::number(static_cast<qulonglong>(figures.Samples)),
     };

@@ -32,8 +32,8 @@ QString QualitySummaryPath(const QString& samplesPath);
 //   step_period_s: empty where the motion has none of them), speed, seed,
 //   band_mV, noise_mV, pulse_ms (empty without pulse mode), pulse_repeat_ms
 //   (empty without repeats), pin10_line and pin11_line (sensor, high or
-//   low: forced lines change the figures), lag_ms and delay_ms (reserved
-//   for the plant's lag and delay, empty in this version);
+//   low: forced lines change the figures), lag_ms and delay_ms (the
+//   plant's lag time constant and transport delay, 0 without);
 // then the figures:
 //   span_s, samples, mean_abs_error_codes, rms_error_codes,
 //   max_abs_error_codes, mean_abs_error_mV, rms_error_mV, max_abs_error_mV,

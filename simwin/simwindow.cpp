@@ -115,11 +115,13 @@ private:
 };
 
 // Decimals held: volts to the microvolt, millivolts to the microvolt,
-// seconds to the millisecond, the speed factor to a ten-thousandth.
+// seconds to the millisecond, the speed factor to a ten-thousandth, the lag
+// to the microsecond.
 constexpr int VOLT_DECIMALS = 6;
 constexpr int MILLIVOLT_DECIMALS = 3;
 constexpr int SECOND_DECIMALS = 3;
 constexpr int FACTOR_DECIMALS = 4;
+constexpr int MILLISECOND_DECIMALS = 3;
 
 // The band and the noise are shown in millivolts.
 lpt::TSettingRange Millivolts(const lpt::TSettingRange& volts) {
@@ -310,6 +312,15 @@ QGroupBox* TSimWindow::BuildSensorGroup() {
     FBand->setObjectName(QStringLiteral("DeadBand"));
     FNoise = NumberBox(Millivolts(R.NoiseVolts), 5, MILLIVOLT_DECIMALS, 1, TSimWindow::tr(" мВ"));
     FNoise->setObjectName(QStringLiteral("Noise"));
+    FLag = NumberBox(R.LagMilliseconds, 5, MILLISECOND_DECIMALS, 0, TSimWindow::tr(" мс"));
+    FLag->setObjectName(QStringLiteral("Lag"));
+    // The delay in the whole milliseconds the plant takes.
+    FDelay = new QSpinBox;
+    FDelay->setObjectName(QStringLiteral("Delay"));
+    FDelay->setRange(static_cast<int>(R.DelayMilliseconds.Low), static_cast<int>(R.DelayMilliseconds.High));
+    FDelay->setSingleStep(5);
+    FDelay->setSuffix(TSimWindow::tr(" мс"));
+    FDelay->setKeyboardTracking(false);
     FPulseMode = new QCheckBox(TSimWindow::tr("импульсами"));
     FPulseMode->setObjectName(QStringLiteral("PulseMode"));
     FPulseLength = new QSpinBox;
@@ -333,6 +344,8 @@ QGroupBox* TSimWindow::BuildSensorGroup() {
     auto* sensorForm = new QFormLayout(sensors);
     sensorForm->addRow(TSimWindow::tr("Мёртвая зона"), FBand);
     sensorForm->addRow(TSimWindow::tr("Шум, ±"), FNoise);
+    sensorForm->addRow(TSimWindow::tr("Инерция"), FLag);
+    sensorForm->addRow(TSimWindow::tr("Задержка"), FDelay);
     auto* pulse = new QHBoxLayout;
     pulse->addWidget(FPulseMode);
     pulse->addWidget(FPulseLength);
@@ -506,6 +519,9 @@ void TSimWindow::ConnectControls() {
     number(FSpeed, &lpt::TPlantSettings::Speed);
     number(FBand, &lpt::TPlantSettings::DeadBandVolts, MILLIVOLTS_PER_VOLT);
     number(FNoise, &lpt::TPlantSettings::NoiseVolts, MILLIVOLTS_PER_VOLT);
+    number(FLag, &lpt::TPlantSettings::LagMilliseconds);
+    connect(FDelay, &QSpinBox::valueChanged, this,
+            [this](int ms) { Change([&](lpt::TPlantSettings& s) { s.DelayMilliseconds = ms; }); });
     connect(FSeed, &QSpinBox::valueChanged, this,
             [this](int seed) { Change([&](lpt::TPlantSettings& s) { s.Seed = static_cast<std::uint64_t>(seed); }); });
     connect(FPulseLength, &QSpinBox::valueChanged, this,
@@ -595,6 +611,7 @@ void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
     QList<QWidget*> controls = {FMotion,     FCentre,      FDrift,       FAmplitude,     FSinePeriod,   FWalkStep,
                                 FStepHeight, FStepPeriod,  FSpeed,       FBand,          FNoise,        FSeed,
                                 FPulseMode,  FPulseLength, FPulseRepeat, FPin10Override, FPin11Override};
+    controls << FLag << FDelay;
     for (QWidget* control : controls) control->blockSignals(true);
     FMotion->setCurrentIndex(FMotion->findData(static_cast<int>(s.Motion)));
     FCentre->setValue(s.CentreVolts);
@@ -607,6 +624,9 @@ void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
     FSpeed->setValue(s.Speed);
     FBand->setValue(s.DeadBandVolts * MILLIVOLTS_PER_VOLT);
     FNoise->setValue(s.NoiseVolts * MILLIVOLTS_PER_VOLT);
+    FLag->setValue(s.LagMilliseconds);
+    // The delay the plant runs: to the nearest whole millisecond.
+    FDelay->setValue(static_cast<int>(std::lround(s.DelayMilliseconds)));
     FSeed->setValue(static_cast<int>(std::min<std::uint64_t>(s.Seed, LARGEST_SEED)));
     FPulseMode->setChecked(s.PulseMode);
     FPulseLength->setValue(s.PulseMilliseconds);
@@ -827,6 +847,14 @@ void TSimWindow::SetToolTips() {
         TSimWindow::tr("Начальное число случайных блужданий и шума: одно и то же число даёт один и тот же прогон"));
     FBand->setToolTip(TSimWindow::tr("Полная ширина мёртвой зоны вокруг цели, мВ: внутри неё обе линии высокие"));
     FNoise->setToolTip(TSimWindow::tr("Наибольший шум датчиков, ± мВ (0: без шума)"));
+    FLag->setToolTip(
+        TSimWindow::tr("Инерция объекта между ЦАП и измеряемой величиной: постоянная времени, мс (0: без инерции). "
+                       "После шага кода величина проходит 63 % шага за это время. Датчики видят шаг не сразу, и "
+                       "код проскакивает цель; одна инерция даёт затухающие качания, с запаздыванием они не затухают"));
+    FDelay->setToolTip(
+        TSimWindow::tr("Запаздывание между ЦАП и измеряемой величиной, до инерции, целые мс (0: без запаздывания): "
+                       "величина повторяет напряжение ЦАП столько мс назад. Если оно не короче такта слежения, код "
+                       "качается вокруг цели, тем шире, чем оно и инерция длиннее"));
     FPulseMode->setToolTip(TSimWindow::tr("Датчики сообщают каждый выход из зоны коротким импульсом, а не уровнем"));
     FPulseLength->setToolTip(TSimWindow::tr("Длительность импульса датчика, мс"));
     FPulseRepeat->setToolTip(

@@ -163,6 +163,9 @@ private:
     QDoubleSpinBox* FSpeed = nullptr;
     QDoubleSpinBox* FBand = nullptr;
     QDoubleSpinBox* FNoise = nullptr;
+    // The plant's dynamics before the sensors: a lag and a delay, in ms.
+    QDoubleSpinBox* FLag = nullptr;
+    QSpinBox* FDelay = nullptr;
     QSpinBox* FSeed = nullptr;
     QCheckBox* FPulseMode = nullptr;
     QSpinBox* FPulseLength = nullptr;

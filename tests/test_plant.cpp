@@ -1,6 +1,6 @@
 // The plant behind the simulated port: comparators and dead band, the
-// target's motions, sensor noise, pulse mode and the line overrides, all on
-// a clock the tests step.
+// target's motions, sensor noise, pulse mode, the line overrides and the
+// lag and delay before the sensors, all on a clock the tests step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,6 +341,228 @@ TEST_F(PlantTest, ALongPauseMovesTheTargetOverAllOfIt) {
     Start({.Motion = TTargetMotion::Drift, .CentreVolts = 0, .DriftVoltsPerSecond = 0.001});
     EXPECT_NEAR(TargetAfter(3600s), 3.6, 1e-6);
     EXPECT_LE(Samples.size(), 61'000u);
+}
+
+// The dynamics between the DAC and the quantity: a code step, written at a
+// grid step's moment, against the delayed lag's step response sampled on
+// the grid, 1 - exp(-(t - delay) / lag) of the step from `delay` on (all of
+// it at `delay` without a lag).
+struct DynamicsCase {
+    const char* Name;
+    double LagMs;
+    double DelayMs;
+    int DelaySteps;  // the delay as the plant takes it
+};
+
+void PrintTo(const DynamicsCase& c, std::ostream* os) { *os << c.Name; }
+
+class Dynamics : public PlantTest, public ::testing::WithParamInterface<DynamicsCase> {
+protected:
+    static constexpr int FROM = 40, TO = 240, TARGET = 100;
+    // The share of the step covered `ms` after the write.
+    double Covered(int ms) const {
+        const TPlantSample& s = Samples.at(static_cast<std::size_t>(WriteAt + ms));
+        EXPECT_EQ(s.Time.count(), (WriteAt + ms) * 1000);
+        return (s.QuantityVolts - TLptPlant::CodeVolts(FROM)) / (TLptPlant::CodeVolts(TO) - TLptPlant::CodeVolts(FROM));
+    }
+    // The grid step of the write: Samples[i] is step i + 1 before it.
+    int WriteAt = 0;
+};
+
+TEST_P(Dynamics, ACodeStepReachesTheQuantityAsADelayedLag) {
+    const DynamicsCase& c = GetParam();
+    WriteCode(FROM);
+    Start({.CentreVolts = TLptPlant::CodeVolts(TARGET), .LagMilliseconds = c.LagMs, .DelayMilliseconds = c.DelayMs});
+    // The plant starts settled at the code the DAC holds.
+    Samples.push_back(Plant->Now());
+    EXPECT_EQ(Samples.back().QuantityVolts, TLptPlant::CodeVolts(FROM));
+    WriteAt = 10;
+    Clock.Advance(std::chrono::milliseconds(WriteAt));
+    WriteCode(TO);
+    // The write's own sample stands for its moment, then one at every grid
+    // step; the grid step's sample at that moment came before the write.
+    ASSERT_EQ(Samples.size(), static_cast<std::size_t>(WriteAt + 2));
+    Samples.erase(Samples.begin() + WriteAt);
+    const int lag = static_cast<int>(c.LagMs);
+    const int span = c.DelaySteps + 6 * lag + 2;
+    Clock.Advance(std::chrono::milliseconds(span));
+    Plant->Now();
+
+    const double half = Plant->Settings().DeadBandVolts / 2;
+    for (int ms = 0; ms <= span; ++ms) {
+        double expected = 0;
+        if (ms >= c.DelaySteps) expected = lag == 0 ? 1 : -std::expm1(-(ms - c.DelaySteps) / c.LagMs);
+        ASSERT_NEAR(Covered(ms), expected, 1e-9) << ms << " ms after the write";
+        // The comparators watch the quantity, not the DAC.
+        const TPlantSample& s = Samples[static_cast<std::size_t>(WriteAt + ms)];
+        const double error = s.QuantityVolts - s.TargetVolts;
+        ASSERT_EQ(s.Status, error < -half ? BELOW : error > half ? ABOVE : INSIDE) << ms << " ms after the write";
+    }
+    // Not a grid step earlier than the delay: without a lag the quantity
+    // takes the step at the delay; a lag starts from there.
+    const int first = c.DelaySteps + (lag > 0 ? 1 : 0);
+    if (first > 0) {
+        EXPECT_EQ(Covered(first - 1), 0);
+    }
+    EXPECT_GT(Covered(first), 0);
+    if (lag > 0) {
+        // One time constant: 63.2 % of the step, to within what one grid
+        // step moves it there; five: within 1 % of the whole.
+        const double oneStep = std::exp(-1.0) * (1 / c.LagMs);
+        EXPECT_NEAR(Covered(c.DelaySteps + lag), 0.632, oneStep);
+        EXPECT_NEAR(Covered(c.DelaySteps + 5 * lag), 1, 0.01);
+        EXPECT_LT(Covered(c.DelaySteps + lag - 1), 0.632);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Dynamics,
+                         ::testing::Values(DynamicsCase{"Lag20", 20, 0, 0}, DynamicsCase{"Lag100", 100, 0, 0},
+                                           DynamicsCase{"Lag1", 1, 0, 0}, DynamicsCase{"Delay15", 0, 15, 15},
+                                           DynamicsCase{"Delay1", 0, 1, 1}, DynamicsCase{"Lag10Delay7", 10, 7, 7},
+                                           DynamicsCase{"DelayHalfRoundsUp", 0, 2.5, 3},
+                                           DynamicsCase{"DelayFractionRoundsDown", 0, 2.4, 2},
+                                           DynamicsCase{"DelayBelowHalfAStepIsNone", 0, 0.4, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A write between two grid steps reaches a delayed quantity at the first
+// grid step a whole delay after it.
+TEST_F(PlantTest, ADelayCountsAWriteBetweenGridStepsFromTheNextStep) {
+    Start({.DelayMilliseconds = 5});
+    Clock.Advance(2500us);
+    WriteCode(200);
+    Clock.Advance(5ms);
+    EXPECT_EQ(Plant->Now().QuantityVolts, 0);
+    Clock.Advance(500us);
+    EXPECT_EQ(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(200));
+}
+
+// With neither lag nor delay (the defaults) the quantity is the DAC's
+// voltage at every moment, a write between grid steps included, and the
+// lines say where that voltage lies: the plant the loop had before it had
+// dynamics.
+TEST_F(PlantTest, WithoutDynamicsTheQuantityIsTheDacVoltageAtOnce) {
+    for (const TPlantSettings& settings :
+         {TPlantSettings{.Motion = TTargetMotion::Sine, .SineAmplitudeVolts = 0.3, .SinePeriodSeconds = 1},
+          TPlantSettings{.Motion = TTargetMotion::Sine,
+          .SineAmplitudeVolts = 0.3,
+          .SinePeriodSeconds = 1,
+          .LagMilliseconds = 0,
+          .DelayMilliseconds = 0.3}}) {
+        Samples.clear();
+        Start(settings);
+        const double half = settings.DeadBandVolts / 2;
+        int reads = 0;
+        for (int i = 0; i < 3000; ++i) {
+            Clock.Advance(std::chrono::microseconds(300 + i % 7 * 250));
+            const auto code = static_cast<std::uint8_t>(140 + (i * 7) % 21);
+            WriteCode(code);
+            const TPlantSample now = Plant->Now();
+            EXPECT_EQ(now.QuantityVolts, TLptPlant::CodeVolts(code));
+            reads += Status() != INSIDE;
+        }
+        for (const TPlantSample& s : Samples) {
+            ASSERT_EQ(s.QuantityVolts, TLptPlant::CodeVolts(s.Code)) << s.Time.count();
+            const double error = TLptPlant::CodeVolts(s.Code) - s.TargetVolts;
+            ASSERT_EQ(s.Status, error < -half ? BELOW : error > half ? ABOVE : INSIDE) << s.Time.count();
+        }
+        EXPECT_GT(reads, 100);
+    }
+}
+
+// A new lag or delay while the quantity moves: it goes on from where it is,
+// with no jump, under the new dynamics.
+TEST_F(PlantTest, ANewLagOrDelayGoesOnFromTheQuantityAsItIs) {
+    const auto covered = [this] { return Plant->Now().QuantityVolts / TLptPlant::CodeVolts(200); };
+    Start({.LagMilliseconds = 50});
+    WriteCode(200);
+    Clock.Advance(20ms);
+    const double at20 = covered();
+    ASSERT_NEAR(at20, -std::expm1(-20.0 / 50), 1e-12);
+    TPlantSettings s = Plant->Settings();
+    s.LagMilliseconds = 5;
+    Plant->SetSettings(s);
+    EXPECT_EQ(covered(), at20);
+    Clock.Advance(10ms);
+    EXPECT_NEAR(1 - covered(), (1 - at20) * std::exp(-10.0 / 5), 1e-12);
+
+    // A delay set now reads the codes of that long ago: 40 ms back the DAC
+    // was at 200 still, 60 ms back at 0. The quantity stays where it was
+    // until the new delay's input reaches it.
+    Clock.Advance(30ms);
+    WriteCode(0);
+    Clock.Advance(5ms);
+    const double before = covered();
+    s.DelayMilliseconds = 40;
+    Plant->SetSettings(s);
+    EXPECT_EQ(covered(), before);
+    Clock.Advance(34ms);
+    EXPECT_NEAR(1 - covered(), (1 - before) * std::exp(-34.0 / 5), 1e-12);
+    Clock.Advance(2ms);
+    EXPECT_LT(covered(), 1 - (1 - before) * std::exp(-36.0 / 5));
+}
+
+TEST_F(PlantTest, ALongerDelaySetWhileRunningReadsRealPastCodes) {
+    Start({});
+    WriteCode(50);
+    Clock.Advance(100ms);
+    WriteCode(200);
+    Clock.Advance(10ms);
+    TPlantSettings s = Plant->Settings();
+    s.DelayMilliseconds = 30;
+    Plant->SetSettings(s);
+    // The DAC's voltage of 30 ms ago.
+    EXPECT_EQ(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(50));
+    Clock.Advance(19ms);
+    EXPECT_EQ(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(50));
+    Clock.Advance(1ms);
+    EXPECT_EQ(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(200));
+}
+
+// The longest delay reads the code of exactly that long ago; a longer one
+// is brought down to it, a negative lag or delay up to none. A lag may be
+// longer than its range.
+TEST_F(PlantTest, LagAndDelayAreBroughtIntoRange) {
+    constexpr TPlantSettingRanges R = PLANT_SETTING_RANGES;
+    Start({.LagMilliseconds = -5, .DelayMilliseconds = -3});
+    EXPECT_EQ(Plant->Settings().LagMilliseconds, 0);
+    EXPECT_EQ(Plant->Settings().DelayMilliseconds, 0);
+    WriteCode(77);
+    EXPECT_EQ(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(77));
+
+    Start({.LagMilliseconds = 2 * R.LagMilliseconds.High, .DelayMilliseconds = 1e9});
+    EXPECT_EQ(Plant->Settings().LagMilliseconds, 2 * R.LagMilliseconds.High);
+    EXPECT_EQ(Plant->Settings().DelayMilliseconds, R.DelayMilliseconds.High);
+    TPlantSettings s = Plant->Settings();
+    s.LagMilliseconds = 0;
+    Plant->SetSettings(s);
+    Clock.Advance(1ms);
+    WriteCode(90);
+    const auto longest = std::chrono::milliseconds(static_cast<int>(R.DelayMilliseconds.High));
+    Clock.Advance(longest - 1ms);
+    EXPECT_EQ(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(77));
+    Clock.Advance(1ms);
+    EXPECT_EQ(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(90));
+
+    // A lag behind the longest delay takes its input a grid step back from
+    // there: that code too is kept.
+    Start({.LagMilliseconds = 1, .DelayMilliseconds = R.DelayMilliseconds.High});
+    Clock.Advance(1ms);
+    WriteCode(30);
+    Clock.Advance(longest);
+    EXPECT_EQ(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(90));
+    Clock.Advance(1ms);
+    EXPECT_LT(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(90));
+}
+
+// A plant left unread for an hour: the code has stood all that time, and
+// the slowest quantity has settled at it.
+TEST_F(PlantTest, ALongPauseSettlesTheQuantity) {
+    constexpr TPlantSettingRanges R = PLANT_SETTING_RANGES;
+    Start({.LagMilliseconds = R.LagMilliseconds.High, .DelayMilliseconds = R.DelayMilliseconds.High});
+    WriteCode(180);
+    Clock.Advance(3600s);
+    EXPECT_EQ(Plant->Now().QuantityVolts, TLptPlant::CodeVolts(180));
+    EXPECT_EQ(Status(), ABOVE);
 }
 
 TEST_F(PlantTest, TheStatusIsTheStoredOneAgainOnceThePlantIsGone) {

@@ -39,6 +39,9 @@ void ExpectSameSettings(const lpt::TPlantSettings& a, const lpt::TPlantSettings&
     EXPECT_EQ(a.Seed, b.Seed);
     EXPECT_EQ(a.PulseMode, b.PulseMode);
     EXPECT_EQ(a.PulseMilliseconds, b.PulseMilliseconds);
+    EXPECT_EQ(a.PulseRepeatMilliseconds, b.PulseRepeatMilliseconds);
+    EXPECT_DOUBLE_EQ(a.LagMilliseconds, b.LagMilliseconds);
+    EXPECT_DOUBLE_EQ(a.DelayMilliseconds, b.DelayMilliseconds);
 }
 
 class PlantOptions : public ::testing::TestWithParam<OptionCase> {};
@@ -94,7 +97,20 @@ INSTANTIATE_TEST_SUITE_P(
                                      s.NoiseVolts = 0.0075;
                                      s.PulseMode = true;
                                      s.PulseMilliseconds = 700;
-                                 }}),
+                                 }},
+                      OptionCase{"LagAndDelay",
+                                 {"--lag", "12.5", "--delay=40"},
+                                 [](S& s) {
+                                     s.LagMilliseconds = 12.5;
+                                     s.DelayMilliseconds = 40;
+                                 }},
+                      OptionCase{"LongestLagAndDelay",
+                                 {"--lag", "60000", "--delay", "60000"},
+                                 [](S& s) {
+                                     s.LagMilliseconds = 60000;
+                                     s.DelayMilliseconds = 60000;
+                                 }},
+                      OptionCase{"NoLagNoDelay", {"--lag", "0", "--delay", "0"}, [](S&) {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct BadOptionCase {
@@ -123,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{{"--target", "-1"}, "target"}, BadOptionCase{{"--speed", "fast"}, "speed"},
                       BadOptionCase{{"--band", "-1"}, "band"}, BadOptionCase{{"--noise", "nan"}, "noise"},
                       BadOptionCase{{"--seed", "-3"}, "seed"}, BadOptionCase{{"--pulse", "0"}, "pulse"},
-                      BadOptionCase{{"--motion", "sine", "--pulse", "1e3"}, "pulse"}));
+                      BadOptionCase{{"--motion", "sine", "--pulse", "1e3"}, "pulse"},
+                      BadOptionCase{{"--lag", "-1"}, "lag"}, BadOptionCase{{"--lag", "slow"}, "lag"},
+                      BadOptionCase{{"--delay", "60001"}, "delay"}, BadOptionCase{{"--delay", "-0.5"}, "delay"},
+                      BadOptionCase{{"--lag", "20", "--delay", "1e5"}, "delay"}));
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST(QualitySummary, WritesTheSettingsAndFiguresInPlainDecimals) {
     plant.PulseMode = true;
     plant.PulseMilliseconds = 300;
     plant.Pin11 = lpt::TLineOverride::Low;
+    plant.LagMilliseconds = 12.5;
+    plant.DelayMilliseconds = 3;
     TQualityFigures figures;
     figures.SpanSeconds = 12.5;
     figures.Samples = 1250;
@@ -67,8 +69,8 @@ TEST(QualitySummary, WritesTheSettingsAndFiguresInPlainDecimals) {
                                                             {"pulse_repeat_ms", ""},
                                                             {"pin10_line", "sensor"},
                                                             {"pin11_line", "low"},
-                                                            {"lag_ms", ""},
-                                                            {"delay_ms", ""},
+                                                            {"lag_ms", "12.5"},
+                                                            {"delay_ms", "3"},
                                                             {"span_s", "12.5"},
                                                             {"samples", "1250"},
                                                             {"mean_abs_error_codes", "0.25"},

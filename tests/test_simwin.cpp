@@ -625,6 +625,8 @@ TEST_P(EachControl, ChangesItsOwnSettingOnlyAndTheDriftGoesOn) {
     EXPECT_EQ(got.PulseRepeatMilliseconds, expected.PulseRepeatMilliseconds);
     EXPECT_EQ(got.Pin10, expected.Pin10);
     EXPECT_EQ(got.Pin11, expected.Pin11);
+    EXPECT_EQ(got.LagMilliseconds, expected.LagMilliseconds);
+    EXPECT_EQ(got.DelayMilliseconds, expected.DelayMilliseconds);
 
     // The target has not moved back to the centre, and it still rises.
     EXPECT_NEAR(plant.Now().TargetVolts, before, 1e-9);
@@ -653,7 +655,9 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"Pin10Override", Choose("Pin10Override", "высокий"),
                     [](auto& s) { s.Pin10 = lpt::TLineOverride::High; }},
         ControlCase{"Pin11Override", Choose("Pin11Override", "низкий"),
-                    [](auto& s) { s.Pin11 = lpt::TLineOverride::Low; }}),
+                    [](auto& s) { s.Pin11 = lpt::TLineOverride::Low; }},
+        ControlCase{"Lag", SetNumber("Lag", 12.5), [](auto& s) { s.LagMilliseconds = 12.5; }},
+        ControlCase{"Delay", SetWhole("Delay", 40), [](auto& s) { s.DelayMilliseconds = 40; }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A box shows what it holds: a slow drift and an uneven centre read as the
@@ -676,6 +680,22 @@ TEST(SimWindowBoxes, ShowTheValueToThePrecisionItHas) {
     centre->interpretText();
     EXPECT_EQ(plant.Settings().CentreVolts, 2.5);
     EXPECT_NEAR(plant.Now().TargetVolts, 2.5, 1e-12);
+}
+
+// The dynamics as the plant runs them: the lag as given, the delay in the
+// whole milliseconds the plant takes.
+TEST(SimWindowBoxes, ShowTheLagAndTheDelayThePlantRuns) {
+    lpt::TLptSimulator simulator;
+    plant_test::TSteppedClock clock;
+    lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378, {.LagMilliseconds = 12.25, .DelayMilliseconds = 2.6},
+                         clock.Clock());
+    TSimWindow window(plant, [] { return QString(); });
+    auto* lag = Child<QDoubleSpinBox>(window, "Lag");
+    EXPECT_EQ(lag->value(), 12.25);
+    EXPECT_EQ(lag->text(), window.locale().toString(12.25, 'f', 2) + QStringLiteral(" мс"));
+    EXPECT_EQ(Child<QSpinBox>(window, "Delay")->value(), 3);
+    // Shown, not written back: the plant keeps the delay it was given.
+    EXPECT_EQ(plant.Settings().DelayMilliseconds, 2.6);
 }
 
 TEST_F(SimWindow, ShowsTheSettingsThePlantStartedWith) {

@@ -9,6 +9,7 @@
 // timers would.
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -31,12 +32,16 @@ struct TStepLoopCase {
     int TickMs;
     int StepCodes;
     int Direction;  // +1 up, −1 down
-    // What the loop does with the step.
-    int OvershootCodes;
+    // What the loop does with the step: its overshoot, exactly; none where
+    // the test holds it only to be more than 0.
+    std::optional<int> OvershootCodes;
+    // The plant's lag between the DAC and the sensors.
+    double LagMs = 0;
 };
 
 std::string Name(const TStepLoopCase& c) {
-    return "Tick" + std::to_string(c.TickMs) + "ms_" + (c.Direction > 0 ? "Up" : "Down") + std::to_string(c.StepCodes);
+    return "Tick" + std::to_string(c.TickMs) + "ms_" + (c.Direction > 0 ? "Up" : "Down") + std::to_string(c.StepCodes) +
+           (c.LagMs > 0 ? "_Lag" + std::to_string(static_cast<int>(c.LagMs)) + "ms" : "");
 }
 
 void PrintTo(const TStepLoopCase& c, std::ostream* os) { *os << Name(c); }
@@ -61,14 +66,17 @@ TEST_P(StepLoop, ReachesTheBandInOneTickPerCode) {
     SettleAt(START_CODE);
     // A still target at a whole code: one code sits in the band.
     lpt::TLptPlant plant(Simulator, lpt::LPT_BASE_378,
-                         {.Motion = lpt::TTargetMotion::Still, .CentreVolts = lpt::TLptPlant::CodeVolts(START_CODE)},
+                         {.Motion = lpt::TTargetMotion::Still,
+                          .CentreVolts = lpt::TLptPlant::CodeVolts(START_CODE),
+                          .LagMilliseconds = c.LagMs},
                          Clock.Clock());
     TLoopRecorder recorder(plant, nullptr);
     TStepResponse step;
     recorder.OnSample([&step](const lpt::TPlantSample& sample) {
         step.Feed(Milliseconds(sample.Time), sample.Code, sample.TargetVolts * CODES_PER_VOLT);
     });
-    for (int i = 0; i < 5; ++i) Tick();
+    // Long enough for the lag, too, to have come to rest.
+    for (int i = 0; i < 5 + static_cast<int>(10 * c.LagMs / c.TickMs); ++i) Tick();
     ASSERT_EQ(Code->Value(), START_CODE);
 
     // The step, right after a tick, as the window makes it.
@@ -79,24 +87,43 @@ TEST_P(StepLoop, ReachesTheBandInOneTickPerCode) {
     step.Start(Milliseconds(plant.Now().Time), c.Direction, settings.DeadBandVolts * CODES_PER_VOLT, holdMs);
     plant.SetSettings(settings);
 
-    const int mostTicks = c.StepCodes + 20;
+    // A lag makes the loop swing past the target and back before it rests.
+    const int mostTicks = c.StepCodes + 20 + static_cast<int>(50 * c.LagMs / c.TickMs);
     for (int i = 0; i < mostTicks && !step.Settled(); ++i) Tick();
     const TStepFigures& f = step.Figures();
     ASSERT_TRUE(f.ReachMs.has_value());
     ASSERT_TRUE(f.SettleMs.has_value());
     ASSERT_TRUE(f.OvershootCodes.has_value());
     EXPECT_NEAR(*f.ReachMs, c.StepCodes * c.TickMs, c.TickMs);
-    EXPECT_EQ(*f.OvershootCodes, c.OvershootCodes);
-    EXPECT_GE(*f.SettleMs, *f.ReachMs);
-    if (c.OvershootCodes == 0) {
-        EXPECT_EQ(*f.SettleMs, *f.ReachMs);
+    if (c.OvershootCodes) {
+        EXPECT_EQ(*f.OvershootCodes, *c.OvershootCodes);
+    } else {
+        EXPECT_GT(*f.OvershootCodes, 0);
     }
+    EXPECT_GE(*f.SettleMs, *f.ReachMs);
+    if (*f.OvershootCodes == 0) {
+        EXPECT_EQ(*f.SettleMs, *f.ReachMs);
+    } else {
+        // The code went on past the band: it settled only on its way back.
+        EXPECT_GT(*f.SettleMs, *f.ReachMs);
+    }
+    RecordProperty("overshoot_codes", std::to_string(*f.OvershootCodes));
+    RecordProperty("settle_ms", std::to_string(*f.SettleMs));
     EXPECT_EQ(Code->Value(), stepTo);
     RecordProperty("slew_codes_per_second", std::to_string(c.StepCodes / (*f.ReachMs / 1000)));
 }
 
-// Rows for a plant that shows the code to its sensors late go here too,
-// with the overshoot such a lag makes.
+// A plant whose quantity lags the DAC by longer than a tick shows the
+// sensors the code late: the loop steps on past the band before they tell
+// it to stop. It reaches the band as fast as without the lag, since the
+// code climbs one code per tick whatever the plant does.
+INSTANTIATE_TEST_SUITE_P(StepsWithLag, StepLoop,
+                         ::testing::Values(TStepLoopCase{1, 20, +1, std::nullopt, 10},
+                                           TStepLoopCase{1, 20, -1, std::nullopt, 10},
+                                           TStepLoopCase{10, 20, +1, std::nullopt, 50},
+                                           TStepLoopCase{10, 5, -1, std::nullopt, 50}, TStepLoopCase{10, 20, +1, 0, 2}),
+                         [](const auto& info) { return Name(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(Steps, StepLoop,
                          ::testing::Values(TStepLoopCase{1, 5, +1, 0}, TStepLoopCase{1, 5, -1, 0},
                                            TStepLoopCase{1, 20, +1, 0}, TStepLoopCase{1, 20, -1, 0},

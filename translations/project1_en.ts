@@ -784,11 +784,11 @@ lag %11</translation>
     </message>
     <message>
         <source>Сразу поднять цель на заданное число кодов от того места, где она сейчас, и оставить её в покое; с этого мгновения измеряется ответ слежения</source>
-        <translation>Raise the target at once by the given number of codes from where it is now and leave it still; the tracking's response is measured from this moment</translation>
+        <translation>Raise the target at once by the given number of codes from where it is now and leave it still; the tracking&apos;s response is measured from this moment</translation>
     </message>
     <message>
         <source>Сразу опустить цель на заданное число кодов от того места, где она сейчас, и оставить её в покое; с этого мгновения измеряется ответ слежения</source>
-        <translation>Lower the target at once by the given number of codes from where it is now and leave it still; the tracking's response is measured from this moment</translation>
+        <translation>Lower the target at once by the given number of codes from where it is now and leave it still; the tracking&apos;s response is measured from this moment</translation>
     </message>
     <message>
         <source>Сколько мс (0…60000) код должен непрерывно пробыть в зоне, чтобы счесть его установившимся; выход из зоны раньше начинает отсчёт заново</source>
@@ -800,11 +800,27 @@ lag %11</translation>
     </message>
     <message>
         <source>Ответ на последний скачок, в секундах от него: «до зоны» — когда код впервые оказался в мёртвой зоне вокруг цели; «установление» — последний вход в зону, после которого код пробыл в ней всю выдержку; перерегулирование — насколько код ушёл дальше первого кода в зоне в сторону скачка. «—»: ещё не известно</source>
-        <translation>The response to the last step, in seconds from it: “to band”, when the code first came into the dead band around the target; “settled”, the last entry into the band after which the code stayed there for the whole hold; overshoot, how far the code went past the first code in the band in the step's direction. “—”: not known yet</translation>
+        <translation>The response to the last step, in seconds from it: “to band”, when the code first came into the dead band around the target; “settled”, the last entry into the band after which the code stayed there for the whole hold; overshoot, how far the code went past the first code in the band in the step&apos;s direction. “—”: not known yet</translation>
     </message>
     <message>
         <source>до зоны %1 · установление %2 · перерегулирование, коды: %3</source>
         <translation>to band %1 · settled %2 · overshoot, codes: %3</translation>
+    </message>
+    <message>
+        <source>Инерция</source>
+        <translation>Lag</translation>
+    </message>
+    <message>
+        <source>Задержка</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>Инерция объекта между ЦАП и измеряемой величиной: постоянная времени, мс (0: без инерции). После шага кода величина проходит 63 % шага за это время. Датчики видят шаг не сразу, и код проскакивает цель; одна инерция даёт затухающие качания, с запаздыванием они не затухают</source>
+        <translation>The plant's lag between the DAC and the measured quantity: a time constant, ms (0: no lag). After a code step the quantity covers 63 % of the step in this time. The sensors see the step late and the code overshoots the target; a lag alone gives swings that die out, with a delay they do not</translation>
+    </message>
+    <message>
+        <source>Запаздывание между ЦАП и измеряемой величиной, до инерции, целые мс (0: без запаздывания): величина повторяет напряжение ЦАП столько мс назад. Если оно не короче такта слежения, код качается вокруг цели, тем шире, чем оно и инерция длиннее</source>
+        <translation>The transport delay between the DAC and the measured quantity, before the lag, in whole ms (0: no delay): the quantity repeats the DAC's voltage of this many ms ago. If it is no shorter than the tracking tick, the code swings about the target, the wider the longer it and the lag are</translation>
     </message>
 </context>
 <context>
