@@ -19,6 +19,7 @@
 #include "qualitysummary.h"
 #include "samplecsv.h"
 #include "simulator.h"
+#include "spinedit.h"
 #include "strtoint.h"
 #include "timebase.h"
 #include "trackingoptions.h"
@@ -164,6 +165,13 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     if (auto* tracking = form.findChild<QCheckBox*>(QStringLiteral("CheckBox1")); !tracking->isChecked()) {
         tracking->setChecked(true);
     }
+
+    // The window writes its code only when the code changes, and the
+    // simulated port's latch holds 0 until then: a run would measure a DAC
+    // at 0 V against the code the window starts with. The run starts from
+    // a DAC at the window's code, as a lab's DAC stands after a first write.
+    const int startCode = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->Value();
+    simulator.PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(startCode));
 
     // The record starts with the run: the plant is caught up first, so that
     // the recorder gets none of the time before.

@@ -53,6 +53,9 @@ const std::map<QString, TPromise> PROMISES = {
     {"--simulate --motion drift:0.003 --pulse 300 --pulse-repeat 1000 --tick 100 --mode pulse", {40, 2, 600}},
     // A run without a window: its promise holds over the run it asks for.
     {"--simulate --motion sine --tick 100 --mode cont --run 600 --fast --report sine.csv", {10, 2, 590}},
+    // Hunting behind a lag and a delay: it never rests, and stays within
+    // its swing.
+    {"--simulate --lag 20 --delay 2 --tick 1 --run 60 --fast --report lag20.csv", {5, 10, 55}},
 };
 
 QString ReadFile(const char* path) {

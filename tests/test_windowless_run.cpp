@@ -256,7 +256,7 @@ TEST(WindowlessRun, InRealTimeWritesTheSamplesAndTheFiguresThatAgreeWithThem) {
     EXPECT_NEAR(Number(summary, "max_abs_error_mV"), Number(summary, "max_abs_error_codes") * 5000 / 255, 2e-3);
     EXPECT_NEAR(Number(summary, "steps_per_s"), any.Steps / span, 1e-4);
     EXPECT_NEAR(Number(summary, "reversals_per_s"), any.Reversals / span, 1e-4);
-    EXPECT_GE(any.Steps, 22) << "0 to 129 at the first tick, then one code a tick to 150";
+    EXPECT_GE(any.Steps, 22) << "one code a tick from the window's 128 to 150";
 }
 
 // A fast run: ten minutes of the plant's clock, with nothing to wait for;
@@ -279,6 +279,10 @@ TEST(WindowlessRun, FastCoversTheWholeRunOnThePlantsClockAndRepeatsExactly) {
     ASSERT_FALSE(samples.empty());
     EXPECT_LE(samples.front().Time, milliseconds(1));
     EXPECT_EQ(samples.back().Time, std::chrono::seconds(600));
+    // The DAC starts at the window's code, not at the latch's 0 before the
+    // window's first write: the figures measure the loop, not that.
+    EXPECT_EQ(samples.front().Code, 128);
+    EXPECT_LT(std::abs(samples.front().Code - samples.front().TargetVolts * 255 / 5), 25);
 
     // The same options, the same run: everything but the wall clock's
     // column, which tells when each run was started.
