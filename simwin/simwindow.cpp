@@ -54,7 +54,7 @@ constexpr int ERROR_RANGES[] = {1, 2, 5, 10, 20, 50, 128};
 const QSize PICTURE_SIZES[] = {{800, 500}, {1280, 800}, {1600, 1000}, {1920, 1200}, {3200, 2000}};
 // The gap between the main window's frame and this one.
 constexpr int GAP_BESIDE_MAIN = 8;
-constexpr int WINDOW_WIDTH = 820;
+constexpr int WINDOW_WIDTH = 1000;
 constexpr int WINDOW_HEIGHT = 660;
 // The least width of the settings column (it scrolls sideways below its
 // own width) and of the chart: small enough for the window to go beside the
