@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "porterror.h"
+#include "program_process.h"
 #include "language.h"
 #include "program.h"
 #include "simulator.h"
@@ -20,33 +21,14 @@ namespace {
 
 constexpr int RUN_TIMEOUT_MS = 30000;
 
-struct TRun {
-    int ExitStatus = -1;
-    QString Out;
-    QString Err;
-};
+using process_test::TRun;
 
 // Runs a program without a display: creating the application would fail,
 // so whatever needs none must get by without it.
 TRun RunProgramProcess(const char* program, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcessEnvironment environment = process_test::EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"});
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(program), arguments);
-    TRun run;
-    if (!process.waitForFinished(RUN_TIMEOUT_MS)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << program << " did not end";
-        return run;
-    }
-    run.ExitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.Err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return process_test::RunProcess(QString::fromUtf8(program), arguments, environment, RUN_TIMEOUT_MS);
 }
 
 struct Usage {

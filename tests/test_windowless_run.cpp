@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "program.h"
+#include "program_process.h"
 #include "sample_csv_reader.h"
 
 namespace {
@@ -28,33 +29,14 @@ using std::chrono::milliseconds;
 // real time.
 constexpr int RUN_GUARD_MS = 120'000;
 
-struct TRun {
-    int ExitStatus = -1;
-    QString Out;
-    QString Err;
-};
+using process_test::TRun;
 
 // No display of any kind and no platform named: the run must choose its
 // own.
 TRun RunWithoutDisplay(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(PROGRAM), arguments);
-    TRun run;
-    if (!process.waitForFinished(RUN_GUARD_MS)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "the run did not end";
-        return run;
-    }
-    run.ExitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.Err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return process_test::RunProcess(QString::fromUtf8(PROGRAM), arguments,
+                                    process_test::EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}),
+                                    RUN_GUARD_MS);
 }
 
 QByteArray ReadAll(const QString& path) {
