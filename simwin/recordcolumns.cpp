@@ -32,11 +32,13 @@ void TRecordColumns::Update(const TSampleRecord& record, std::chrono::microsecon
     }
     FReadSize = record.Size();
     FReadDropped = record.Dropped();
-    for (TColumnBuckets* trace : {&Target, &Code, &Reference, &Error, &Pin10, &Pin11}) trace->DropBefore(FFirstColumn);
+    for (TColumnBuckets* trace : {&Target, &Code, &Quantity, &Reference, &Error, &Pin10, &Pin11})
+        trace->DropBefore(FFirstColumn);
 }
 
 void TRecordColumns::Rebuild(const TSampleRecord& record, std::int64_t columnMicroseconds) {
-    for (TColumnBuckets* trace : {&Target, &Code, &Reference, &Error, &Pin10, &Pin11}) trace->Reset(columnMicroseconds);
+    for (TColumnBuckets* trace : {&Target, &Code, &Quantity, &Reference, &Error, &Pin10, &Pin11})
+        trace->Reset(columnMicroseconds);
     FValid = true;
     FLastVisited = 0;
     FLastTimeUs = 0;
@@ -51,6 +53,7 @@ void TRecordColumns::Take(const TChartSample& s) {
     const double targetCode = TargetCode(s.TargetVolts);
     Target.Add(time, targetCode);
     Code.Add(time, s.Code);
+    Quantity.Add(time, TargetCode(s.QuantityVolts));
     Reference.Add(time, s.Reference);
     Error.Add(time, s.Code - targetCode);
     Pin10.Add(time, s.Pin10High ? 1 : 0);

@@ -30,9 +30,10 @@ public:
     std::size_t LastVisited() const { return FLastVisited; }
     bool LastRebuilt() const { return FLastRebuilt; }
 
-    // Target and code in codes, the reference (gaps where it is no number),
-    // the error (code - target code) and the lines (1 high, 0 low).
-    TColumnBuckets Target, Code, Reference, Error, Pin10, Pin11;
+    // Target, code and the plant's quantity in codes, the reference (gaps
+    // where it is no number), the error (code - target code) and the lines
+    // (1 high, 0 low).
+    TColumnBuckets Target, Code, Quantity, Reference, Error, Pin10, Pin11;
 
 private:
     void Rebuild(const TSampleRecord& record, std::int64_t columnMicroseconds);

@@ -8,8 +8,8 @@
 
 namespace {
 
-const QByteArray HEADER =
-    QByteArrayLiteral("time_ms,wall_time,target_V,target_code,code,error,reference,pin10_high,pin11_high\r\n");
+const QByteArray HEADER = QByteArrayLiteral(
+    "time_ms,wall_time,target_V,target_code,code,error,reference,pin10_high,pin11_high,quantity_V\r\n");
 
 constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
 
@@ -34,6 +34,8 @@ void AppendSampleRow(QByteArray& csv, TWallClockText& wall, std::chrono::microse
     csv += s.Pin10High ? '1' : '0';
     csv += ',';
     csv += s.Pin11High ? '1' : '0';
+    csv += ',';
+    csv += QByteArray::number(s.QuantityVolts, 'f', 6);
     csv += "\r\n";
 }
 

@@ -11,10 +11,13 @@ TSampleRecord::TSampleRecord(std::size_t capacity)
 
 TSampleRecord::TStored TSampleRecord::Packed(const TChartSample& s) {
     const bool number = !std::isnan(s.Reference);
-    return {s.Time.count(), static_cast<float>(s.TargetVolts), number ? static_cast<std::int32_t>(s.Reference) : 0,
+    return {s.Time.count(),
+            static_cast<float>(s.TargetVolts),
+            number ? static_cast<std::int32_t>(s.Reference) : 0,
             s.Code,
             static_cast<std::uint8_t>((s.Pin10High ? PIN10_HIGH : 0) | (s.Pin11High ? PIN11_HIGH : 0) |
-                                      (number ? 0 : NO_REFERENCE))};
+                                      (number ? 0 : NO_REFERENCE)),
+            static_cast<float>(s.QuantityVolts)};
 }
 
 TChartSample TSampleRecord::Unpacked(const TStored& s) {
@@ -23,7 +26,8 @@ TChartSample TSampleRecord::Unpacked(const TStored& s) {
             s.Code,
             (s.Flags & NO_REFERENCE) != 0 ? std::numeric_limits<double>::quiet_NaN() : double(s.Reference),
             (s.Flags & PIN10_HIGH) != 0,
-            (s.Flags & PIN11_HIGH) != 0};
+            (s.Flags & PIN11_HIGH) != 0,
+            static_cast<double>(s.QuantityVolts)};
 }
 
 std::deque<TChartSample> TSampleRecord::Samples() const {
@@ -47,8 +51,8 @@ std::size_t TSampleRecord::FirstAtOrAfter(std::chrono::microseconds from) const 
 
 void TSampleRecord::Offer(const lpt::TPlantSample& plant, double reference) {
     const lpt::TSensorLines lines = lpt::SensorLines(plant.Status);
-    const TStored sample =
-        Packed({plant.Time, plant.TargetVolts, plant.Code, reference, lines.Pin10High, lines.Pin11High});
+    const TStored sample = Packed(
+        {plant.Time, plant.TargetVolts, plant.Code, reference, lines.Pin10High, lines.Pin11High, plant.QuantityVolts});
     if (Size() > 0) {
         const TStored& last = FRing.At(Size() - 1);
         const bool changed =

@@ -19,6 +19,9 @@ struct TChartSample {
     double Reference;
     bool Pin10High;
     bool Pin11High;
+    // The plant's measured quantity, in volts: the DAC's voltage after the
+    // plant's lag and delay (the DAC's own voltage without them).
+    double QuantityVolts = 0;
     bool operator==(const TChartSample&) const = default;
 };
 
@@ -96,7 +99,9 @@ private:
         std::int32_t Reference;
         std::uint8_t Code;
         std::uint8_t Flags;
+        float QuantityVolts;
     };
+    static_assert(sizeof(TStored) == 24, "a stored sample takes 24 bytes");
     static constexpr std::uint8_t PIN10_HIGH = 1;
     static constexpr std::uint8_t PIN11_HIGH = 2;
     static constexpr std::uint8_t NO_REFERENCE = 4;

@@ -544,11 +544,18 @@ void TSimWindow::ConnectControls() {
     line(FPin11Override, &lpt::TPlantSettings::Pin11);
 }
 
+void TSimWindow::ShowQuantity(const lpt::TPlantSettings& s) {
+    // Without a lag or a delay the quantity is the DAC's voltage: a trace of
+    // it would hide under the code's.
+    FChart->SetQuantityShown(s.LagMilliseconds > 0 || s.DelayMilliseconds > 0);
+}
+
 void TSimWindow::Change(const std::function<void(lpt::TPlantSettings&)>& change) {
     lpt::TPlantSettings s = FPlant.Settings();
     change(s);
     FPlant.SetSettings(s);
     FChart->SetDeadBandVolts(s.DeadBandVolts);
+    ShowQuantity(s);
     // Figures under two bands would mix two rules: they start afresh.
     if (FRecorder.FollowBand()) ShowFigures();
     EnableMotionParameters();
@@ -635,6 +642,7 @@ void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
     FPin11Override->setCurrentIndex(FPin11Override->findData(static_cast<int>(s.Pin11)));
     for (QWidget* control : controls) control->blockSignals(false);
     FChart->SetDeadBandVolts(s.DeadBandVolts);
+    ShowQuantity(s);
     EnableMotionParameters();
 }
 
@@ -884,7 +892,8 @@ void TSimWindow::SetToolTips() {
     FNewRecording->setToolTip(
         TSimWindow::tr("Начать запись заново: и точки имитатора, и журнал изменений кода главного окна"));
     FChart->setToolTip(TSimWindow::tr(
-        "Сверху цель, выходной и опорный код (коды слева, вольты справа), под ним ошибка слежения (код − цель) "
+        "Сверху цель, выходной и опорный код, а при инерции или задержке и величина объекта (коды слева, "
+        "вольты справа), под ним ошибка слежения (код − цель) "
         "с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно"));
     findChild<QToolButton*>(QStringLiteral("Pause"))
         ->setToolTip(TSimWindow::tr("Остановить график; на остановленном графике щелчок показывает время, цель, "

@@ -132,6 +132,7 @@ private:
     void BuildChart();
     void SetToolTips();
     void ShowSettings(const lpt::TPlantSettings& settings);
+    void ShowQuantity(const lpt::TPlantSettings& settings);
     void ConnectControls();
     // One control's own setting changed: the plant gets it, the others as
     // they are.

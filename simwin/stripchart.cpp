@@ -8,6 +8,7 @@
 #endif
 #include <QWheelEvent>
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -16,6 +17,7 @@ constexpr double MICROSECONDS_PER_SECOND = 1e6;
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
 
 const QColor TARGET_COLOUR(0x1f, 0x5f, 0xc0);
+const QColor QUANTITY_COLOUR(0xe0, 0x80, 0x00);
 const QColor CODE_COLOUR(0xd0, 0x20, 0x20);
 const QColor REFERENCE_COLOUR(0x20, 0x90, 0x30);
 const QColor ERROR_COLOUR(0x80, 0x30, 0xa0);
@@ -143,6 +145,12 @@ void TStripChart::SetPaused(bool paused) {
 void TStripChart::SetDeadBandVolts(double volts) {
     if (volts == FDeadBandVolts) return;
     FDeadBandVolts = volts;
+    update();
+}
+
+void TStripChart::SetQuantityShown(bool shown) {
+    if (shown == FQuantityShown) return;
+    FQuantityShown = shown;
     update();
 }
 
@@ -330,11 +338,12 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
         QString Text;
         Qt::PenStyle Style;
     };
-    const TLegendItem legend[] = {{TARGET_COLOUR, tr("цель"), Qt::SolidLine},
-                                  {CODE_COLOUR, tr("код"), Qt::SolidLine},
-                                  {REFERENCE_COLOUR, tr("опорный код"), Qt::SolidLine},
-                                  {ERROR_COLOUR, tr("ошибка"), Qt::SolidLine},
-                                  {BAND_COLOUR, tr("зона"), Qt::DashLine}};
+    std::vector<TLegendItem> legend = {{TARGET_COLOUR, tr("цель"), Qt::SolidLine},
+                                       {CODE_COLOUR, tr("код"), Qt::SolidLine},
+                                       {REFERENCE_COLOUR, tr("опорный код"), Qt::SolidLine},
+                                       {ERROR_COLOUR, tr("ошибка"), Qt::SolidLine},
+                                       {BAND_COLOUR, tr("зона"), Qt::DashLine}};
+    if (FQuantityShown) legend.insert(legend.begin() + 2, {QUANTITY_COLOUR, tr("величина"), Qt::SolidLine});
     int legendWidth = 0;
     for (const TLegendItem& item : legend) {
         legendWidth += LEGEND_LINE_LENGTH + LABEL_GAP + metrics.horizontalAdvance(item.Text) + LEGEND_GAP;
@@ -360,6 +369,10 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
     DrawTrace(painter, columns.Target, columns, time, codes, false);
     painter.setPen(QPen(REFERENCE_COLOUR, 1));
     DrawTrace(painter, columns.Reference, columns, time, codes, true);
+    if (FQuantityShown) {
+        painter.setPen(QPen(QUANTITY_COLOUR, 1));
+        DrawTrace(painter, columns.Quantity, columns, time, codes, false);
+    }
     painter.setPen(QPen(CODE_COLOUR, 1));
     DrawTrace(painter, columns.Code, columns, time, codes, true);
     painter.setClipRect(layout.Error);

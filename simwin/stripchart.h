@@ -62,6 +62,11 @@ public:
 
     // The band's full width: its edges are drawn at ± half of it.
     void SetDeadBandVolts(double volts);
+    // Whether the plant's measured quantity is drawn beside the code, with
+    // its legend entry: worth a trace only where the plant's lag or delay
+    // sets it apart from the DAC's voltage.
+    void SetQuantityShown(bool shown);
+    bool QuantityShown() const { return FQuantityShown; }
     // The error strip's half range in codes; none: it follows the error in
     // view.
     void SetErrorRange(std::optional<double> halfRangeCodes);
@@ -120,6 +125,7 @@ private:
     std::int64_t FDrawnColumn = -1;
     std::int64_t FDrawnColumnMicroseconds = 0;
     double FDeadBandVolts = 0;
+    bool FQuantityShown = false;
     std::optional<double> FFixedErrorHalfRange;
     double FShownErrorHalfRange = 0;
     std::optional<TChartReadout> FReadout;

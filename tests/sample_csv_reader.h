@@ -13,7 +13,7 @@
 namespace csv_test {
 
 inline const QStringList SAMPLE_HEADER{"time_ms", "wall_time", "target_V",   "target_code", "code",
-                                       "error",   "reference", "pin10_high", "pin11_high"};
+                                       "error",   "reference", "pin10_high", "pin11_high",  "quantity_V"};
 
 // The samples of a simulator CSV text, their times back on the plant's
 // clock; fails the test on any malformed row, or a wall time or derived
@@ -33,8 +33,8 @@ inline std::deque<TChartSample> ParseCsv(const QByteArray& csv,
         EXPECT_EQ(f.size(), SAMPLE_HEADER.size()) << row;
         if (f.size() != SAMPLE_HEADER.size()) break;
         const auto time = Number(f[0]), target = Number(f[2]), targetCode = Number(f[3]), code = Number(f[4]),
-                   error = Number(f[5]), reference = Number(f[6]);
-        const bool ok = time && target && targetCode && code && error && (reference || f[6].isEmpty()) &&
+                   error = Number(f[5]), reference = Number(f[6]), quantity = Number(f[9]);
+        const bool ok = time && target && targetCode && code && error && quantity && (reference || f[6].isEmpty()) &&
                         (f[7] == "0" || f[7] == "1") && (f[8] == "0" || f[8] == "1");
         EXPECT_TRUE(ok) << row;
         if (!ok) break;
@@ -52,6 +52,7 @@ inline std::deque<TChartSample> ParseCsv(const QByteArray& csv,
         s.Reference = reference ? *reference : std::numeric_limits<double>::quiet_NaN();
         s.Pin10High = f[7] == "1";
         s.Pin11High = f[8] == "1";
+        s.QuantityVolts = *quantity;
         samples.push_back(s);
     }
     return samples;
@@ -70,6 +71,8 @@ inline void ExpectSameSamples(const std::deque<TChartSample>& got, const std::de
         }
         EXPECT_EQ(got[i].Pin10High, expected[i].Pin10High) << i;
         EXPECT_EQ(got[i].Pin11High, expected[i].Pin11High) << i;
+        // Kept as a float: within a microvolt at 5 V.
+        EXPECT_NEAR(got[i].QuantityVolts, expected[i].QuantityVolts, 0.5e-6) << i;
     }
 }
 

@@ -21,10 +21,10 @@ using std::chrono::microseconds;
 constexpr double NO_REFERENCE = std::numeric_limits<double>::quiet_NaN();
 
 std::deque<TChartSample> SomeSamples() {
-    return {{0us, 2.941176, 128, 128, true, true},
-            {1'234'567us, 0.0, 0, NO_REFERENCE, false, true},
-            {61'000'001us, 5.0, 255, -17, true, false},
-            {61'000'002us, 3.5, 7, 123456789, false, false}};
+    return {{0us, 2.941176, 128, 128, true, true, 2.509804},
+            {1'234'567us, 0.0, 0, NO_REFERENCE, false, true, 0.0},
+            {61'000'001us, 5.0, 255, -17, true, false, 4.123457},
+            {61'000'002us, 3.5, 7, 123456789, false, false, 0.5}};
 }
 
 const QDateTime WALL_START(QDate(2026, 3, 29), QTime(0, 59, 59, 900), QTimeZone(3 * 3600));
@@ -42,6 +42,7 @@ TEST(SampleCsv, ParsesBackToTheSamplesOnTheProgramsTimeBase) {
     EXPECT_EQ(rows[1][3], "150.0000");
     EXPECT_EQ(rows[1][5], "-22.0000");
     EXPECT_EQ(rows[2][6], "");
+    EXPECT_EQ(rows[3][9], "4.123457");
 }
 
 TEST(SampleCsv, FileHoldsTheTextAndAFailureLeavesTheOldFile) {

@@ -173,6 +173,30 @@ TEST_F(SimWindow, SavesTheChartAsAPicture) {
     EXPECT_NE(Window->findChild<QMessageBox*>(QStringLiteral("ChartError")), nullptr);
 }
 
+// A lag or a delay in the plant puts its measured quantity on the chart;
+// the record keeps it beside the code, trailing it after a code change.
+TEST_F(SimWindow, ALagPutsThePlantsQuantityOnTheChartAndInTheRecord) {
+    auto* chart = Find<TStripChart>("Chart");
+    EXPECT_FALSE(chart->QuantityShown());
+    Find<QDoubleSpinBox>("Lag")->setValue(100);
+    EXPECT_TRUE(chart->QuantityShown());
+    Run(1s);
+    const std::chrono::microseconds written = Plant->Now().Time;
+    Write(200);
+    Run(100ms);
+    const TChartSample last = Window->Record().At(Window->Record().Size() - 1);
+    EXPECT_EQ(last.Code, 200);
+    // From 0 V towards the code's voltage with a 100 ms time constant, to
+    // within a grid step of the plant.
+    const double tau = std::chrono::duration<double>(last.Time - written).count() / 0.1;
+    EXPECT_NEAR(last.QuantityVolts, lpt::TLptPlant::CodeVolts(200) * (1 - std::exp(-tau)), 0.05);
+    EXPECT_LT(last.QuantityVolts, lpt::TLptPlant::CodeVolts(200) - 0.5) << "still trailing the code";
+    Find<QDoubleSpinBox>("Lag")->setValue(0);
+    EXPECT_FALSE(chart->QuantityShown());
+    Find<QSpinBox>("Delay")->setValue(5);
+    EXPECT_TRUE(chart->QuantityShown());
+}
+
 // Every picture size offered is the size written; the choice stays for the
 // next save.
 TEST_F(SimWindow, SavesThePictureAtTheChosenSize) {

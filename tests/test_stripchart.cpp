@@ -26,6 +26,7 @@ using std::chrono::microseconds;
 const QColor CODE_COLOUR(0xd0, 0x20, 0x20);
 const QColor TARGET_COLOUR(0x1f, 0x5f, 0xc0);
 const QColor ERROR_COLOUR(0x80, 0x30, 0xa0);
+const QColor QUANTITY_COLOUR(0xe0, 0x80, 0x00);
 constexpr int HELD_CODE = 100;
 constexpr double HELD_TARGET_VOLTS = 4;
 constexpr QSize CHART_SIZE(800, 500);
@@ -213,6 +214,36 @@ TEST_F(StripChart, FixedErrorRangeStaysAndAutoFollowsAgain) {
     Chart.SetErrorRange(std::nullopt);
     Chart.repaint();
     EXPECT_DOUBLE_EQ(Chart.ErrorHalfRange(), 200);
+}
+
+// The plant's measured quantity has a trace of its own only when asked for:
+// where the plant's lag or delay sets it apart from the code.
+TEST_F(StripChart, DrawsTheQuantityOnlyWhenShown) {
+    TSampleRecord record;
+    for (microseconds t = 0us; t <= 30s; t += 10ms) {
+        lpt::TPlantSample sample{t, HELD_TARGET_VOLTS, HELD_CODE, lpt::TLptPlant::STATUS_ABOVE_TARGET};
+        sample.QuantityVolts = 3;  // code 153: between the code's 100 and the target's 204
+        record.Offer(sample, std::numeric_limits<double>::quiet_NaN());
+    }
+    TStripChart chart(record);
+    chart.resize(CHART_SIZE);
+    chart.Advance(30s);
+    const TChartLayout layout = chart.Layout();
+    const int x = layout.Main.center().x();
+    EXPECT_FALSE(chart.QuantityShown());
+    EXPECT_TRUE(RowsOf(chart.Image(CHART_SIZE), QUANTITY_COLOUR, x, layout.Main).empty());
+
+    chart.SetQuantityShown(true);
+    const QImage image = chart.Image(CHART_SIZE);
+    const std::vector<int> quantity = RowsOf(image, QUANTITY_COLOUR, x, layout.Main);
+    const std::vector<int> code = RowsOf(image, CODE_COLOUR, x, layout.Main);
+    const std::vector<int> target = RowsOf(image, TARGET_COLOUR, x, layout.Main);
+    ASSERT_FALSE(quantity.empty());
+    ASSERT_FALSE(code.empty());
+    ASSERT_FALSE(target.empty());
+    // Screen rows grow downwards.
+    EXPECT_LT(quantity.front(), code.front());
+    EXPECT_GT(quantity.front(), target.front());
 }
 
 TEST_F(StripChart, SavesAnSvgPicture) {

@@ -643,10 +643,6 @@ Manual: man Project1 and %2</translation>
         <translation>Start recording afresh: both the simulator&apos;s samples and the main window&apos;s code-change history</translation>
     </message>
     <message>
-        <source>Сверху цель, выходной и опорный код (коды слева, вольты справа), под ним ошибка слежения (код − цель) с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно</source>
-        <translation>At the top the target, the output and reference codes (codes on the left, volts on the right), under it the tracking error (code − target) with the band&apos;s edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
-    </message>
-    <message>
         <source>Остановить график; на остановленном графике щелчок показывает время, цель, код и ошибку в этой точке</source>
         <translation>Stop the chart; on the stopped chart a click shows the time, target, code and error at that point</translation>
     </message>
@@ -816,11 +812,15 @@ lag %11</translation>
     </message>
     <message>
         <source>Инерция объекта между ЦАП и измеряемой величиной: постоянная времени, мс (0: без инерции). После шага кода величина проходит 63 % шага за это время. Датчики видят шаг не сразу, и код проскакивает цель; одна инерция даёт затухающие качания, с запаздыванием они не затухают</source>
-        <translation>The plant's lag between the DAC and the measured quantity: a time constant, ms (0: no lag). After a code step the quantity covers 63 % of the step in this time. The sensors see the step late and the code overshoots the target; a lag alone gives swings that die out, with a delay they do not</translation>
+        <translation>The plant&apos;s lag between the DAC and the measured quantity: a time constant, ms (0: no lag). After a code step the quantity covers 63 % of the step in this time. The sensors see the step late and the code overshoots the target; a lag alone gives swings that die out, with a delay they do not</translation>
     </message>
     <message>
         <source>Запаздывание между ЦАП и измеряемой величиной, до инерции, целые мс (0: без запаздывания): величина повторяет напряжение ЦАП столько мс назад. Если оно не короче такта слежения, код качается вокруг цели, тем шире, чем оно и инерция длиннее</source>
-        <translation>The transport delay between the DAC and the measured quantity, before the lag, in whole ms (0: no delay): the quantity repeats the DAC's voltage of this many ms ago. If it is no shorter than the tracking tick, the code swings about the target, the wider the longer it and the lag are</translation>
+        <translation>The transport delay between the DAC and the measured quantity, before the lag, in whole ms (0: no delay): the quantity repeats the DAC&apos;s voltage of this many ms ago. If it is no shorter than the tracking tick, the code swings about the target, the wider the longer it and the lag are</translation>
+    </message>
+    <message>
+        <source>Сверху цель, выходной и опорный код, а при инерции или задержке и величина объекта (коды слева, вольты справа), под ним ошибка слежения (код − цель) с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно</source>
+        <translation>At the top the target, the output and reference codes, and with a lag or a delay the plant's quantity (codes on the left, volts on the right), under it the tracking error (code − target) with the band's edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
     </message>
 </context>
 <context>
@@ -876,6 +876,10 @@ lag %11</translation>
     <message>
         <source>%1 с: цель %2 В (%3), код %4, ошибка %5 (%6 мВ)</source>
         <translation>%1 s: target %2 V (%3), code %4, error %5 (%6 mV)</translation>
+    </message>
+    <message>
+        <source>величина</source>
+        <translation>quantity</translation>
     </message>
 </context>
 </TS>
