@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <optional>
 
 #include "csvfile.h"
@@ -20,7 +19,6 @@
 #include "samplecsv.h"
 #include "simulator.h"
 #include "spinedit.h"
-#include "strtoint.h"
 #include "timebase.h"
 #include "trackingoptions.h"
 #include "unit1.h"
@@ -178,12 +176,7 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     const microseconds runLength(std::llround(run.Seconds * 1e6));
     const microseconds start = plant.Now().Time;
     TLoopRecorder recorder(
-        plant,
-        [&form] {
-            int value = 0;
-            return TryStrToInt(form.ReferenceText(), value) ? double(value) : std::numeric_limits<double>::quiet_NaN();
-        },
-        std::chrono::ceil<milliseconds>(runLength) + SPAN_MARGIN);
+        plant, [&form] { return form.ReferenceText(); }, std::chrono::ceil<milliseconds>(runLength) + SPAN_MARGIN);
     if (run.Fast) {
         TFastTracking(form, fastNow).RunUntil(fastNow + runLength);
     } else {

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "strtoint.h"
+
 namespace {
 
 constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
@@ -10,10 +12,10 @@ double Milliseconds(std::chrono::microseconds time) { return std::chrono::durati
 
 }  // namespace
 
-TLoopRecorder::TLoopRecorder(lpt::TLptPlant& plant, std::function<double()> reference,
+TLoopRecorder::TLoopRecorder(lpt::TLptPlant& plant, std::function<QString()> referenceText,
                              std::chrono::milliseconds qualitySpan)
     : FPlant(plant),
-      FReference(std::move(reference)),
+      FReferenceText(std::move(referenceText)),
       FQuality(Milliseconds(QUALITY_GRID), static_cast<double>(qualitySpan.count()),
                plant.Settings().DeadBandVolts * CODES_PER_VOLT, QUALITY_LONGEST_LAG_MS),
       FBandVolts(plant.Settings().DeadBandVolts) {
@@ -23,7 +25,7 @@ TLoopRecorder::TLoopRecorder(lpt::TLptPlant& plant, std::function<double()> refe
 TLoopRecorder::~TLoopRecorder() { FPlant.OnSample(nullptr); }
 
 void TLoopRecorder::Take(const lpt::TPlantSample& sample) {
-    FRecord.Offer(sample, FReference ? FReference() : std::numeric_limits<double>::quiet_NaN());
+    FRecord.Offer(sample, Reference());
     if (FQualityCode >= 0 && sample.Code != FQualityCode) {
         FQuality.AddStep(Milliseconds(sample.Time), sample.Code > FQualityCode ? +1 : -1);
     }
@@ -34,6 +36,12 @@ void TLoopRecorder::Take(const lpt::TPlantSample& sample) {
         FNextQualityTime = at + QUALITY_GRID;
     }
     if (FListener) FListener(sample);
+}
+
+double TLoopRecorder::Reference() const {
+    int value = 0;
+    if (FReferenceText && TryStrToInt(FReferenceText(), value)) return value;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 void TLoopRecorder::Clear() {

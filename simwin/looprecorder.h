@@ -4,6 +4,7 @@
 // run without a window reports it.
 #pragma once
 
+#include <QString>
 #include <chrono>
 #include <functional>
 
@@ -19,9 +20,11 @@ public:
     static constexpr double QUALITY_LONGEST_LAG_MS = 10'000;
 
     // Watches the plant's samples (the plant must outlive the recorder);
-    // `reference` gives the main window's reference at each of them (NaN:
-    // none). The figures cover `qualitySpan`.
-    TLoopRecorder(lpt::TLptPlant& plant, std::function<double()> reference,
+    // `referenceText` gives the main window's reference field as it reads at
+    // each of them, taken as a number the way the main window takes it (none
+    // while it holds no number; a null function: never one). The figures
+    // cover `qualitySpan`.
+    TLoopRecorder(lpt::TLptPlant& plant, std::function<QString()> referenceText,
                   std::chrono::milliseconds qualitySpan = TSampleRecord::DEFAULT_SPAN);
     ~TLoopRecorder();
     TLoopRecorder(const TLoopRecorder&) = delete;
@@ -48,9 +51,10 @@ public:
 
 private:
     void Take(const lpt::TPlantSample& sample);
+    double Reference() const;
 
     lpt::TLptPlant& FPlant;
-    std::function<double()> FReference;
+    std::function<QString()> FReferenceText;
     std::function<void(const lpt::TPlantSample&)> FListener;
     TSampleRecord FRecord;
     TTrackingQuality FQuality;

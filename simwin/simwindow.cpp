@@ -29,7 +29,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <limits>
 
 #include "csvsaver.h"
 #include "csvsavedialog.h"
@@ -37,7 +36,6 @@
 #include "lptio.h"
 #include "samplecsv.h"
 #include "stripchart.h"
-#include "strtoint.h"
 
 namespace {
 
@@ -235,11 +233,7 @@ QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, cons
 }
 
 TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent)
-    : QWidget(parent),
-      FPlant(plant),
-      FReferenceText(std::move(referenceText)),
-      FRecorder(plant, [this] { return Reference(); }),
-      FTimeBase(ProgramTimeBase()) {
+    : QWidget(parent), FPlant(plant), FRecorder(plant, std::move(referenceText)), FTimeBase(ProgramTimeBase()) {
     setObjectName(QStringLiteral("SimWindow"));
     setWindowTitle(tr(TITLE));
     // The program still ends when the main window closes, and the main
@@ -693,13 +687,6 @@ void TSimWindow::Reopen() {
     show();
     raise();
     activateWindow();
-}
-
-double TSimWindow::Reference() const {
-    // A number as the main window reads its reference field.
-    int value = 0;
-    if (FReferenceText && TryStrToInt(FReferenceText(), value)) return value;
-    return std::numeric_limits<double>::quiet_NaN();
 }
 
 void TSimWindow::Refresh() {

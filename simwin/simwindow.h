@@ -139,11 +139,8 @@ private:
     void Change(const std::function<void(lpt::TPlantSettings&)>& change);
     void EnableMotionParameters();
     void ShowLines(std::uint8_t status, lpt::TBandPlace place);
-    double Reference() const;
 
     lpt::TLptPlant& FPlant;
-    std::function<QString()> FReferenceText;
-    // Declared after the reference function, which it calls.
     TLoopRecorder FRecorder;
     TTimeBase FTimeBase;
     std::function<TTrackingSettings()> FTrackingSettings;
