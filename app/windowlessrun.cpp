@@ -28,7 +28,6 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-constexpr double MILLIVOLTS_PER_CODE = lpt::TLptPlant::FULL_SCALE_VOLTS * 1000 / lpt::TLptPlant::LARGEST_CODE;
 // The figures span the whole run and a little more: a run in real time
 // ends a few milliseconds after its time, and none of it may fall out.
 constexpr milliseconds SPAN_MARGIN{1000};
@@ -106,7 +105,7 @@ QString Fixed(double value, int decimals) { return QString::number(value, 'f', d
 
 QString FiguresText(const TQualityFigures& f) {
     if (f.Samples == 0) return QStringLiteral("No quality figures: the run recorded no samples.\n");
-    const auto millivolts = [](double codes) { return Fixed(codes * MILLIVOLTS_PER_CODE, 1); };
+    const auto millivolts = [](double codes) { return Fixed(codes * lpt::TLptPlant::MILLIVOLTS_PER_CODE, 1); };
     QString text = QStringLiteral("Tracking quality over %1 s (%2 samples, one every %3 ms):\n")
                        .arg(Fixed(f.SpanSeconds, 2))
                        .arg(f.Samples)

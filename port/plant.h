@@ -149,6 +149,10 @@ public:
     // The DAC's full scale, reached at the largest code.
     static constexpr double FULL_SCALE_VOLTS = 5.0;
     static constexpr int LARGEST_CODE = 255;
+    // The DAC's scale the other way round, for a voltage as a code with its
+    // fraction, and one code's step in millivolts.
+    static constexpr double CODES_PER_VOLT = LARGEST_CODE / FULL_SCALE_VOLTS;
+    static constexpr double MILLIVOLTS_PER_CODE = FULL_SCALE_VOLTS * 1000 / LARGEST_CODE;
 
     static constexpr std::chrono::microseconds GRID_STEP{1000};
     // The codes of this many grid steps back are kept: the longest delay.

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-// The DAC's scale, as the chart's axes show it: code 255 is 5 V.
-inline constexpr int CHART_LARGEST_CODE = 255;
-inline constexpr double CHART_FULL_SCALE_VOLTS = 5.0;
-inline constexpr double MILLIVOLTS_PER_CODE = CHART_FULL_SCALE_VOLTS * 1000 / CHART_LARGEST_CODE;
+#include "plant.h"
 
-inline constexpr double TargetCode(double volts) { return volts * CHART_LARGEST_CODE / CHART_FULL_SCALE_VOLTS; }
+// The DAC's scale, as the chart's axes show it: code 255 is 5 V.
+inline constexpr int CHART_LARGEST_CODE = lpt::TLptPlant::LARGEST_CODE;
+inline constexpr double CHART_FULL_SCALE_VOLTS = lpt::TLptPlant::FULL_SCALE_VOLTS;
+inline constexpr double MILLIVOLTS_PER_CODE = lpt::TLptPlant::MILLIVOLTS_PER_CODE;
+
+inline constexpr double TargetCode(double volts) { return volts * lpt::TLptPlant::CODES_PER_VOLT; }
 
 // The smallest step of 1, 2 or 5 times a power of ten that cuts `range` into
 // at most `most` steps. A range or count of nothing gives 1.

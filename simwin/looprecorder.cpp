@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
-
 double Milliseconds(std::chrono::microseconds time) { return std::chrono::duration<double, std::milli>(time).count(); }
 
 }  // namespace
@@ -17,7 +15,7 @@ TLoopRecorder::TLoopRecorder(lpt::TLptPlant& plant, std::function<QString()> ref
     : FPlant(plant),
       FReferenceText(std::move(referenceText)),
       FQuality(Milliseconds(QUALITY_GRID), static_cast<double>(qualitySpan.count()),
-               plant.Settings().DeadBandVolts * CODES_PER_VOLT, QUALITY_LONGEST_LAG_MS),
+               plant.Settings().DeadBandVolts * lpt::TLptPlant::CODES_PER_VOLT, QUALITY_LONGEST_LAG_MS),
       FBandVolts(plant.Settings().DeadBandVolts) {
     FPlant.OnSample([this](const lpt::TPlantSample& sample) { Take(sample); });
 }
@@ -32,7 +30,7 @@ void TLoopRecorder::Take(const lpt::TPlantSample& sample) {
     FQualityCode = sample.Code;
     if (sample.Time >= FNextQualityTime) {
         const std::chrono::microseconds at = sample.Time - sample.Time % QUALITY_GRID;
-        FQuality.AddSample(Milliseconds(at), sample.Code, sample.TargetVolts * CODES_PER_VOLT);
+        FQuality.AddSample(Milliseconds(at), sample.Code, sample.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT);
         FNextQualityTime = at + QUALITY_GRID;
     }
     if (FListener) FListener(sample);
@@ -57,6 +55,6 @@ bool TLoopRecorder::FollowBand() {
     const double band = FPlant.Settings().DeadBandVolts;
     if (band == FBandVolts) return false;
     FBandVolts = band;
-    FQuality.SetBand(band * CODES_PER_VOLT);
+    FQuality.SetBand(band * lpt::TLptPlant::CODES_PER_VOLT);
     return true;
 }

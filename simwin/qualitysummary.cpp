@@ -6,8 +6,6 @@
 namespace {
 
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
-constexpr double MILLIVOLTS_PER_CODE =
-    lpt::TLptPlant::FULL_SCALE_VOLTS * MILLIVOLTS_PER_VOLT / lpt::TLptPlant::LARGEST_CODE;
 
 const QByteArrayList HEADER = {"tick_ms",
                                "mode",
@@ -125,7 +123,9 @@ QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, c
     };
     if (figures.Samples > 0) {
         const auto codes = [](double value) { return Decimal(value, 4); };
-        const auto millivolts = [](double codesValue) { return Decimal(codesValue * MILLIVOLTS_PER_CODE, 3); };
+        const auto millivolts = [](double codesValue) {
+            return Decimal(codesValue * lpt::TLptPlant::MILLIVOLTS_PER_CODE, 3);
+        };
         row << codes(figures.MeanAbsError) << codes(figures.RmsError) << codes(figures.MaxAbsError)
             << millivolts(figures.MeanAbsError) << millivolts(figures.RmsError) << millivolts(figures.MaxAbsError)
             << Decimal(figures.InBandPercent, 3) << Decimal(figures.StepsPerSecond, 4)

@@ -11,12 +11,10 @@ namespace {
 const QByteArray HEADER = QByteArrayLiteral(
     "time_ms,wall_time,target_V,target_code,code,error,reference,pin10_high,pin11_high,quantity_V\r\n");
 
-constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
-
 void AppendSampleRow(QByteArray& csv, TWallClockText& wall, std::chrono::microseconds plantStart,
                      const TChartSample& s) {
     const std::chrono::microseconds time = plantStart + s.Time;
-    const double targetCode = s.TargetVolts * CODES_PER_VOLT;
+    const double targetCode = s.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT;
     csv += MillisecondsText(time);
     csv += ',';
     csv += wall.At(time);

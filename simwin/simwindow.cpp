@@ -578,8 +578,7 @@ void TSimWindow::ShowFigures() {
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const auto codes = [&locale](double value) { return locale.toString(value, 'f', 2); };
     const auto millivolts = [&locale](double codesValue) {
-        return locale.toString(
-            codesValue * lpt::TLptPlant::FULL_SCALE_VOLTS * MILLIVOLTS_PER_VOLT / lpt::TLptPlant::LARGEST_CODE, 'f', 0);
+        return locale.toString(codesValue * lpt::TLptPlant::MILLIVOLTS_PER_CODE, 'f', 0);
     };
     const QString lag = f.HasLag ? TSimWindow::tr("%1 с").arg(locale.toString(f.LagMs / 1000, 'f', 2))
                                  : TSimWindow::tr("— (цель стоит)");
@@ -889,7 +888,6 @@ void TSimWindow::SetToolTips() {
 
 namespace {
 
-constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
 constexpr int DEFAULT_STEP_CODES = 10;
 constexpr int DEFAULT_SETTLE_HOLD_MS = 1000;
 constexpr int LONGEST_SETTLE_HOLD_MS = 60000;
@@ -973,9 +971,10 @@ void TSimWindow::MakeStep(int direction) {
     const lpt::TPlantSample now = FPlant.Now();
     lpt::TPlantSettings s = FPlant.Settings();
     s.Motion = TTargetMotion::Still;
-    s.CentreVolts = std::clamp(now.TargetVolts + direction * FStepSize->value() / CODES_PER_VOLT, 0.0,
+    s.CentreVolts = std::clamp(now.TargetVolts + direction * FStepSize->value() / lpt::TLptPlant::CODES_PER_VOLT, 0.0,
                                lpt::TLptPlant::FULL_SCALE_VOLTS);
-    FStep.Start(Milliseconds(now.Time), direction, s.DeadBandVolts * CODES_PER_VOLT, FSettleHold->value());
+    FStep.Start(Milliseconds(now.Time), direction, s.DeadBandVolts * lpt::TLptPlant::CODES_PER_VOLT,
+                FSettleHold->value());
     // The plant's sample of the new target at this moment is the
     // measurement's first.
     FPlant.SetSettings(s);
@@ -998,7 +997,7 @@ void TSimWindow::StartRamp() {
 }
 
 void TSimWindow::TakeStepSample(const lpt::TPlantSample& sample) {
-    FStep.Feed(Milliseconds(sample.Time), sample.Code, sample.TargetVolts * CODES_PER_VOLT);
+    FStep.Feed(Milliseconds(sample.Time), sample.Code, sample.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT);
 }
 
 void TSimWindow::ShowStepFigures() {

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int START_CODE = 150;
-constexpr double CODES_PER_VOLT = lpt::TLptPlant::LARGEST_CODE / lpt::TLptPlant::FULL_SCALE_VOLTS;
+constexpr double CODES_PER_VOLT = lpt::TLptPlant::CODES_PER_VOLT;
 
 double Milliseconds(std::chrono::microseconds time) { return std::chrono::duration<double, std::milli>(time).count(); }
 
