@@ -6,6 +6,11 @@ namespace {
 
 constexpr DWORD LPT_POLL_MS = 100;
 
+// A session's service manager starts with the session; a program that joins
+// a session just begun may ask before it answers. It answers within a few
+// seconds of a session's start or not at all.
+constexpr DWORD LPT_MANAGER_WAIT_MS = 20000;
+
 // A service whose program does not exist: starting it touches nothing, so
 // it serves to ask whether the database is locked.
 constexpr const char* LPT_LOCK_PROBE_NAME = "lptlockprobe";
@@ -29,7 +34,17 @@ bool PollUntil(DWORD timeoutMs, TPredicate done) {
 
 }  // namespace
 
-TServiceControl::TServiceControl() : FManager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS)) {}
+TServiceControl::TServiceControl() {
+    PollUntil(LPT_MANAGER_WAIT_MS, [this] {
+        FManager = ::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        FOpenError = FManager != nullptr ? ERROR_SUCCESS : ::GetLastError();
+        return FManager != nullptr;
+    });
+}
+
+std::string TServiceControl::NotOpenReason() const {
+    return std::string(LPT_NO_SERVICE_MANAGER) + " (error " + std::to_string(FOpenError) + ")";
+}
 
 TServiceControl::~TServiceControl() {
     if (FManager != nullptr) {

@@ -8,8 +8,14 @@
 
 #include <string>
 
+// The first words of the reason a test gives when the service manager never
+// answered: wine-session.sh recognises a session without one by them.
+constexpr const char* LPT_NO_SERVICE_MANAGER = "the service manager did not answer";
+
 class TServiceControl {
 public:
+    // Opens the service manager, waiting for it a while if it does not
+    // answer yet.
     TServiceControl();
     ~TServiceControl();
 
@@ -17,6 +23,8 @@ public:
     TServiceControl& operator=(const TServiceControl&) = delete;
 
     bool IsOpen() const { return FManager != nullptr; }
+    // Why it is not open, for a failed assertion's message.
+    std::string NotOpenReason() const;
 
     // Each returns 0 on success, otherwise the error the call left.
     DWORD Create(const std::string& driverPath);  // installs it as the port layer does
@@ -49,4 +57,5 @@ public:
 
 private:
     SC_HANDLE FManager = nullptr;
+    DWORD FOpenError = ERROR_SUCCESS;
 };

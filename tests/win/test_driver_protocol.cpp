@@ -27,7 +27,7 @@ class DriverProtocol : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         TServiceControl scm;
-        ASSERT_TRUE(scm.IsOpen());
+        ASSERT_TRUE(scm.IsOpen()) << scm.NotOpenReason();
         ASSERT_TRUE(scm.WaitDatabaseUnlocked(LPT_SERVICE_TIMEOUT_MS));
         ASSERT_TRUE(scm.RemoveLeftovers(LPT_SERVICE_TIMEOUT_MS));
         ASSERT_EQ(scm.Create(TestProgramFolder() + lpt::LPT_DRIVER_FILE), 0u);

@@ -95,7 +95,7 @@ TLines RegisteredRun(const std::string& folder, const TLines& serviceLines) {
 class ServiceScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FScm.IsOpen());
+        ASSERT_TRUE(FScm.IsOpen()) << FScm.NotOpenReason();
         ASSERT_TRUE(FScm.WaitDatabaseUnlocked(LPT_SERVICE_TIMEOUT_MS)) << "the service database stays locked";
         ASSERT_TRUE(FScm.RemoveLeftovers(LPT_SERVICE_TIMEOUT_MS)) << "an earlier run's service stays";
     }
@@ -221,7 +221,7 @@ TEST_F(ServiceScenario, PlantedServiceLibraryBesideTheProgramIsNotLoaded) {
 // deletion with its driver running.
 TEST(ServiceAfterExit, ServiceIsGone) {
     TServiceControl scm;
-    ASSERT_TRUE(scm.IsOpen());
+    ASSERT_TRUE(scm.IsOpen()) << scm.NotOpenReason();
     // A new session's service manager completes the deletion its
     // predecessor left pending while it starts up, not before its first
     // answer: give it that time, then require the entry gone.

@@ -10,7 +10,8 @@
 # run runs PROGRAM once for each GoogleTest FILTER, each time in a session of
 # its own: Wine's service manager stops the drivers and completes pending
 # service deletions only when a session ends, after its last program, so a
-# run waits for that end before the next one begins.
+# run waits for that end before the next one begins. A session whose service
+# manager never answered runs its filter once more, in a new session.
 set -eu
 
 prefix=$1 loader=$2 wineserver=$3 action=$4
@@ -53,11 +54,28 @@ case $action in
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     for filter in "$@"; do
-      echo "=== session: $filter"
-      status=0
-      "$loader" "$program" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
-      cat "$log"
-      end_session
+      attempt=1
+      while :; do
+        echo "=== session: $filter"
+        # A program left behind by the last session may have started a
+        # server of its own: a session begins only when none is running.
+        end_session
+        status=0
+        "$loader" "$program" --gtest_filter="$filter" >"$log" 2>&1 || status=$?
+        cat "$log"
+        end_session
+        # Once in a while Wine starts a session whose service manager never
+        # answers (the tests say so in these words). That is Wine's fault,
+        # not the code's: such a session runs its filter once more, and says
+        # so. Any other failure, or a second one, fails the test.
+        if [ "$status" -ne 0 ] && [ "$attempt" -eq 1 ] &&
+          grep -q 'the service manager did not answer' "$log"; then
+          echo "=== the session had no service manager: $filter runs again in a new session"
+          attempt=2
+          continue
+        fi
+        break
+      done
       [ "$status" -eq 0 ] || exit "$status"
       # A filter that matched nothing passes in GoogleTest: not here.
       grep -q '^\[  PASSED  \] [1-9]' "$log" || { echo "no test matched $filter" >&2; exit 1; }
