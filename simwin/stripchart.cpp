@@ -7,6 +7,7 @@
 #include <QSvgGenerator>
 #endif
 #include <QWheelEvent>
+#include <QtMath>
 #include <algorithm>
 #include <vector>
 #include <cmath>
@@ -214,8 +215,39 @@ void TStripChart::paintEvent(QPaintEvent*) {
     const TChartLayout layout = Layout();
     FColumns.Update(FRecord, FNow, layout.Main.width(), ColumnMicroseconds(FSpanSeconds, layout.Main.width()));
     FShownErrorHalfRange = FollowedErrorHalfRange(FShownErrorHalfRange, WantedErrorHalfRange(FColumns));
+    const double errorHalfRange = ErrorHalfRange();
+    // Everything but the traces stands still while now moves: the grid and
+    // its labels lie at fixed times before now. It is drawn once, and again
+    // only when what it shows changes.
+    const qreal pixelRatio = devicePixelRatioF();
+    const TBackgroundKey key{size(), pixelRatio, FSpanSeconds, errorHalfRange, FDeadBandVolts, FQuantityShown, FPaused};
+    if (FBackgroundKey != key) {
+        FBackground = QPixmap(QSize(qCeil(width() * pixelRatio), qCeil(height() * pixelRatio)));
+        FBackground.setDevicePixelRatio(pixelRatio);
+        QPainter background(&FBackground);
+        background.setFont(font());
+        PaintBackground(background, rect(), errorHalfRange);
+        FBackgroundKey = key;
+        ++FBackgroundsDrawn;
+    }
     QPainter painter(this);
-    Paint(painter, rect(), FColumns, ErrorHalfRange());
+    painter.drawPixmap(0, 0, FBackground);
+    PaintTraces(painter, rect(), FColumns, errorHalfRange);
+}
+
+void TStripChart::changeEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::LanguageChange:
+            FBackgroundKey.reset();
+            update();
+            break;
+        default:
+            break;
+    }
+    QWidget::changeEvent(event);
 }
 
 QImage TStripChart::Image(const QSize& size) const {
@@ -254,11 +286,19 @@ bool TStripChart::SaveSvg(const QString& path, const QSize& size) const {
 #endif
 }
 
-void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& columns, double errorHalfRange) const {
+void TStripChart::Paint(QPainter& painter, const QRect& area, const TRecordColumns& columns,
+                        double errorHalfRange) const {
+    PaintBackground(painter, area, errorHalfRange);
+    PaintTraces(painter, area, columns, errorHalfRange);
+}
+
+void TStripChart::PaintBackground(QPainter& painter, const QRect& area, double errorHalfRange) const {
     const QFontMetrics metrics = painter.fontMetrics();
     const TChartLayout layout = LayoutFor(area, metrics);
     const int lineHeight = metrics.height() + LABEL_GAP;
-    const TTimeScale time{double(layout.Main.right()), FNow.count(), double(columns.ColumnMicroseconds())};
+    const std::int64_t columnUs = ColumnMicroseconds(FSpanSeconds, layout.Main.width());
+    // The grid lies at whole seconds before now, wherever now is.
+    const TTimeScale time{double(layout.Main.right()), 0, double(columnUs)};
     const TValueScale codes = ValueScale(layout.Main, 0, CHART_LARGEST_CODE);
     const TValueScale errors = ValueScale(layout.Error, -errorHalfRange, errorHalfRange);
 
@@ -282,7 +322,7 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
 
     painter.setPen(QPen(GRID_COLOUR, 1));
     for (const double t : timeTicks) {
-        const double x = time.X(static_cast<double>(FNow.count()) + t * MICROSECONDS_PER_SECOND);
+        const double x = time.X(t * MICROSECONDS_PER_SECOND);
         for (const QRect& strip : strips) painter.drawLine(QPointF(x, strip.top()), QPointF(x, strip.bottom()));
     }
     for (const TVoltTick& tick : VoltCodeTicks()) DrawHorizontal(painter, layout.Main, codes.Y(tick.Code));
@@ -305,7 +345,7 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
     }
     const QRect timeLabels(area.left(), layout.TimeAxis.top() + TICK_LENGTH, area.width(), lineHeight);
     for (const double t : timeTicks) {
-        const double x = time.X(static_cast<double>(FNow.count()) + t * MICROSECONDS_PER_SECOND);
+        const double x = time.X(t * MICROSECONDS_PER_SECOND);
         painter.drawLine(QPointF(x, layout.TimeAxis.top()), QPointF(x, layout.TimeAxis.top() + TICK_LENGTH));
         const QString text = TickLabel(t, timeStep);
         const double width = metrics.horizontalAdvance(text);
@@ -361,6 +401,28 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
         x += width + LEGEND_GAP;
     }
 
+    // The band's edges, under the error they bound.
+    painter.save();
+    painter.setClipRect(layout.Error);
+    const double halfBand = HalfBandCodes();
+    painter.setPen(QPen(BAND_COLOUR, 1, Qt::DashLine));
+    DrawHorizontal(painter, layout.Error, errors.Y(halfBand));
+    DrawHorizontal(painter, layout.Error, errors.Y(-halfBand));
+    painter.restore();
+}
+
+void TStripChart::PaintTraces(QPainter& painter, const QRect& area, const TRecordColumns& columns,
+                              double errorHalfRange) const {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const TChartLayout layout = LayoutFor(area, metrics);
+    const int lineHeight = metrics.height() + LABEL_GAP;
+    const TTimeScale time{double(layout.Main.right()), FNow.count(), double(columns.ColumnMicroseconds())};
+    const TValueScale codes = ValueScale(layout.Main, 0, CHART_LARGEST_CODE);
+    const TValueScale errors = ValueScale(layout.Error, -errorHalfRange, errorHalfRange);
+    const QRect strips[] = {layout.Main, layout.Error, layout.Digital};
+    const double rowHeight = layout.Digital.height() / double(DIGITAL_ROWS);
+
+    painter.setRenderHint(QPainter::Antialiasing, false);
     // The traces, the code over the target it follows. One-pixel pens: a
     // wider one is stroked as an outline first, several times the cost.
     painter.save();
@@ -376,10 +438,6 @@ void TStripChart::Paint(QPainter& painter, const QRect& area, TRecordColumns& co
     painter.setPen(QPen(CODE_COLOUR, 1));
     DrawTrace(painter, columns.Code, columns, time, codes, true);
     painter.setClipRect(layout.Error);
-    const double halfBand = HalfBandCodes();
-    painter.setPen(QPen(BAND_COLOUR, 1, Qt::DashLine));
-    DrawHorizontal(painter, layout.Error, errors.Y(halfBand));
-    DrawHorizontal(painter, layout.Error, errors.Y(-halfBand));
     painter.setPen(QPen(ERROR_COLOUR, 1));
     DrawTrace(painter, columns.Error, columns, time, errors, false);
     painter.setPen(QPen(LINE_COLOUR, 1));

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -93,6 +94,9 @@ public:
     // repaint was asked for: for tests and benchmarks, as the window's
     // repaints are held to its frames.
     qint64 Moves() const { return FMoves; }
+    // How often the part that stands still (grid, labels, legend, band) was
+    // drawn anew, for tests: once, and again when the view changes.
+    qint64 BackgroundsDrawn() const { return FBackgroundsDrawn; }
 
 signals:
     void SpanChanged(int seconds);
@@ -102,6 +106,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -111,7 +116,13 @@ private:
     // if the picture moved.
     void Refresh();
     TChartLayout LayoutFor(const QRect& area, const QFontMetrics& metrics) const;
-    void Paint(QPainter& painter, const QRect& area, TRecordColumns& columns, double errorHalfRange) const;
+    void Paint(QPainter& painter, const QRect& area, const TRecordColumns& columns, double errorHalfRange) const;
+    // What stands still while now moves: backgrounds, grid, labels, titles,
+    // legend and the band's edges.
+    void PaintBackground(QPainter& painter, const QRect& area, double errorHalfRange) const;
+    // What moves, over the background: the traces, the strips' frames, the
+    // pause badge and the readout.
+    void PaintTraces(QPainter& painter, const QRect& area, const TRecordColumns& columns, double errorHalfRange) const;
     double WantedErrorHalfRange(const TRecordColumns& columns) const;
     double HalfBandCodes() const;
 
@@ -133,4 +144,18 @@ private:
     int FWheelRemainder = 0;
     QAction* FPauseAction = nullptr;
     qint64 FMoves = 0;
+    // What the cached background was drawn for.
+    struct TBackgroundKey {
+        QSize Size;
+        qreal PixelRatio;
+        int SpanSeconds;
+        double ErrorHalfRange;
+        double DeadBandVolts;
+        bool QuantityShown;
+        bool Paused;
+        bool operator==(const TBackgroundKey&) const = default;
+    };
+    QPixmap FBackground;
+    std::optional<TBackgroundKey> FBackgroundKey;
+    qint64 FBackgroundsDrawn = 0;
 };

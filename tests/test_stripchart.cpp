@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,56 @@ TEST_F(StripChart, RepaintsOnlyWhenNowMovesByAPixelColumn) {
     Chart.Advance(Chart.ShownNow() + columnUs / 3 + 1us);
     QApplication::processEvents();
     EXPECT_EQ(Counter.Paints, paints + 1);
+}
+
+// What the widget shows, as one image format.
+QImage Shown(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The grid, labels and legend stand still while now moves, so the widget
+// draws them once and only the traces at each frame; the picture must be the
+// one drawn whole in a single pass, however now or the view has changed.
+TEST_F(StripChart, KeepsItsBackgroundWhileNowMovesAndDrawsItAnewForANewView) {
+    const auto columnUs = microseconds(ColumnMicroseconds(Chart.SpanSeconds(), Chart.Layout().Main.width()));
+    Chart.repaint();
+    const qint64 backgrounds = Chart.BackgroundsDrawn();
+    ASSERT_GE(backgrounds, 1);
+    // Ten columns on, one column at a time, with a code that has moved.
+    for (int column = 1; column <= 10; ++column) {
+        const microseconds now = 30s + column * columnUs;
+        Record.Offer({now, HELD_TARGET_VOLTS, static_cast<std::uint8_t>(HELD_CODE + column),
+                      lpt::TLptPlant::STATUS_ABOVE_TARGET},
+                     std::numeric_limits<double>::quiet_NaN());
+        Chart.Advance(now);
+        Chart.repaint();
+    }
+    EXPECT_EQ(Chart.BackgroundsDrawn(), backgrounds);
+    EXPECT_EQ(Shown(Chart), Chart.Image(Chart.size()).convertToFormat(QImage::Format_RGB32));
+
+    struct TViewChange {
+        const char* What;
+        std::function<void(TStripChart&)> Change;
+    };
+    const TViewChange changes[] = {
+        {"span", [](TStripChart& chart) { chart.SetSpanSeconds(20); }},
+        {"fixed error range", [](TStripChart& chart) { chart.SetErrorRange(5.0); }},
+        {"dead band", [](TStripChart& chart) { chart.SetDeadBandVolts(0.1); }},
+        {"quantity shown", [](TStripChart& chart) { chart.SetQuantityShown(true); }},
+        {"paused", [](TStripChart& chart) { chart.SetPaused(true); }},
+        {"size", [](TStripChart& chart) { chart.resize(CHART_SIZE + QSize(60, 40)); }},
+        {"font",
+         [](TStripChart& chart) {
+             QFont font = chart.font();
+             font.setPointSize(font.pointSize() + 3);
+             chart.setFont(font);
+         }},
+    };
+    for (const TViewChange& change : changes) {
+        const qint64 before = Chart.BackgroundsDrawn();
+        change.Change(Chart);
+        Chart.repaint();
+        EXPECT_EQ(Chart.BackgroundsDrawn(), before + 1) << change.What;
+        EXPECT_EQ(Shown(Chart), Chart.Image(Chart.size()).convertToFormat(QImage::Format_RGB32)) << change.What;
+    }
 }
 
 TEST_F(StripChart, PauseHoldsNowUntilResumed) {
