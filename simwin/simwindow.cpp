@@ -35,6 +35,7 @@
 #include "framelimiter.h"
 #include "lptio.h"
 #include "samplecsv.h"
+#include "steadylabels.h"
 #include "stripchart.h"
 
 namespace {
@@ -145,6 +146,33 @@ QComboBox* OverrideBox() {
 QString LineText(const char* name, bool high) {
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(name),
                                         high ? TSimWindow::tr("1 (высокий)") : TSimWindow::tr("0 (низкий)"));
+}
+
+// What the lines say, as the main window reads them.
+QString LineStateText(lpt::TSensorState state) {
+    switch (state) {
+        case lpt::TSensorState::InStep:
+            return TSimWindow::tr("линии в покое: шага нет");
+        case lpt::TSensorState::BothLow:
+            return TSimWindow::tr("обе линии низкие");
+        case lpt::TSensorState::StepUp:
+            return TSimWindow::tr("Pin10 низкий: шаг вверх");
+        case lpt::TSensorState::StepDown:
+            return TSimWindow::tr("Pin11 низкий: шаг вниз");
+    }
+    return {};
+}
+
+QString PlaceText(lpt::TBandPlace place) {
+    switch (place) {
+        case lpt::TBandPlace::Below:
+            return TSimWindow::tr("величина ниже зоны");
+        case lpt::TBandPlace::Inside:
+            return TSimWindow::tr("величина в зоне");
+        case lpt::TBandPlace::Above:
+            return TSimWindow::tr("величина выше зоны");
+    }
+    return {};
 }
 
 // A high line green, a low one red. The palette, not a style sheet: the
@@ -363,12 +391,20 @@ QGroupBox* TSimWindow::BuildLinesGroup() {
     FLineState->setObjectName(QStringLiteral("LineState"));
     FPlace = new QLabel;
     FPlace->setObjectName(QStringLiteral("Place"));
+    // Their texts change whenever the lines do, often at every frame: they
+    // keep their room, so the settings column is not laid out again.
+    auto* panel = new TSteadyLabels;
+    panel->setObjectName(QStringLiteral("LineLabels"));
+    panel->Add(FPin10, {LineText("Pin10", false), LineText("Pin10", true)});
+    panel->Add(FPin11, {LineText("Pin11", false), LineText("Pin11", true)});
+    panel->Add(FLineState, {LineStateText(lpt::TSensorState::InStep), LineStateText(lpt::TSensorState::BothLow),
+                            LineStateText(lpt::TSensorState::StepUp), LineStateText(lpt::TSensorState::StepDown)});
+    panel->Add(FPlace, {PlaceText(lpt::TBandPlace::Below), PlaceText(lpt::TBandPlace::Inside),
+                        PlaceText(lpt::TBandPlace::Above)});
     auto* lines = new QGroupBox(TSimWindow::tr("Линии"));
+    lines->setObjectName(QStringLiteral("LinesGroup"));
     auto* linesLayout = new QVBoxLayout(lines);
-    linesLayout->addWidget(FPin10);
-    linesLayout->addWidget(FPin11);
-    linesLayout->addWidget(FLineState);
-    linesLayout->addWidget(FPlace);
+    linesLayout->addWidget(panel);
     return lines;
 }
 
@@ -706,17 +742,7 @@ void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
     // and forced lines make them differ.
     if (static_cast<int>(place) != FShownPlace) {
         FShownPlace = static_cast<int>(place);
-        switch (place) {
-            case lpt::TBandPlace::Below:
-                FPlace->setText(TSimWindow::tr("величина ниже зоны"));
-                break;
-            case lpt::TBandPlace::Inside:
-                FPlace->setText(TSimWindow::tr("величина в зоне"));
-                break;
-            case lpt::TBandPlace::Above:
-                FPlace->setText(TSimWindow::tr("величина выше зоны"));
-                break;
-        }
+        FPlace->setText(PlaceText(place));
     }
     // Texts and colours are set only when the lines change.
     if (status == FShownStatus) return;
@@ -726,21 +752,7 @@ void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
     FPin11->setText(LineText("Pin11", pin11High));
     PaintLine(FPin10, pin10High);
     PaintLine(FPin11, pin11High);
-    // What the lines say, as the main window reads them.
-    switch (lpt::SensorState(status)) {
-        case lpt::TSensorState::InStep:
-            FLineState->setText(TSimWindow::tr("линии в покое: шага нет"));
-            break;
-        case lpt::TSensorState::BothLow:
-            FLineState->setText(TSimWindow::tr("обе линии низкие"));
-            break;
-        case lpt::TSensorState::StepUp:
-            FLineState->setText(TSimWindow::tr("Pin10 низкий: шаг вверх"));
-            break;
-        case lpt::TSensorState::StepDown:
-            FLineState->setText(TSimWindow::tr("Pin11 низкий: шаг вниз"));
-            break;
-    }
+    FLineState->setText(LineStateText(lpt::SensorState(status)));
 }
 
 void TSimWindow::SaveCsvClick() {

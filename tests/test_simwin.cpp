@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -581,6 +584,61 @@ TEST_F(SimWindow, TheLinesBoxTellsTheLinesApartFromWhereTheQuantityLies) {
     Window->Refresh();
     EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("линии в покое: шага нет"));
     EXPECT_EQ(Find<QLabel>("Place")->text(), QStringLiteral("величина в зоне"));
+}
+
+// The lines' texts change at every frame while the loop hunts. They must
+// not lay their box out again at each: that would lay the whole settings
+// column out and repaint its scroll bar, which costs the loop's ticks. Nor
+// may they cut any of their texts short.
+TEST_F(SimWindow, LinesChangingAtEveryFrameLayNothingOutAgain) {
+    auto* lines = Find<QGroupBox>("LinesGroup");
+    // Requests to widgets that have a layout to redo.
+    struct TLayoutRequests : QObject {
+        QWidget* Within = nullptr;
+        int Count = 0;
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (event->type() == QEvent::LayoutRequest && object->isWidgetType()) {
+                auto* widget = static_cast<QWidget*>(object);
+                if (widget->layout() != nullptr && (widget == Within || Within->isAncestorOf(widget))) ++Count;
+            }
+            return false;
+        }
+    } requests;
+    requests.Within = lines;
+    // Below, above, inside the band of a still target: every line text and
+    // state in turn.
+    Plant->SetSettings({});
+    QApplication::processEvents();
+    qApp->installEventFilter(&requests);
+    const char* const names[] = {"Pin10Line", "Pin11Line", "LineState", "Place"};
+    std::map<std::string, QSet<QString>> shown;
+    const std::uint8_t codes[] = {0, 255, lpt::TLptPlant::DEFAULT_TARGET};
+    for (int frame = 0; frame < 30; ++frame) {
+        Write(codes[frame % 3]);
+        Clock.Advance(std::chrono::milliseconds(TSimWindow::FRAME_INTERVAL_MS));
+        Window->Refresh();
+        QApplication::processEvents();
+        for (const char* name : names) shown[name].insert(Find<QLabel>(name)->text());
+    }
+    qApp->removeEventFilter(&requests);
+    EXPECT_EQ(requests.Count, 0);
+
+    // Each label is wide and high enough for every text it showed, the
+    // coloured lines as wide as the box.
+    EXPECT_EQ(shown["Pin10Line"].size(), 2);
+    EXPECT_EQ(shown["Place"].size(), 3);
+    for (const char* name : names) {
+        auto* label = Find<QLabel>(name);
+        QLabel probe;
+        probe.setFont(label->font());
+        probe.setMargin(label->margin());
+        for (const QString& text : shown[name]) {
+            probe.setText(text);
+            EXPECT_GE(label->width(), probe.sizeHint().width()) << name << ": " << text.toStdString();
+            EXPECT_GE(label->height(), probe.sizeHint().height()) << name << ": " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(Find<QLabel>("Pin10Line")->width(), Find<QWidget>("LineLabels")->width());
 }
 
 // Each control changes its own setting only: every other setting stays as
