@@ -62,13 +62,26 @@ WINEARCH=win64 timeout 120 "$loader" wineboot -i >/dev/null 2>&1 || { echo "the 
 "$wineserver" -w
 
 # Waits up to SECONDS for a window whose whole title is TITLE; prints its id.
+# Only a window already on the screen counts: one that exists but is not yet
+# mapped cannot take the focus (X answers BadMatch).
 wait_window() {
   local title=$1 seconds=$2 id
   for _ in $(seq $((seconds * 4))); do
-    id=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1) || true
+    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.25
   done
+  return 1
+}
+# Gives the window the keyboard focus, trying again for a few seconds while
+# Wine is still mapping it; fails when it never takes it.
+focus_window() {
+  local id=$1
+  for _ in $(seq 20); do
+    timeout 10 xdotool windowfocus --sync "$id" 2>/dev/null && return 0
+    sleep 0.25
+  done
+  echo "the window $id did not take the focus" >&2
   return 1
 }
 # The text of the focused field or box, as Ctrl+C copies it.
@@ -131,7 +144,7 @@ echo "--- --simulate: both windows, closed with the main one"
 start_program "$program_folder" --simulate
 if main=$(wait_window "$main_title" 60) && wait_window "$simulator_title" 30 >/dev/null; then
   pass "the main window and the simulator window are shown"
-  xdotool windowfocus --sync "$main" key alt+F4
+  focus_window "$main" && xdotool key alt+F4
   if wait_program 30; then
     [ "$program_status" -eq 0 ] && pass "closing the main window ends the program (status 0)" ||
       fail "the program ended with status $program_status after its window was closed"
@@ -148,10 +161,10 @@ empty=$WINEPREFIX/drive_c/nodriver
 cp -r "$program_folder" "$empty"
 start_program "$empty"
 if box=$(wait_window ERROR 60); then
-  xdotool windowfocus --sync "$box"
+  focus_window "$box" || fail "the error box does not take the focus"
   text=$(copied_text)
   echo "$text" | grep -q 'код = 2$' && pass "the box shows code 2" || fail "the box reads: $text"
-  xdotool windowfocus --sync "$box" key Return
+  focus_window "$box" && xdotool key Return
   if wait_program 30; then
     [ "$program_status" -eq 1 ] && pass "the program ends with status 1" || fail "the program ended with status $program_status"
   else
@@ -176,7 +189,7 @@ if main=$(wait_window "$main_title" 60); then
     pass "the service is installed" || fail "no service entry while the program runs"
   [ "$(peek 21)" = 40 ] && pass "the driver is started: its device answers" || fail "the driver's device does not answer"
   # The port list has the focus when the window opens.
-  xdotool windowfocus --sync "$main"
+  focus_window "$main" || fail "the main window does not take the focus"
   ports=$(copied_text)
   [ "$ports" = '$378' ] && pass "the window lists \$378" || fail "the port list reads '$ports'"
   # Two steps on: the code field (Уст. кода).
@@ -187,7 +200,7 @@ if main=$(wait_window "$main_title" 60); then
   latch=$(peek 20)
   [ "$latch" = 4d ] && pass "code 77 typed in the window reaches the data latch" ||
     fail "the data latch reads '$latch' after 77 was typed over '$before'"
-  xdotool windowfocus --sync "$main" key alt+F4
+  focus_window "$main" && xdotool key alt+F4
   if wait_program 30; then
     [ "$program_status" -eq 0 ] && pass "the program ends with status 0" || fail "the program ended with status $program_status"
   else
