@@ -38,7 +38,6 @@ double Uniform(std::uint64_t seed, std::uint64_t stream, std::uint64_t index) {
 }
 
 double Seconds(microseconds time) { return std::chrono::duration<double>(time).count(); }
-double Milliseconds(microseconds time) { return std::chrono::duration<double, std::milli>(time).count(); }
 
 double ClampVolts(double volts) { return std::clamp(volts, 0.0, TLptPlant::FULL_SCALE_VOLTS); }
 

@@ -33,6 +33,12 @@ namespace lpt {
 // The plant's time source: a monotonic time, any origin. Tests give one they
 // step by hand.
 using TPlantClock = std::function<std::chrono::microseconds()>;
+
+// A plant time in milliseconds, as the quality figures and the step readout
+// count them.
+inline double Milliseconds(std::chrono::microseconds time) {
+    return std::chrono::duration<double, std::milli>(time).count();
+}
 TPlantClock SteadyPlantClock();
 
 enum class TTargetMotion { Still, Drift, Sine, RandomWalk, Steps };

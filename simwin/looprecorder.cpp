@@ -4,11 +4,7 @@
 
 #include "strtoint.h"
 
-namespace {
-
-double Milliseconds(std::chrono::microseconds time) { return std::chrono::duration<double, std::milli>(time).count(); }
-
-}  // namespace
+using lpt::Milliseconds;
 
 TLoopRecorder::TLoopRecorder(lpt::TLptPlant& plant, std::function<QString()> referenceText,
                              std::chrono::milliseconds qualitySpan)

@@ -906,8 +906,6 @@ constexpr int LONGEST_SETTLE_HOLD_MS = 60000;
 // The step's times are shown to the millisecond: the plant's grid.
 constexpr int STEP_TIME_DECIMALS = 3;
 
-double Milliseconds(std::chrono::microseconds time) { return std::chrono::duration<double, std::milli>(time).count(); }
-
 }  // namespace
 
 QGroupBox* TSimWindow::BuildStepGroup() {
@@ -985,7 +983,7 @@ void TSimWindow::MakeStep(int direction) {
     s.Motion = TTargetMotion::Still;
     s.CentreVolts = std::clamp(now.TargetVolts + direction * FStepSize->value() / lpt::TLptPlant::CODES_PER_VOLT, 0.0,
                                lpt::TLptPlant::FULL_SCALE_VOLTS);
-    FStep.Start(Milliseconds(now.Time), direction, s.DeadBandVolts * lpt::TLptPlant::CODES_PER_VOLT,
+    FStep.Start(lpt::Milliseconds(now.Time), direction, s.DeadBandVolts * lpt::TLptPlant::CODES_PER_VOLT,
                 FSettleHold->value());
     // The plant's sample of the new target at this moment is the
     // measurement's first.
@@ -1009,7 +1007,7 @@ void TSimWindow::StartRamp() {
 }
 
 void TSimWindow::TakeStepSample(const lpt::TPlantSample& sample) {
-    FStep.Feed(Milliseconds(sample.Time), sample.Code, sample.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT);
+    FStep.Feed(lpt::Milliseconds(sample.Time), sample.Code, sample.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT);
 }
 
 void TSimWindow::ShowStepFigures() {
