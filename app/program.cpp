@@ -44,11 +44,6 @@ void AddQtOptions(QCommandLineParser& parser) {
     }
 }
 
-void Print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
-
 QString ProgramName() { return QStringLiteral("Project1"); }
 
 // The parser names the program in its usage line only when an application
@@ -165,9 +160,7 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
     std::unique_ptr<lpt::TLptPlant> plant;
     lpt::TLptPlatform* platform = options.NativePlatform;
     if (options.Simulated) {
-        simulator = std::make_unique<lpt::TLptSimulator>();
-        simulator->SetPortPresent(lpt::LPT_BASE_3BC, false);
-        simulator->SetPortPresent(lpt::LPT_BASE_278, false);
+        simulator = NewSimulatedPort();
         plant = std::make_unique<lpt::TLptPlant>(*simulator, lpt::LPT_BASE_378, options.Plant);
         platform = simulator.get();
     }
@@ -182,7 +175,7 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
     TForm1 form(*platform);
     ApplyTrackingStart(form, options.Tracking);
     if (simulator) {
-        Print(stderr, ProgramName() + QStringLiteral(": simulated parallel port at $378, no hardware is used.\n"));
+        AnnounceSimulatedPort();
         form.ShowSimulatedMark();
     }
     form.show();
@@ -207,6 +200,22 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
         QObject::connect(&form, &TForm1::SimulatorWindowAsked, simulatorWindow.get(), &TSimWindow::Reopen);
     }
     return app.exec();
+}
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+std::unique_ptr<lpt::TLptSimulator> NewSimulatedPort() {
+    auto simulator = std::make_unique<lpt::TLptSimulator>();
+    simulator->SetPortPresent(lpt::LPT_BASE_3BC, false);
+    simulator->SetPortPresent(lpt::LPT_BASE_278, false);
+    return simulator;
+}
+
+void AnnounceSimulatedPort() {
+    Print(stderr, ProgramName() + QStringLiteral(": simulated parallel port at $378, no hardware is used.\n"));
 }
 
 int RunProgram(int argc, char** argv, const TProgramHooks& hooks) {

@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "plant.h"
@@ -16,7 +18,8 @@ class QCommandLineParser;
 
 namespace lpt {
 class TLptPlatform;
-}
+class TLptSimulator;
+}  // namespace lpt
 
 // Exit statuses of the program.
 // EXIT_START_FAILED (unit1.h): no port access, the start-up box was shown.
@@ -60,6 +63,14 @@ struct TCommandLine {
 // object: --help, --version and a wrong option need neither a display nor a
 // port. Calls hooks.NativePlatform when the port is real.
 TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks& hooks);
+
+// The simulated port of --simulate, with the windows or without: one port,
+// at $378.
+std::unique_ptr<lpt::TLptSimulator> NewSimulatedPort();
+// Says on standard error that the port is simulated and no hardware is used.
+void AnnounceSimulatedPort();
+// Writes the text to a standard stream at once.
+void Print(std::FILE* stream, const QString& text);
 
 // Runs the program with the given arguments; returns its exit status.
 int RunProgram(int argc, char** argv, const TProgramHooks& hooks);

@@ -35,11 +35,6 @@ constexpr milliseconds SPAN_MARGIN{1000};
 // every so many handler calls of a fast run, which runs no event loop.
 constexpr int CALLS_PER_POSTED_EVENTS = 1000;
 
-void Print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
-
 QTimer* FormTimer(TForm1& form, const char* name) { return form.findChild<QTimer*>(QString::fromLatin1(name)); }
 
 // Calls the main window's tracking handlers at their due times on a clock
@@ -144,17 +139,15 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     microseconds fastNow{0};
     const lpt::TPlantClock clock =
         run.Fast ? lpt::TPlantClock([&fastNow] { return fastNow; }) : lpt::SteadyPlantClock();
-    lpt::TLptSimulator simulator;
-    simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
-    simulator.SetPortPresent(lpt::LPT_BASE_278, false);
-    lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378, options.Plant, clock);
+    const std::unique_ptr<lpt::TLptSimulator> simulator = NewSimulatedPort();
+    lpt::TLptPlant plant(*simulator, lpt::LPT_BASE_378, options.Plant, clock);
 
     QApplication app(argc, argv);
-    Print(stderr, QStringLiteral("Project1: simulated parallel port at $378, no hardware is used.\n"));
+    AnnounceSimulatedPort();
     // The records' time base: the program's in real time, the run's own
     // clock in a fast run, started at the wall clock's present.
     const TTimeBase base = run.Fast ? TTimeBase(clock, QDateTime::currentDateTime()) : ProgramTimeBase();
-    TForm1 form(simulator);
+    TForm1 form(*simulator);
     form.UseTimeBase(base);
     ApplyTrackingStart(form, options.Tracking);
     // Tracking is on as the window starts; were it not, the run would tick
@@ -168,7 +161,7 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     // at 0 V against the code the window starts with. The run starts from
     // a DAC at the window's code, as a lab's DAC stands after a first write.
     const int startCode = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->Value();
-    simulator.PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(startCode));
+    simulator->PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(startCode));
 
     // The record starts with the run: the plant is caught up first, so that
     // the recorder gets none of the time before.
