@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "chartscale.h"
 #include "strtoint.h"
 
 using lpt::Milliseconds;
@@ -26,7 +27,7 @@ void TLoopRecorder::Take(const lpt::TPlantSample& sample) {
     FQualityCode = sample.Code;
     if (sample.Time >= FNextQualityTime) {
         const std::chrono::microseconds at = sample.Time - sample.Time % QUALITY_GRID;
-        FQuality.AddSample(Milliseconds(at), sample.Code, sample.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT);
+        FQuality.AddSample(Milliseconds(at), sample.Code, TargetCode(sample.TargetVolts));
         FNextQualityTime = at + QUALITY_GRID;
     }
     if (FListener) FListener(sample);

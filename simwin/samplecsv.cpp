@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "chartscale.h"
 #include "csvfile.h"
 #include "plant.h"
 #include "timebase.h"
@@ -14,7 +15,7 @@ const QByteArray HEADER = QByteArrayLiteral(
 void AppendSampleRow(QByteArray& csv, TWallClockText& wall, std::chrono::microseconds plantStart,
                      const TChartSample& s) {
     const std::chrono::microseconds time = plantStart + s.Time;
-    const double targetCode = s.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT;
+    const double targetCode = TargetCode(s.TargetVolts);
     csv += MillisecondsText(time);
     csv += ',';
     csv += wall.At(time);

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+#include "chartscale.h"
 #include "csvsaver.h"
 #include "csvsavedialog.h"
 #include "framelimiter.h"
@@ -1007,7 +1008,7 @@ void TSimWindow::StartRamp() {
 }
 
 void TSimWindow::TakeStepSample(const lpt::TPlantSample& sample) {
-    FStep.Feed(lpt::Milliseconds(sample.Time), sample.Code, sample.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT);
+    FStep.Feed(lpt::Milliseconds(sample.Time), sample.Code, TargetCode(sample.TargetVolts));
 }
 
 void TSimWindow::ShowStepFigures() {
