@@ -52,24 +52,26 @@ bool ParseMotion(const QString& text, lpt::TPlantSettings& s) {
         TBounds Range;
     };
     QList<TParameter> parameters;
-    if (name == QLatin1String("still")) {
-        s.Motion = lpt::TTargetMotion::Still;
-    } else if (name == QLatin1String("drift")) {
-        s.Motion = lpt::TTargetMotion::Drift;
-        parameters = {{&s.DriftVoltsPerSecond, Bounds(R.DriftVoltsPerSecond)}};
-    } else if (name == QLatin1String("sine")) {
-        s.Motion = lpt::TTargetMotion::Sine;
-        parameters = {{&s.SineAmplitudeVolts, Bounds(R.SineAmplitudeVolts)},
-                      {&s.SinePeriodSeconds, Bounds(R.SinePeriodSeconds)}};
-    } else if (name == QLatin1String("walk")) {
-        s.Motion = lpt::TTargetMotion::RandomWalk;
-        parameters = {{&s.WalkStepVolts, Bounds(R.WalkStepVolts)}};
-    } else if (name == QLatin1String("steps")) {
-        s.Motion = lpt::TTargetMotion::Steps;
-        parameters = {{&s.StepHeightVolts, Bounds(R.StepHeightVolts)},
-                      {&s.StepPeriodSeconds, Bounds(R.StepPeriodSeconds)}};
-    } else {
-        return false;
+    const std::optional<lpt::TTargetMotion> motion = lpt::MotionNamed(name.toStdString());
+    if (!motion) return false;
+    s.Motion = *motion;
+    switch (*motion) {
+        case lpt::TTargetMotion::Still:
+            break;
+        case lpt::TTargetMotion::Drift:
+            parameters = {{&s.DriftVoltsPerSecond, Bounds(R.DriftVoltsPerSecond)}};
+            break;
+        case lpt::TTargetMotion::Sine:
+            parameters = {{&s.SineAmplitudeVolts, Bounds(R.SineAmplitudeVolts)},
+                          {&s.SinePeriodSeconds, Bounds(R.SinePeriodSeconds)}};
+            break;
+        case lpt::TTargetMotion::RandomWalk:
+            parameters = {{&s.WalkStepVolts, Bounds(R.WalkStepVolts)}};
+            break;
+        case lpt::TTargetMotion::Steps:
+            parameters = {{&s.StepHeightVolts, Bounds(R.StepHeightVolts)},
+                          {&s.StepPeriodSeconds, Bounds(R.StepPeriodSeconds)}};
+            break;
     }
     if (parts.size() - 1 > parameters.size()) return false;
     for (qsizetype i = 1; i < parts.size(); ++i) {

@@ -73,6 +73,30 @@ bool LineHigh(TLineOverride force, bool plantSays) {
 
 }  // namespace
 
+const char* MotionName(TTargetMotion motion) {
+    switch (motion) {
+        case TTargetMotion::Still:
+            return "still";
+        case TTargetMotion::Drift:
+            return "drift";
+        case TTargetMotion::Sine:
+            return "sine";
+        case TTargetMotion::RandomWalk:
+            return "walk";
+        case TTargetMotion::Steps:
+            return "steps";
+    }
+    return "";
+}
+
+std::optional<TTargetMotion> MotionNamed(std::string_view name) {
+    for (const TTargetMotion motion : {TTargetMotion::Still, TTargetMotion::Drift, TTargetMotion::Sine,
+                                       TTargetMotion::RandomWalk, TTargetMotion::Steps}) {
+        if (name == MotionName(motion)) return motion;
+    }
+    return std::nullopt;
+}
+
 TPlantClock SteadyPlantClock() {
     return [] { return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now().time_since_epoch()); };
 }

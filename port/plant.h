@@ -23,6 +23,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "lptio.h"
@@ -42,6 +44,12 @@ inline double Milliseconds(std::chrono::microseconds time) {
 TPlantClock SteadyPlantClock();
 
 enum class TTargetMotion { Still, Drift, Sine, RandomWalk, Steps };
+
+// A motion's name where the program reads or writes one: --motion on the
+// command line and the "motion" column of the figures file.
+const char* MotionName(TTargetMotion motion);
+// The motion of that name, if any.
+std::optional<TTargetMotion> MotionNamed(std::string_view name);
 
 // What a line shows: the plant's comparator, or a level forced on it.
 enum class TLineOverride { None, High, Low };

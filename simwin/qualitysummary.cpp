@@ -52,22 +52,6 @@ QByteArray Decimal(double value, int decimals) {
     return text;
 }
 
-QByteArray MotionName(lpt::TTargetMotion motion) {
-    switch (motion) {
-        case lpt::TTargetMotion::Still:
-            return "still";
-        case lpt::TTargetMotion::Drift:
-            return "drift";
-        case lpt::TTargetMotion::Sine:
-            return "sine";
-        case lpt::TTargetMotion::RandomWalk:
-            return "walk";
-        case lpt::TTargetMotion::Steps:
-            return "steps";
-    }
-    return {};
-}
-
 QByteArray LineName(lpt::TLineOverride line) {
     switch (line) {
         case lpt::TLineOverride::None:
@@ -99,7 +83,7 @@ QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, c
     QByteArrayList row = {
         tracking ? QByteArray::number(tracking->TickMs) : QByteArray(),
         tracking ? QByteArray(tracking->SinglePulse ? "pulse" : "cont") : QByteArray(),
-        MotionName(plant.Motion),
+        lpt::MotionName(plant.Motion),
         volts(plant.CentreVolts),
         only(TTargetMotion::Drift, volts(plant.DriftVoltsPerSecond)),
         only(TTargetMotion::Sine, volts(plant.SineAmplitudeVolts)),
