@@ -113,9 +113,16 @@ start_program() {
 }
 # Lets the session end by itself, as Wine's service manager completes a
 # service's deletion only then; kills it when it does not end in time.
+# A session has ended when, a moment after the wait for its server, no
+# server answers: a Wine process caught starting as the last server went
+# may have started one of its own (-k0 only asks whether one is there).
 end_session() {
   [ -n "$program_pid" ] && { kill "$program_pid" 2>/dev/null || true; program_pid=""; }
-  timeout 60 "$wineserver" -w 2>/dev/null || { "$wineserver" -k 2>/dev/null || true; }
+  for _ in 1 2 3 4 5; do
+    timeout 60 "$wineserver" -w 2>/dev/null || { "$wineserver" -k 2>/dev/null || true; }
+    sleep 0.5
+    "$wineserver" -k0 2>/dev/null || return 0
+  done
 }
 
 echo "--- --version and --help"
@@ -211,11 +218,23 @@ else
 fi
 end_session
 # The service manager completes the deletion when the next session starts.
-if WINEDEBUG=-all timeout 120 "$loader" "$win_tests/lpt_win_tests.exe" --gtest_filter=ServiceAfterExit.ServiceIsGone \
-  >"$work/gone.txt" 2>&1 && grep -q '^\[  PASSED  \] 1 test' "$work/gone.txt"; then
+service_gone() {
+  WINEDEBUG=-all timeout 120 "$loader" "$win_tests/lpt_win_tests.exe" --gtest_filter=ServiceAfterExit.ServiceIsGone \
+    >"$work/gone.txt" 2>&1 && grep -q '^\[  PASSED  \] 1 test' "$work/gone.txt"
+}
+if service_gone; then
   pass "the service is gone after the program's exit"
 else
-  fail "the service is left after the program's exit: $(tail -n 5 "$work/gone.txt")"
+  # Once in a while the check's session is not a fresh one (see the notes
+  # in wine-session.sh): it runs once more in a new session, and says so.
+  echo "  (the check said: $(grep -m 3 -E 'Failure|error|Value of|Actual|Expected' "$work/gone.txt" | tr '\n' ' '))"
+  echo "  the service check runs again in a new session"
+  end_session
+  if service_gone; then
+    pass "the service is gone after the program's exit (in a second session)"
+  else
+    fail "the service is left after the program's exit: $(grep -m 5 -E 'Failure|error|Value of|Actual|Expected' "$work/gone.txt")"
+  fi
 fi
 end_session
 

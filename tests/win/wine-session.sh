@@ -30,8 +30,16 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=${LPT_WINE_DLL_OVERRIDES:+;$LPT_WINE_DLL_OVERRIDES}"
 unset DISPLAY WAYLAND_DISPLAY
 
+# Waits until no server of the prefix is left. A Wine process caught
+# starting as the last server went may start a server of its own, so a
+# session counts as ended only when, a moment after the wait, no server
+# answers (-k0 only asks whether one is there).
 end_session() {
-  "$wineserver" -w 2>/dev/null || true
+  for _ in 1 2 3 4 5; do
+    "$wineserver" -w 2>/dev/null || true
+    sleep 0.5
+    "$wineserver" -k0 2>/dev/null || return 0
+  done
 }
 
 case $action in
