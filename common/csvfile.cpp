@@ -1,7 +1,5 @@
 #include "csvfile.h"
 
-#include <QSaveFile>
-
 QString CsvField(const QString& text) {
     const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r') ||
                         text.startsWith(u' ') || text.endsWith(u' ');
@@ -19,31 +17,15 @@ QString CsvRow(const QStringList& fields) {
 }
 
 bool WriteCsvFile(const QString& path, const QByteArray& contents, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return WriteCsvFile(
+        path, [&contents](const TCsvChunkSink& sink) { sink(contents); }, error);
 }
 
 bool WriteCsvFile(const QString& path, const TCsvProducer& produce, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    bool written = true;
-    produce([&file, &written](const QByteArray& chunk) {
-        if (written && file.write(chunk) != chunk.size()) written = false;
-    });
-    if (!written || !file.commit()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    TSaveFailure failure;
+    if (SaveFilesTogether({{path, produce}}, failure)) return true;
+    error = failure.Reason;
+    return false;
 }
 
 TCsvChunks::TCsvChunks(const TCsvChunkSink& sink) : FSink(sink) { FBuffer.reserve(CHUNK + CHUNK / 4); }

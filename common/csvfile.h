@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "savefiles.h"
+
 // One field: quoted (with inner quotes doubled) when it holds a comma, a
 // quote, a line break or a leading or trailing blank, as it stands
 // otherwise.
@@ -15,13 +17,10 @@ QString CsvField(const QString& text);
 QString CsvRow(const QStringList& fields);
 
 // Writes the whole file or nothing: on failure (no rights, a full disk) the
-// file keeps what it held, and `error` says why.
+// file keeps what it held, and `error` says why. Only a regular file is
+// written: a target that is a device, a pipe, a socket or a folder is
+// refused before anything is written (SaveFilesTogether).
 bool WriteCsvFile(const QString& path, const QByteArray& contents, QString& error);
-
-// Takes a file's text piece by piece, in order.
-using TCsvChunkSink = std::function<void(const QByteArray& chunk)>;
-// Makes a file's text and hands it to the sink piece by piece.
-using TCsvProducer = std::function<void(const TCsvChunkSink& sink)>;
 
 // The same, the text made piece by piece while it is written: a large
 // export never stands whole in memory, and no allocation of its size holds
