@@ -39,9 +39,12 @@ TCsvSaver::~TCsvSaver() {
     FThread->quit();
     FThread->wait();
     // The first job may be written already, its report still on its way;
-    // the others were never started. Writing a file twice with the same
-    // text leaves it as once.
-    for (const std::unique_ptr<TJob>& job : FQueue) Write(*job);
+    // the others were never started. A file written twice would cost a
+    // long save's time twice, and a later save of the same name could be
+    // overwritten by the earlier one.
+    for (const std::unique_ptr<TJob>& job : FQueue) {
+        if (!job->Written) Write(*job);
+    }
 }
 
 TCsvSaver& TCsvSaver::Shared() {
@@ -51,17 +54,46 @@ TCsvSaver& TCsvSaver::Shared() {
 }
 
 void TCsvSaver::Save(const QString& path, qint64 rows, TFormat format, QObject* receiver, TDone done) {
+    std::vector<TFile> files;
+    files.push_back({path, rows, std::move(format)});
+    SaveTogether(std::move(files), receiver, std::move(done));
+}
+
+void TCsvSaver::SaveTogether(std::vector<TFile> files, QObject* receiver, TDone done) {
     auto job = std::make_unique<TJob>();
-    job->Format = std::move(format);
+    for (TFile& file : files) {
+        job->Result.Paths << file.Path;
+        job->Files.push_back({file.Path, std::move(file.Format)});
+    }
     job->Receiver = receiver;
     job->Done = std::move(done);
-    job->Result.Path = path;
-    job->Result.Rows = rows;
+    job->Result.Path = job->Result.Paths.value(0);
+    job->Result.Rows = files.empty() ? 0 : files.front().Rows;
     FQueue.push_back(std::move(job));
     if (FQueue.size() == 1) StartFirst();
 }
 
-void TCsvSaver::Write(TJob& job) { job.Result.Saved = WriteCsvFile(job.Result.Path, job.Format, job.Result.Error); }
+QString TCsvSaver::WritingPath() const { return FQueue.empty() ? QString() : FQueue.front()->Result.Path; }
+
+void TCsvSaver::Write(TJob& job) {
+    FWrittenBytes = 0;
+    // The bytes are counted as they go, for a window that shows the
+    // progress of a long save.
+    std::vector<TFileToSave> counted;
+    for (const TFileToSave& file : job.Files) {
+        counted.push_back({file.Path, [this, &file](const TCsvChunkSink& sink) {
+                               file.Produce([this, &sink](const QByteArray& chunk) {
+                                   sink(chunk);
+                                   FWrittenBytes += chunk.size();
+                               });
+                           }});
+    }
+    TSaveFailure failure;
+    job.Result.Saved = SaveFilesTogether(counted, failure);
+    job.Result.Error = failure.Reason;
+    job.Result.FailedPath = failure.Path;
+    job.Written = true;
+}
 
 void TCsvSaver::StartFirst() {
     // The job stays in the queue, owned on this thread, while the saving

@@ -14,20 +14,27 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "csvfile.h"
+#include "savefiles.h"
 
 class QThread;
 
 struct TCsvSaveResult {
+    // The save's first file, and every file of the save, that one first.
     QString Path;
-    // Data rows in the file, without the header.
+    QStringList Paths;
+    // Data rows in the first file, without the header.
     qint64 Rows = 0;
     bool Saved = false;
-    QString Error;  // why the file was not written
+    QString Error;       // why the files were not written
+    QString FailedPath;  // the file the save failed at
 };
 
 class TCsvSaver : public QObject {
@@ -42,7 +49,8 @@ public:
 
     explicit TCsvSaver(QObject* parent = nullptr);
     // Writes the saves still waiting before it goes: a save asked for is
-    // never dropped. Their callers are not told any more.
+    // never dropped, and none is written twice. Their callers are not told
+    // any more.
     ~TCsvSaver() override;
 
     // The program's one saver, shared by both windows; it goes with the
@@ -55,18 +63,36 @@ public:
     // on this object's thread too.
     void Save(const QString& path, qint64 rows, TFormat format, QObject* receiver, TDone done);
 
+    // One file of a save of several.
+    struct TFile {
+        QString Path;
+        qint64 Rows = 0;
+        TFormat Format;
+    };
+    // Queues a save of several files written together, all or none of them
+    // (SaveFilesTogether), put in place in the order given: the largest
+    // last. The result names the first.
+    void SaveTogether(std::vector<TFile> files, QObject* receiver, TDone done);
+
     // Saves asked for and not yet reported.
     int Pending() const { return int(FQueue.size()); }
+    // What the saving thread is writing now, for a window that waits for
+    // it: the save's first file and the bytes written of the save so far.
+    QString WritingPath() const;
+    qint64 WrittenBytes() const { return FWrittenBytes; }
 
 private:
     struct TJob {
-        TFormat Format;
+        std::vector<TFileToSave> Files;
         QPointer<QObject> Receiver;
         TDone Done;
         TCsvSaveResult Result;
+        // Set on the saving thread once the files are written (or have
+        // failed): the destructor writes only the others.
+        std::atomic<bool> Written = false;
     };
 
-    static void Write(TJob& job);
+    void Write(TJob& job);
     void StartFirst();
     void FirstWritten();
 
@@ -75,4 +101,5 @@ private:
     QObject* FWorker = nullptr;
     // The first job is being written; the others wait.
     std::deque<std::unique_ptr<TJob>> FQueue;
+    std::atomic<qint64> FWrittenBytes = 0;
 };

@@ -1,7 +1,11 @@
 // The saving thread shared by both windows: saves one at a time in the
 // order asked, each reported, none dropped.
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QObject>
+#include <QSemaphore>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <atomic>
 #include <memory>
@@ -11,6 +15,7 @@
 
 #include "csv_save.h"
 #include "csvsaver.h"
+#include "savingwindow.h"
 
 namespace {
 
@@ -117,6 +122,80 @@ TEST(CsvChunks, HandOnPiecesOfAboutAChunkAndTheWholeTextInOrder) {
                   for (const QByteArray& piece : pieces) to(piece);
               }),
               whole);
+}
+
+}  // namespace
+
+namespace {
+
+// A save already written, its report still on its way, when the saver
+// goes: it must not be written again (a long save would take its time
+// twice, and an earlier save could overwrite a later one of the same name).
+TEST(CsvSaver, ASaveAlreadyWrittenIsNotWrittenAgainWhenTheSaverGoes) {
+    QTemporaryDir dir;
+    std::vector<std::atomic<int>> made(3);
+    QSemaphore firstWritten;
+    {
+        TCsvSaver saver;
+        QObject receiver;
+        for (int i = 0; i < 3; ++i) {
+            saver.Save(
+                dir.filePath(QStringLiteral("file%1.csv").arg(i)), i,
+                [&made, &firstWritten, i](const TCsvChunkSink& sink) {
+                    ++made[std::size_t(i)];
+                    sink(QByteArray::number(i) + "\r\n");
+                    if (i == 0) firstWritten.release();
+                },
+                &receiver, nullptr);
+        }
+        // No event is processed here: the first save's report waits, and
+        // the others were never started.
+        ASSERT_TRUE(firstWritten.tryAcquire(1, csv_test::SAVE_GUARD_MS));
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(made[std::size_t(i)].load(), 1) << i;
+        EXPECT_EQ(FileText(dir.filePath(QStringLiteral("file%1.csv").arg(i))), QByteArray::number(i) + "\r\n");
+    }
+}
+
+TEST(SavingWindow, StandsWhileSavesArePendingAndSaysWhichFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.csv"));
+    QObject receiver;
+    int reports = 0;
+    QString shown;
+    bool visible = false;
+    {
+        auto gate = std::make_unique<csv_test::TSaverGate>(dir.filePath(QStringLiteral("gate.csv")));
+        TCsvSaver::Shared().Save(
+            path, 1, [](const TCsvChunkSink& sink) { sink("x\r\n"); }, &receiver,
+            [&reports](const TCsvSaveResult&) { ++reports; });
+        // Looked at from inside the window's wait, then the saving thread
+        // is let go.
+        QTimer::singleShot(300, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() != QLatin1String("SavingWindow")) continue;
+                visible = window->isVisible();
+                if (auto* text = window->findChild<QLabel*>(QStringLiteral("SavingText"))) shown = text->text();
+            }
+            gate->Open();
+        });
+        WaitForPendingSaves(TCsvSaver::Shared());
+        EXPECT_EQ(TCsvSaver::Shared().Pending(), 0);
+    }
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(shown.contains(QStringLiteral("gate.csv"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("в очереди после него: 1"))) << shown.toStdString();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(FileText(path), "x\r\n");
+}
+
+TEST(SavingWindow, IsNotShownWhenNothingIsPending) {
+    ASSERT_EQ(TCsvSaver::Shared().Pending(), 0);
+    WaitForPendingSaves(TCsvSaver::Shared());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(window->objectName() == QLatin1String("SavingWindow") && window->isVisible());
+    }
 }
 
 }  // namespace
