@@ -117,9 +117,9 @@ TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, const TPlantS
     FSimulator.OnDataWrite([this](std::uint16_t portBase, std::uint8_t value) {
         if (portBase != FBase) return;
         // The steps before the write still see the old code.
-        CatchUp();
-        FCode = value;
         const microseconds now = FClock() - FStart;
+        CatchUp(now);
+        FCode = value;
         // A write at a grid step's very moment is that step's code: the
         // delay then counts from the write itself. One between two steps
         // counts from the next.
@@ -140,7 +140,8 @@ TLptPlant::~TLptPlant() {
 }
 
 void TLptPlant::SetSettings(const TPlantSettings& settings) {
-    CatchUp();
+    const microseconds now = FClock() - FStart;
+    CatchUp(now);
     const TPlantSettings sane = Sanitized(settings);
     const bool restart = sane.Motion != FSettings.Motion || sane.CentreVolts != FSettings.CentreVolts;
     FSettings = sane;
@@ -153,7 +154,6 @@ void TLptPlant::SetSettings(const TPlantSettings& settings) {
         // A delay alone: the code of that long ago at once.
         FQuantity = Delayed(FStepNumber);
     }
-    const microseconds now = FClock() - FStart;
     Compare(now);
     Notify(now);
 }
@@ -166,14 +166,16 @@ void TLptPlant::SetTarget(std::uint8_t target) {
 }
 
 TPlantSample TLptPlant::Now() {
-    CatchUp();
-    return {FClock() - FStart, FTarget, FCode, Status(), Place(), FQuantity};
+    const microseconds now = FClock() - FStart;
+    CatchUp(now);
+    return {now, FTarget, FCode, Status(), Place(), FQuantity};
 }
 
 void TLptPlant::OnSample(std::function<void(const TPlantSample&)> observer) { FObserver = std::move(observer); }
 
-void TLptPlant::CatchUp() {
-    const microseconds now = FClock() - FStart;
+void TLptPlant::CatchUp() { CatchUp(FClock() - FStart); }
+
+void TLptPlant::CatchUp(microseconds now) {
     const microseconds behind = now - FNextStep;
     if (behind > LONGEST_CATCH_UP) {
         const std::int64_t skipped = (behind - LONGEST_CATCH_UP) / GRID_STEP;

@@ -208,7 +208,12 @@ public:
 private:
     enum class TComparison { Below, Inside, Above };
 
+    // Steps the plant up to `now` (plant time), by default the clock's
+    // present reading. A caller that notifies a sample of its own passes
+    // the reading it notifies: a second reading, a little later, could pass
+    // a grid step that is notified only afterwards, out of order.
     void CatchUp();
+    void CatchUp(std::chrono::microseconds now);
     void Step(std::chrono::microseconds at);
     void MoveTarget(double seconds);
     void TakeDynamics();

@@ -575,3 +575,31 @@ TEST_F(PlantTest, TheStatusIsTheStoredOneAgainOnceThePlantIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A real clock moves between two readings: this one moves by a few
+// microseconds at every reading, so a write just before a grid step is
+// read on one side of the step and could be notified on the other.
+TEST(PlantSamples, ComeInTheOrderOfTheirTimesOnAClockThatMovesAtEveryReading) {
+    std::chrono::microseconds now{5'000'000};
+    const lpt::TPlantClock moving = [&now] { return now += 3us; };
+    TLptSimulator simulator;
+    TLptPlant plant(simulator, LPT_BASE_378,
+                    {.CentreVolts = TLptPlant::CodeVolts(128), .DeadBandVolts = 0.03, .NoiseVolts = 0.1}, moving);
+    std::vector<std::chrono::microseconds> times;
+    plant.OnSample([&times](const TPlantSample& sample) { times.push_back(sample.Time); });
+    for (int i = 0; i < 20'000; ++i) {
+        // Writes land at every place between two grid steps, also a few
+        // microseconds before one.
+        now += std::chrono::microseconds(97 + i % 13);
+        simulator.PortOut(LPT_BASE_378, static_cast<std::uint8_t>(120 + i % 16));
+        if (i % 7 == 0) plant.Now();
+    }
+    ASSERT_GT(times.size(), 20'000u);
+    const auto backwards = std::adjacent_find(times.begin(), times.end(), std::greater<>());
+    EXPECT_EQ(backwards, times.end()) << "a sample at " << backwards->count() << " us came before one at "
+                                      << (backwards + 1)->count() << " us";
+}
+
+}  // namespace
