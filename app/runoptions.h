@@ -15,9 +15,10 @@ class QCommandLineParser;
 
 struct TRunRequest {
     static constexpr double SHORTEST_SECONDS = 0.1;
-    // The report holds the whole run: at the fastest tick, a code change
-    // every millisecond and the target's 100 samples a second make 3,960,000
-    // samples an hour, within the record's 4,000,000 (TSampleRecord).
+    // The report holds the whole run: a sample is kept at most at each of
+    // the plant's millisecond steps and at each code write, at most one a
+    // millisecond at the fastest tick: 7,200,001 samples an hour, within the
+    // record's 7,500,000 (TSampleRecord; checked where the run is made).
     static constexpr double LONGEST_SECONDS = 3600;
     double Seconds = 0;
     QString Report;  // empty: no files

@@ -4,19 +4,24 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "csvfile.h"
+#include "language.h"
 #include "looprecorder.h"
 #include "plant.h"
 #include "precisewakeups.h"
 #include "program.h"
 #include "qualitysummary.h"
 #include "samplecsv.h"
+#include "savefiles.h"
+#include "savetarget.h"
 #include "simulator.h"
 #include "spinedit.h"
 #include "timebase.h"
@@ -31,6 +36,11 @@ using std::chrono::milliseconds;
 // The figures span the whole run and a little more: a run in real time
 // ends a few milliseconds after its time, and none of it may fall out.
 constexpr milliseconds SPAN_MARGIN{1000};
+// The longest run keeps every sample: the record takes one at most at each
+// of the plant's grid steps and at each code write, and the fastest tick
+// writes at most once a grid step.
+constexpr double MOST_SAMPLES_PER_SECOND = 2 * (1'000'000.0 / lpt::TLptPlant::GRID_STEP.count());
+static_assert(TSampleRecord::CAPACITY >= TRunRequest::LONGEST_SECONDS * MOST_SAMPLES_PER_SECOND + 1);
 // Posted events (layout requests of the hidden controls) are delivered
 // every so many handler calls of a fast run, which runs no event loop.
 constexpr int CALLS_PER_POSTED_EVENTS = 1000;
@@ -117,11 +127,30 @@ QString FiguresText(const TQualityFigures& f) {
     return text;
 }
 
-bool Write(const QString& path, const TCsvProducer& produce) {
-    QString error;
-    if (WriteCsvFile(path, produce, error)) return true;
-    Print(stderr, QStringLiteral("Project1: cannot write %1: %2\n").arg(path, error));
+// The report's name as the command line gave it: a name whose bytes are
+// not text in the system's encoding would be written under another name.
+bool NameAsGiven(const QString& name, int argc, char** argv) {
+    const QByteArray bytes = name.toLocal8Bit();
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == bytes || argument.endsWith("=" + bytes)) return true;
+    }
     return false;
+}
+
+// Why the run's files cannot be written, found before the run starts, or
+// empty: an hour's run must not end in a file that cannot be written.
+QString ReportProblem(const TRunRequest& run, int argc, char** argv) {
+    if (!NameAsGiven(run.Report, argc, argv)) {
+        return QStringLiteral("Project1: cannot write %1: the name is not valid text in the system's encoding.\n")
+            .arg(run.Report);
+    }
+    for (const QString& path : {run.Report, QualitySummaryPath(run.Report)}) {
+        if (const QString problem = SaveTargetProblem(path); !problem.isEmpty()) {
+            return QStringLiteral("Project1: cannot write %1: %2.\n").arg(path, problem);
+        }
+    }
+    return QString();
 }
 
 }  // namespace
@@ -143,6 +172,15 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     lpt::TLptPlant plant(*simulator, lpt::LPT_BASE_378, options.Plant, clock);
 
     QApplication app(argc, argv);
+    // The run's lines on standard output and standard error are English.
+    const std::unique_ptr<QTranslator> english = LoadTranslator(QStringLiteral("en"));
+    if (english) QCoreApplication::installTranslator(english.get());
+    if (!run.Report.isEmpty()) {
+        if (const QString problem = ReportProblem(run, argc, argv); !problem.isEmpty()) {
+            Print(stderr, problem);
+            return EXIT_USAGE;
+        }
+    }
     AnnounceSimulatedPort();
     // The records' time base: the program's in real time, the run's own
     // clock in a fast run, started at the wall clock's present.
@@ -189,19 +227,25 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
         Print(stderr, QStringLiteral("Project1: the record was full; its oldest %1 samples are not in the report.\n")
                           .arg(record.Dropped()));
     }
-    if (run.Report.isEmpty()) return EXIT_NORMAL;
+    const int status = record.Dropped() > 0 ? EXIT_RECORD_FULL : EXIT_NORMAL;
+    if (run.Report.isEmpty()) return status;
 
+    // The two files are one save: both new, or both as they were.
     const QString summaryPath = QualitySummaryPath(run.Report);
     const microseconds plantStart = base.Since(plant.StartedAt());
-    bool written =
-        Write(run.Report, [&](const TCsvChunkSink& sink) { SamplesCsv(record, plantStart, base.WallStart(), sink); });
-    if (written) Print(stdout, QStringLiteral("Samples written: %1 (%2 rows)\n").arg(run.Report).arg(record.Size()));
     const QByteArray summary =
         QualitySummaryCsv(TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()}, plant.Settings(), figures);
-    if (Write(summaryPath, [&summary](const TCsvChunkSink& sink) { sink(summary); })) {
-        Print(stdout, QStringLiteral("Figures written: %1\n").arg(summaryPath));
-    } else {
-        written = false;
+    TSaveFailure failure;
+    const bool written = SaveFilesTogether(
+        {{run.Report, [&](const TCsvChunkSink& sink) { SamplesCsv(record, plantStart, base.WallStart(), sink); }},
+         {summaryPath, [&summary](const TCsvChunkSink& sink) { sink(summary); }}},
+        failure);
+    if (!written) {
+        Print(stderr, QStringLiteral("Project1: cannot write %1: %2; neither %3 nor %4 was changed.\n")
+                          .arg(failure.Path, failure.Reason, run.Report, summaryPath));
+        return EXIT_WRITE_FAILED;
     }
-    return written ? EXIT_NORMAL : EXIT_WRITE_FAILED;
+    Print(stdout, QStringLiteral("Samples written: %1 (%2 rows)\n").arg(run.Report).arg(record.Size()));
+    Print(stdout, QStringLiteral("Figures written: %1\n").arg(summaryPath));
+    return status;
 }

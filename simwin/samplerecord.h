@@ -36,13 +36,14 @@ public:
     static constexpr std::chrono::seconds DEFAULT_SPAN{60};
     static constexpr std::chrono::seconds LONGEST_SPAN{600};
     // The record keeps the newest this many samples, the oldest going first:
-    // eleven hours of a loop at rest (the target's 100 samples a second), an
-    // hour of a code change every millisecond besides them; at most about
-    // 100 MB. It takes room for the chart's default span at a code change
+    // twenty hours of a loop at rest (the target's 100 samples a second), an
+    // hour of a code change and a line change every millisecond (the most
+    // the plant's millisecond steps and the fastest tick make); at most
+    // about 180 MB. It takes room for the chart's default span at a code change
     // every millisecond at the start, then more in segments as it fills, so
     // that it never copies itself while a fast loop runs; room that a
     // snapshot no longer holds is reused.
-    static constexpr std::size_t CAPACITY = 4'000'000;
+    static constexpr std::size_t CAPACITY = 7'500'000;
     static constexpr std::size_t INITIAL_CAPACITY = 60 * (1000 + 100);
 
     explicit TSampleRecord(std::size_t capacity = CAPACITY);

@@ -2,7 +2,9 @@
 // with no display at all, its exit status, what it prints and the two files
 // it writes, read back strictly. The figures are worked out again from the
 // samples file and must agree with the figures' file.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -12,12 +14,15 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "program.h"
+#include "file_faults.h"
 #include "program_process.h"
+#include "samplerecord.h"
 #include "sample_csv_reader.h"
 
 namespace {
@@ -302,18 +307,170 @@ TEST(WindowlessRun, FastCoversTheWholeRunOnThePlantsClockAndRepeatsExactly) {
     EXPECT_LT(lag, 2000);
 }
 
-TEST(WindowlessRun, AReportThatCannotBeWrittenIsNamedAndEndsWithStatusOne) {
+struct TBadReportCase {
+    const char* Name;
+    // Makes the fault in `dir` and answers the --report name, or empty
+    // with the reason in `skip` where the machine does not allow it.
+    std::function<QString(const QString& dir, std::string& skip)> Make;
+    // The file named and the reason, as the one line says them.
+    std::function<QString(const QString& report)> Line;
+};
+
+void PrintTo(const TBadReportCase& c, std::ostream* os) { *os << c.Name; }
+
+class BadReport : public ::testing::TestWithParam<TBadReportCase> {};
+
+// Standard error without Qt's own notes on the test machine's session (no
+// runtime folder when run as root without a login), which the program
+// does not write.
+QString ProgramLines(const QString& err) {
+    QStringList lines = err.split(u'\n');
+    lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("QStandardPaths: ")); });
+    return lines.join(u'\n');
+}
+
+// An hour's run must not end in a file that cannot be written: the start
+// ends at once with one line that names the file and why, status 2, and
+// nothing is run (nothing printed on standard output, no file made).
+TEST_P(BadReport, EndsTheStartWithOneLineAndStatusTwoAndNothingRuns) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("missing/run.csv"));
-    const TRun run = RunWithoutDisplay({"--simulate", "--run", "1", "--fast", "--report", path});
+    std::string skip;
+    const QString report = GetParam().Make(dir.path(), skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const TRun run = RunWithoutDisplay({"--simulate", "--run", "3600", "--report", report});
+    EXPECT_EQ(run.ExitStatus, EXIT_USAGE);
+    EXPECT_EQ(ProgramLines(run.Err), GetParam().Line(report) + u'\n');
+    EXPECT_EQ(run.Out, QString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+}
+
+QString Line(const QString& file, const QString& reason) {
+    return QStringLiteral("Project1: cannot write %1: %2.").arg(file, reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadReport,
+    ::testing::Values(
+        TBadReportCase{
+            "missing_folder", [](const QString& dir, std::string&) { return dir + QStringLiteral("/no/such/run.csv"); },
+            [](const QString& report) {
+                return Line(report, QStringLiteral("the folder %1 does not exist").arg(QFileInfo(report).path()));
+            }},
+        TBadReportCase{"a_folder",
+                       [](const QString& dir, std::string&) {
+                           QDir(dir).mkdir(QStringLiteral("run.csv"));
+                           return dir + QStringLiteral("/run.csv");
+                       },
+                       [](const QString& report) { return Line(report, QStringLiteral("it is a folder")); }},
+        TBadReportCase{"figures_file_a_folder",
+                       [](const QString& dir, std::string&) {
+                           QDir(dir).mkdir(QStringLiteral("run.quality.csv"));
+                           return dir + QStringLiteral("/run.csv");
+                       },
+                       [](const QString& report) {
+                           return Line(QString(report).replace(QStringLiteral(".csv"), QStringLiteral(".quality.csv")),
+                                       QStringLiteral("it is a folder"));
+                       }},
+        TBadReportCase{
+            "device_node",
+            [](const QString& dir, std::string& skip) {
+                const QString report = dir + QStringLiteral("/null.csv");
+                skip = file_faults::MakeNullDevice(report);
+                return report;
+            },
+            [](const QString& report) { return Line(report, QStringLiteral("it is a device, not a regular file")); }},
+        TBadReportCase{"fifo",
+                       [](const QString& dir, std::string& skip) {
+                           const QString report = dir + QStringLiteral("/pipe.csv");
+                           skip = file_faults::MakeFifo(report);
+                           return report;
+                       },
+                       [](const QString& report) {
+                           return Line(report, QStringLiteral("it is a pipe (FIFO), not a regular file"));
+                       }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(WindowlessRun, AReadOnlyFolderEndsTheStartWithStatusTwo) {
+    file_faults::TTmpfs readOnly("size=64k,ro");
+    if (!readOnly.Mounted()) GTEST_SKIP() << readOnly.Problem();
+    const QString report = readOnly.FilePath(QStringLiteral("run.csv"));
+    const TRun run = RunWithoutDisplay({"--simulate", "--run", "3600", "--report", report});
+    EXPECT_EQ(run.ExitStatus, EXIT_USAGE);
+    EXPECT_EQ(ProgramLines(run.Err),
+              Line(report, QStringLiteral("the folder %1 cannot be written: the file system is read-only")
+                               .arg(QFileInfo(report).absolutePath())) +
+                  u'\n');
+    EXPECT_EQ(run.Out, QString());
+}
+
+// A name whose bytes are not UTF-8 would be written under another name
+// (with replacement characters): refused at the start. QProcess passes
+// text only, so a shell passes the bytes.
+TEST(WindowlessRun, AReportNameThatIsNotTextIsRefusedAtTheStart) {
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.setProcessEnvironment(process_test::EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}));
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" --simulate --run 3600 --report \"$1/$(printf 'r\\377p.csv')\""),
+                 QString::fromUtf8(PROGRAM), dir.path()});
+    ASSERT_TRUE(shell.waitForFinished(RUN_GUARD_MS));
+    EXPECT_EQ(shell.exitCode(), EXIT_USAGE);
+    const QString err = ProgramLines(QString::fromUtf8(shell.readAllStandardError()));
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Project1: cannot write "))) << err.toStdString();
+    EXPECT_TRUE(err.endsWith(QStringLiteral(": the name is not valid text in the system's encoding.\n")))
+        << err.toStdString();
+    EXPECT_EQ(shell.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A full disk at the end of the run: both earlier files stay, the line
+// says why in the system's words, status 1.
+TEST(WindowlessRun, AFullDiskAtTheEndLeavesBothEarlierFilesAndSaysWhy) {
+    file_faults::TTmpfs tiny("size=64k");
+    if (!tiny.Mounted()) GTEST_SKIP() << tiny.Problem();
+    const QString report = tiny.FilePath(QStringLiteral("run.csv"));
+    const QString figures = tiny.FilePath(QStringLiteral("run.quality.csv"));
+    for (const QString& path : {report, figures}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier\r\n");
+    }
+    const TRun run = RunWithoutDisplay(
+        {"--simulate", "--motion", "sine", "--tick", "10", "--run", "60", "--fast", "--report", report});
     EXPECT_EQ(run.ExitStatus, EXIT_WRITE_FAILED);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Project1: cannot write ") + path + QStringLiteral(": ")))
+    EXPECT_TRUE(run.Err.contains(Line(report, QStringLiteral("no space left on the device")).chopped(1) +
+                                 QStringLiteral("; neither ")))
         << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Project1: cannot write ") +
-                                 dir.filePath(QStringLiteral("missing/run.quality.csv"))))
-        << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.contains(QStringLiteral("Unknown error"))) << run.Err.toStdString();
+    EXPECT_EQ(ReadAll(report), "earlier\r\n");
+    EXPECT_EQ(ReadAll(figures), "earlier\r\n");
+    EXPECT_EQ(QDir(QFileInfo(report).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("run.csv"), QStringLiteral("run.quality.csv")}));
     // The figures are printed all the same.
     EXPECT_TRUE(run.Out.contains(QStringLiteral("Tracking quality over "))) << run.Out.toStdString();
+}
+
+// The record holds the longest run: at the fastest tick with noise that
+// flickers the lines at nearly every step, a minute keeps at most two
+// samples a millisecond, and an hour of that fits in the record.
+TEST(WindowlessRun, TheFastestNoisiestLoopKeepsNoMoreThanTheRecordHoldsForAnHour) {
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("noisy.csv"));
+    const TRun run =
+        RunWithoutDisplay({"--simulate", "--tick", "1", "--noise", "100", "--run", "60", "--fast", "--report", report});
+    ASSERT_EQ(run.ExitStatus, EXIT_NORMAL) << run.Err.toStdString();
+    const qsizetype open = run.Out.indexOf(QStringLiteral("Samples written: ") + report + QStringLiteral(" ("));
+    ASSERT_GE(open, 0) << run.Out.toStdString();
+    const qsizetype from = run.Out.indexOf(u'(', open) + 1;
+    const long long rows = run.Out.mid(from, run.Out.indexOf(u' ', from) - from).toLongLong();
+    // Near the worst case: the lines flicker at most steps.
+    EXPECT_GT(rows, 60LL * 1500);
+    EXPECT_LE(rows, 60LL * 2000 + 1);
+    EXPECT_GE(static_cast<long long>(TSampleRecord::CAPACITY),
+              static_cast<long long>(TRunRequest::LONGEST_SECONDS) * 2000 + 1);
+    EXPECT_FALSE(run.Err.contains(QStringLiteral("record was full"))) << run.Err.toStdString();
 }
 
 TEST(WindowlessRun, WithoutAReportPrintsTheFiguresOnly) {
