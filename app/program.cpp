@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "csvsaver.h"
 #include "language.h"
 #include "plant.h"
 #include "plantoptions.h"
 #include "precisewakeups.h"
+#include "savingwindow.h"
 #include "simulator.h"
 #include "simwindow.h"
 #include "timebase.h"
@@ -196,10 +198,17 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
             window->ClearRecord();
         });
         QObject::connect(&form, &TForm1::NewRecordingStarted, window, &TSimWindow::ClearRecord);
+        // Either window's question weighs both records.
+        form.SetOtherRecordUnsaved([window] { return window->HasUnsavedRecord(); });
+        window->SetOtherRecordUnsaved([&form] { return form.HasUnsavedHistory(); });
         simulatorWindow->ShowBeside(form);
         QObject::connect(&form, &TForm1::SimulatorWindowAsked, simulatorWindow.get(), &TSimWindow::Reopen);
     }
-    return app.exec();
+    const int status = app.exec();
+    // The windows are closed; the saves asked for in them are finished in
+    // view, and their failures said, before the program ends.
+    WaitForPendingSaves(TCsvSaver::Shared());
+    return status;
 }
 
 void Print(std::FILE* stream, const QString& text) {

@@ -38,10 +38,12 @@
 #include "csvsaver.h"
 #include "csvfile.h"
 #include "csvsavedialog.h"
+#include "erasequestion.h"
 #include "errorbox.h"
 #include "framelimiter.h"
 #include "gauge.h"
 #include "porterror.h"
+#include "savefailurebox.h"
 #include "spinedit.h"
 #include "strtoint.h"
 #include "ui_unit1.h"
@@ -586,16 +588,28 @@ void TForm1::ShowLogMenu(const QPoint& position) {
         const QString path = AskCsvSavePath(this, tr(SAVE_CSV_CAPTION), tr(LOG_CSV_NAME), CSV_FILTER);
         if (!path.isEmpty()) SaveHistory(path);
     });
+    // Apart from the save: a slip of the mouse must not erase the record.
+    menu->addSeparator();
     QAction* fresh = menu->addAction(tr(NEW_RECORDING_CAPTION));
     fresh->setObjectName(QStringLiteral("NewRecording"));
-    connect(fresh, &QAction::triggered, this, [this] {
-        ClearHistory();
-        emit NewRecordingStarted();
-    });
+    connect(fresh, &QAction::triggered, this, &TForm1::StartNewRecording);
     menu->exec(ui->RichEdit1->mapToGlobal(position));
 }
 
-void TForm1::ClearHistory() { FHistory->Clear(); }
+void TForm1::ClearHistory() {
+    FHistory->Clear();
+    FSavedChanges = 0;
+    ++FRecording;
+}
+
+bool TForm1::HasUnsavedHistory() const { return FHistory->Added() > FSavedChanges; }
+
+void TForm1::StartNewRecording() {
+    const bool unsaved = HasUnsavedHistory() || (FOtherUnsaved && FOtherUnsaved());
+    if (unsaved && !AskToEraseUnsaved(this)) return;
+    ClearHistory();
+    emit NewRecordingStarted();
+}
 
 void TForm1::SaveHistory(const QString& path) {
     const QString file = QFileInfo(path).fileName();
@@ -606,12 +620,13 @@ void TForm1::SaveHistory(const QString& path) {
             CodeHistoryCsv(snapshot, wallStart, sink);
         },
         this,
-        [this, file](const TCsvSaveResult& result) {
+        [this, file, changes = FHistory->Added(), recording = FRecording](const TCsvSaveResult& result) {
             if (result.Saved) {
+                if (recording == FRecording) FSavedChanges = std::max(FSavedChanges, changes);
                 ShowSaveStatus(tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file), result.Path);
             } else {
                 ShowSaveStatus(QString(), QString());
-                ShowApplicationError(this, tr("Не удалось сохранить файл %1: %2").arg(result.Path, result.Error));
+                OpenSaveFailure(this, result);
             }
             emit CsvSaved(result.Path, result.Saved);
         });

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,15 @@ public:
     // A fresh recording: the history starts empty (the log box keeps its
     // lines).
     void ClearHistory();
+    // Whether the history holds changes that no save has written yet.
+    bool HasUnsavedHistory() const;
+    // Tells whether the program's other records hold what no save has
+    // written yet: a fresh recording erases them too. Null: none.
+    void SetOtherRecordUnsaved(std::function<bool()> unsaved) { FOtherUnsaved = std::move(unsaved); }
+    // "Новая запись": asks first when a record holds what is not saved
+    // (AskToEraseUnsaved), then empties the history and says so
+    // (NewRecordingStarted).
+    void StartNewRecording();
     // The time base of the history's times; the program's own unless a test
     // gives another.
     const TTimeBase& TimeBase() const { return FTimeBase; }
@@ -139,6 +149,12 @@ private:
     std::unique_ptr<TCodeHistory> FHistory;
     TTimeBase FTimeBase;
     TCodeLog* FLog = nullptr;
+    // The history's count of changes (TCodeHistory::Added) that the last
+    // save wrote, and the recording it belongs to: a save of an earlier
+    // recording that ends after "Новая запись" says nothing of this one.
+    qint64 FSavedChanges = 0;
+    int FRecording = 0;
+    std::function<bool()> FOtherUnsaved;
     QLabel* FSimulatedMark = nullptr;
     // The outcome of the last save.
     QLabel* FSaveStatus = nullptr;

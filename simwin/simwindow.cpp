@@ -33,7 +33,10 @@
 #include "chartscale.h"
 #include "csvsaver.h"
 #include "csvsavedialog.h"
+#include "erasequestion.h"
 #include "framelimiter.h"
+#include "savefailurebox.h"
+#include "savetarget.h"
 #include "lptio.h"
 #include "samplecsv.h"
 #include "steadylabels.h"
@@ -440,13 +443,15 @@ QHBoxLayout* TSimWindow::BuildChartRow() {
     auto* chartRow = new QHBoxLayout;
     chartRow->addWidget(new QLabel(TSimWindow::tr("Окно графика")));
     chartRow->addWidget(FSpan);
+    // Apart from the save buttons, at the other end of the row: a slip of
+    // the mouse must not erase the record.
+    FNewRecording = new QPushButton(TSimWindow::tr("Новая запись"));
+    FNewRecording->setObjectName(QStringLiteral("NewRecording"));
+    chartRow->addWidget(FNewRecording);
     chartRow->addStretch();
     FSaveStatus = new QLabel;
     FSaveStatus->setObjectName(QStringLiteral("SaveStatus"));
     chartRow->addWidget(FSaveStatus);
-    FNewRecording = new QPushButton(TSimWindow::tr("Новая запись"));
-    FNewRecording->setObjectName(QStringLiteral("NewRecording"));
-    chartRow->addWidget(FNewRecording);
     chartRow->addWidget(FSaveChart);
     chartRow->addWidget(FSaveCsv);
     return chartRow;
@@ -527,7 +532,7 @@ void TSimWindow::BuildControls() {
     connect(FSpan, &QSpinBox::valueChanged, this, &TSimWindow::ApplySpan);
     connect(FSaveCsv, &QPushButton::clicked, this, &TSimWindow::SaveCsvClick);
     connect(FSaveChart, &QPushButton::clicked, this, &TSimWindow::SaveChartClick);
-    connect(FNewRecording, &QPushButton::clicked, this, &TSimWindow::NewRecordingRequested);
+    connect(FNewRecording, &QPushButton::clicked, this, &TSimWindow::NewRecordingClick);
 }
 
 void TSimWindow::ConnectControls() {
@@ -592,7 +597,23 @@ void TSimWindow::Change(const std::function<void(lpt::TPlantSettings&)>& change)
     EnableMotionParameters();
 }
 
+namespace {
+
+std::uint64_t SamplesTaken(const TSampleRecord& record) { return record.Size() + record.Dropped(); }
+
+}  // namespace
+
+bool TSimWindow::HasUnsavedRecord() const { return SamplesTaken(Record()) > FSavedSamples; }
+
+void TSimWindow::NewRecordingClick() {
+    const bool unsaved = HasUnsavedRecord() || (FOtherUnsaved && FOtherUnsaved());
+    if (unsaved && !AskToEraseUnsaved(this)) return;
+    emit NewRecordingRequested();
+}
+
 void TSimWindow::ClearRecord() {
+    FSavedSamples = 0;
+    ++FRecording;
     FRecorder.Clear();
     FChart->RecordRestarted();
     ShowFigures();
@@ -778,14 +799,19 @@ void TSimWindow::SaveChartClick() {
 bool TSimWindow::SaveChartTo(const QString& path) {
     const bool svg = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
     const QSize size = PictureSize();
-    const bool saved = svg ? FChart->SaveSvg(path, size) : FChart->Image(size).save(path, "PNG");
+    // A picture goes only into a regular file: a pipe would hold the window
+    // up, a device would take it.
+    const QString problem = SaveTargetProblem(path);
+    const bool saved = problem.isEmpty() && (svg ? FChart->SaveSvg(path, size) : FChart->Image(size).save(path, "PNG"));
     if (saved) {
         FSaveStatus->setText(TSimWindow::tr("Записан график, файл %1").arg(QFileInfo(path).fileName()));
         FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
         return true;
     }
     auto* box = new QMessageBox(QMessageBox::Warning, tr(TITLE),
-                                TSimWindow::tr("Не удалось сохранить график\n%1").arg(path), QMessageBox::Ok, this);
+                                TSimWindow::tr("Не удалось сохранить график\n%1").arg(path) +
+                                    (problem.isEmpty() ? QString() : QStringLiteral("\n\n") + problem),
+                                QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ChartError"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -798,42 +824,30 @@ void TSimWindow::SaveCsvTo(const QString& path) {
     FSaveStatus->setText(TSimWindow::tr("Сохраняется %1…").arg(file));
     FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path + QLatin1Char('\n') +
                             summaryPath);
-    // The saver writes the two in turn and reports each on this thread, the
-    // samples first: the second report tells the outcome of both.
-    auto samples = std::make_shared<TCsvSaveResult>();
-    TCsvSaver::Shared().Save(
-        path, static_cast<qint64>(Record().Size()),
-        [snapshot = Record().Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()](
-            const TCsvChunkSink& sink) { SamplesCsv(snapshot, plantStart, wallStart, sink); },
-        this, [samples](const TCsvSaveResult& result) { *samples = result; });
+    // One save of both files, all or nothing.
     std::optional<TTrackingSettings> tracking;
     if (FTrackingSettings) tracking = FTrackingSettings();
-    TCsvSaver::Shared().Save(
-        summaryPath, 1,
-        [summary = QualitySummaryCsv(tracking, FPlant.Settings(), FRecorder.Figures())](const TCsvChunkSink& sink) {
-            sink(summary);
-        },
-        this,
-        [this, path, file, samples](const TCsvSaveResult& result) {
-            const bool saved = samples->Saved && result.Saved;
-            if (saved) {
+    std::vector<TCsvSaver::TFile> files;
+    files.push_back({path, static_cast<qint64>(Record().Size()),
+                     [snapshot = Record().Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()](
+                         const TCsvChunkSink& sink) { SamplesCsv(snapshot, plantStart, wallStart, sink); }});
+    files.push_back({summaryPath, 1,
+                     [summary = QualitySummaryCsv(tracking, FPlant.Settings(), FRecorder.Figures())](
+                         const TCsvChunkSink& sink) { sink(summary); }});
+    TCsvSaver::Shared().SaveTogether(
+        std::move(files), this,
+        [this, path, file, summaryFile = QFileInfo(summaryPath).fileName(), taken = SamplesTaken(Record()),
+         recording = FRecording](const TCsvSaveResult& result) {
+            if (result.Saved) {
+                if (recording == FRecording) FSavedSamples = std::max(FSavedSamples, taken);
                 FSaveStatus->setText(TSimWindow::tr("Записано строк: %1, файл %2, показатели: %3")
-                                         .arg(samples->Rows)
-                                         .arg(file, QFileInfo(result.Path).fileName()));
+                                         .arg(result.Rows)
+                                         .arg(file, summaryFile));
             } else {
                 FSaveStatus->clear();
-                QStringList failures;
-                for (const TCsvSaveResult* failed : {static_cast<const TCsvSaveResult*>(samples.get()), &result}) {
-                    if (failed->Saved) continue;
-                    failures << TSimWindow::tr("Не удалось сохранить файл\n%1\n\n%2").arg(failed->Path, failed->Error);
-                }
-                auto* box = new QMessageBox(QMessageBox::Warning, tr(TITLE), failures.join(QStringLiteral("\n\n")),
-                                            QMessageBox::Ok, this);
-                box->setObjectName(QStringLiteral("CsvError"));
-                box->setAttribute(Qt::WA_DeleteOnClose);
-                box->open();
+                OpenSaveFailure(this, result);
             }
-            emit CsvSaved(path, saved);
+            emit CsvSaved(path, result.Saved);
         });
 }
 

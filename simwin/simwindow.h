@@ -79,6 +79,11 @@ public:
     void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
     // A fresh recording: the record starts empty, the chart with it.
     void ClearRecord();
+    // Whether the record holds samples that no save has written yet.
+    bool HasUnsavedRecord() const;
+    // Tells whether the program's other records hold what no save has
+    // written yet: a fresh recording erases them too. Null: none.
+    void SetOtherRecordUnsaved(std::function<bool()> unsaved) { FOtherUnsaved = std::move(unsaved); }
 
 signals:
     // The user asked for a fresh recording ("Новая запись"): the program
@@ -113,6 +118,9 @@ signals:
     void CsvSaved(const QString& path, bool saved);
 
 private slots:
+    // "Новая запись": asks first when a record holds what is not saved
+    // (AskToEraseUnsaved), then asks for the fresh recording.
+    void NewRecordingClick();
     void SaveCsvClick();
     void SaveChartClick();
     void ApplySpan();
@@ -144,6 +152,12 @@ private:
     TLoopRecorder FRecorder;
     TTimeBase FTimeBase;
     std::function<TTrackingSettings()> FTrackingSettings;
+    // The record's count of samples taken (kept and dropped) that the last
+    // save wrote, and the recording it belongs to: a save of an earlier
+    // recording that ends after "Новая запись" says nothing of this one.
+    std::uint64_t FSavedSamples = 0;
+    int FRecording = 0;
+    std::function<bool()> FOtherUnsaved;
     QTimer* FFrameTimer = nullptr;
     // Frames since the quality figures were last shown.
     int FFramesSinceFigures = 0;

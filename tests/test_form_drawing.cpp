@@ -23,7 +23,7 @@
 #include "csvfile.h"
 #include "form_fixture.h"
 #include "framelimiter.h"
-#include "modal_box.h"
+#include "erase_question.h"
 #include "run_events.h"
 #include "csv_reader.h"
 
@@ -96,6 +96,50 @@ TEST_F(Drawing, TheSavedHistoryHoldsEveryLoggedChangeAfterTheBoxDroppedLinesAndW
     }
 }
 
+// "Новая запись" erases the history (and the simulator's record): it asks
+// first while either holds changes no save has written, keeps them when
+// told so, and asks nothing right after a save of everything.
+TEST_F(Drawing, ANewRecordingAsksBeforeItErasesWhatIsNotSaved) {
+    SettleAt(10);
+    Code->SetValue(11);
+    const int held = Form->History().Size();
+    ASSERT_GE(held, 2);
+    int started = 0;
+    QObject::connect(Form.get(), &TForm1::NewRecordingStarted, [&started] { ++started; });
+    bool otherUnsaved = false;
+    Form->SetOtherRecordUnsaved([&otherUnsaved] { return otherUnsaved; });
+    ASSERT_TRUE(Form->HasUnsavedHistory());
+    {
+        test_boxes::TEraseAnswer answer("Keep");
+        Form->StartNewRecording();
+        EXPECT_EQ(answer.Asked(), 1);
+    }
+    EXPECT_EQ(Form->History().Size(), held);
+    EXPECT_EQ(started, 0);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, dir.filePath(QStringLiteral("all.csv"))));
+    EXPECT_FALSE(Form->HasUnsavedHistory());
+    {
+        otherUnsaved = true;
+        test_boxes::TEraseAnswer answer("Erase");
+        Form->StartNewRecording();
+        EXPECT_EQ(answer.Asked(), 1);
+    }
+    EXPECT_EQ(Form->History().Size(), 0);
+    EXPECT_EQ(started, 1);
+    // Saved and empty: a fresh recording erases nothing and asks nothing.
+    otherUnsaved = false;
+    {
+        test_boxes::TEraseAnswer answer("Keep");
+        Form->StartNewRecording();
+        EXPECT_EQ(answer.Asked(), 0);
+    }
+    EXPECT_EQ(started, 2);
+    Code->SetValue(12);
+    EXPECT_TRUE(Form->HasUnsavedHistory());
+}
+
 TEST_F(Drawing, AFailedSaveIsReportedAndKeepsTheHistory) {
     SettleAt(10);
     Code->SetValue(11);
@@ -104,11 +148,16 @@ TEST_F(Drawing, AFailedSaveIsReportedAndKeepsTheHistory) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no-such-folder/history.csv"));
-    QString boxText;
-    // The box comes when the write has failed, on the saving thread.
-    test_boxes::ModalBoxWatch watch([&boxText](QMessageBox& box) { boxText = box.text(); });
     EXPECT_FALSE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, path));
-    EXPECT_TRUE(boxText.contains(path)) << boxText.toStdString();
+    // The box comes when the write has failed, on the saving thread, and
+    // holds up neither the window nor the saver's next report.
+    auto* box = Form->findChild<QMessageBox*>(QStringLiteral("CsvError"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(box->text().contains(path)) << box->text().toStdString();
+    box->close();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(Form->History().Size(), held);
 

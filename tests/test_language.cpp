@@ -125,7 +125,7 @@ std::vector<TShownText> TextsOfBoxOpenedBy(const std::function<void()>& open) {
     bool seen = false;
     QTimer poll;
     poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    const auto look = [&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(window);
             if (box == nullptr || !box->isVisible()) continue;
@@ -135,9 +135,12 @@ std::vector<TShownText> TextsOfBoxOpenedBy(const std::function<void()>& open) {
             poll.stop();
             return;
         }
-    });
+    };
+    QObject::connect(&poll, &QTimer::timeout, look);
     poll.start();
     open();
+    // A box that does not block opens as the action ends.
+    if (!seen) look();
     EXPECT_TRUE(seen) << "no message box opened";
     return texts;
 }

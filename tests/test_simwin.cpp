@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,8 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "codehistory.h"
 #include "csv_save.h"
+#include "erase_question.h"
 #include "lptio.h"
 #include "plant.h"
 #include "sample_csv_reader.h"
@@ -176,6 +180,22 @@ TEST_F(SimWindow, SavesTheChartAsAPicture) {
     EXPECT_NE(Window->findChild<QMessageBox*>(QStringLiteral("ChartError")), nullptr);
 }
 
+// A picture goes into a regular file only: a pipe would hold the window up
+// for ever, and stays a pipe.
+TEST_F(SimWindow, AChartPictureIsNotWrittenIntoAPipe) {
+    Run(1s, 1);
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("chart.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    EXPECT_FALSE(Window->SaveChartTo(pipe));
+    auto* box = Window->findChild<QMessageBox*>(QStringLiteral("ChartError"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().endsWith(QStringLiteral("это канал (FIFO), а не обычный файл")))
+        << box->text().toStdString();
+    EXPECT_TRUE(QFileInfo(pipe).exists());
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+}
+
 // A lag or a delay in the plant puts its measured quantity on the chart;
 // the record keeps it beside the code, trailing it after a code change.
 TEST_F(SimWindow, ALagPutsThePlantsQuantityOnTheChartAndInTheRecord) {
@@ -249,13 +269,67 @@ TEST_F(SimWindow, ANewRecordingStartsAnEmptyRecord) {
     Run(5s, 1);
     int asked = 0;
     QObject::connect(Window.get(), &TSimWindow::NewRecordingRequested, [&asked] { ++asked; });
-    Find<QPushButton>("NewRecording")->click();
+    {
+        test_boxes::TEraseAnswer answer("Erase");
+        Find<QPushButton>("NewRecording")->click();
+        EXPECT_EQ(answer.Asked(), 1);
+    }
     EXPECT_EQ(asked, 1);
     const std::chrono::microseconds cleared = Plant->Now().Time;
     Window->ClearRecord();
     Run(2s, 1);
     ASSERT_FALSE(Window->Record().Samples().empty());
     EXPECT_GE(Window->Record().Samples().front().Time, cleared);
+}
+
+// "Новая запись" erases both records: it asks first while either holds
+// what no save has written, keeps them when told so, and asks nothing
+// right after a save of everything.
+TEST_F(SimWindow, ANewRecordingAsksBeforeItErasesWhatIsNotSaved) {
+    Run(2s, 1);
+    int requested = 0;
+    QObject::connect(Window.get(), &TSimWindow::NewRecordingRequested, [&requested] { ++requested; });
+    bool otherUnsaved = false;
+    Window->SetOtherRecordUnsaved([&otherUnsaved] { return otherUnsaved; });
+    ASSERT_TRUE(Window->HasUnsavedRecord());
+    {
+        test_boxes::TEraseAnswer answer("Keep");
+        Find<QPushButton>("NewRecording")->click();
+        EXPECT_EQ(answer.Asked(), 1);
+    }
+    EXPECT_EQ(requested, 0);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, dir.filePath(QStringLiteral("all.csv"))));
+    EXPECT_FALSE(Window->HasUnsavedRecord());
+    for (const bool other : {true, false}) {
+        otherUnsaved = other;
+        test_boxes::TEraseAnswer answer("Keep");
+        Find<QPushButton>("NewRecording")->click();
+        EXPECT_EQ(answer.Asked(), other ? 1 : 0) << other;
+    }
+    EXPECT_EQ(requested, 1);
+    // A sample taken after the save is not saved.
+    Run(1s, 1);
+    EXPECT_TRUE(Window->HasUnsavedRecord());
+}
+
+// Apart from the save buttons: not beside them, across the row's stretch.
+TEST_F(SimWindow, TheNewRecordingButtonStandsApartFromTheSaveButtons) {
+    auto* fresh = Find<QPushButton>("NewRecording");
+    QHBoxLayout* row = nullptr;
+    for (QHBoxLayout* layout : Window->findChildren<QHBoxLayout*>()) {
+        if (layout->indexOf(fresh) >= 0) row = layout;
+    }
+    ASSERT_NE(row, nullptr);
+    int stretch = -1;
+    for (int i = 0; i < row->count(); ++i) {
+        if (row->itemAt(i)->spacerItem() != nullptr) stretch = i;
+    }
+    EXPECT_LT(row->indexOf(fresh), stretch);
+    EXPECT_GT(row->indexOf(Find<QPushButton>("SaveChart")), stretch);
+    EXPECT_GT(row->indexOf(Find<QPushButton>("SaveCsv")), stretch);
+    EXPECT_LT(fresh->geometry().right(), Find<QPushButton>("SaveChart")->geometry().left());
 }
 
 // Codes written between two frames, faster than the display shows them,
@@ -436,24 +510,35 @@ TEST_F(SimWindow, SavesTheFiguresAndSettingsBesideTheSamples) {
                   .arg(Window->Record().Size()));
 }
 
-// The figures' file failing alone fails the save, and the box names it.
-TEST_F(SimWindow, AFailedFiguresFileIsReportedAsTheSamplesFileIs) {
+// The two files are one save: the figures' file failing alone leaves the
+// earlier samples file as it was, and the box names both files and the one
+// that failed.
+TEST_F(SimWindow, AFailedFiguresFileFailsTheWholeSaveAndTheBoxNamesBothFiles) {
     Run(2s, 1);
     QTemporaryDir dir;
     // A folder where the figures' file would go.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("run.quality.csv")));
     const QString path = dir.filePath(QStringLiteral("run.csv"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\r\n");
+    }
     EXPECT_FALSE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, path));
     auto* box = Window->findChild<QMessageBox*>(QStringLiteral("CsvError"));
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->text().contains(dir.filePath(QStringLiteral("run.quality.csv")))) << box->text().toStdString();
-    EXPECT_FALSE(box->text().contains(path + u'\n')) << box->text().toStdString();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    const QString figures = dir.filePath(QStringLiteral("run.quality.csv"));
+    EXPECT_TRUE(box->text().contains(path + u'\n' + figures + u'\n')) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(figures + QStringLiteral(": это папка"))) << box->text().toStdString();
     EXPECT_TRUE(Find<QLabel>("SaveStatus")->text().isEmpty());
     box->close();
-    // The samples themselves were written.
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    csv_test::ExpectSameSamples(csv_test::ParseCsv(file.readAll(), Window->PlantStart()), Window->Record().Samples());
+    EXPECT_EQ(file.readAll(), "earlier\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("run.csv"), QStringLiteral("run.quality.csv")}));
 }
 
 TEST_F(SimWindow, ASaveWhileTheLoopRunsHoldsItsSnapshotAndTheNextSaveWhatCameAfter) {

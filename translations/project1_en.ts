@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>TEraseQuestion</name>
+    <message>
+        <source>Начать новую запись?
+
+Записанное после последнего сохранения не сохранено и будет стёрто.</source>
+        <translation>Start a new recording?
+
+What was recorded since the last save is not saved and will be erased.</translation>
+    </message>
+    <message>
+        <source>Стереть и начать</source>
+        <translation>Erase and start</translation>
+    </message>
+    <message>
+        <source>Оставить</source>
+        <translation>Keep</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Итог последнего сохранения журнала: сколько строк и в какой файл</source>
@@ -236,10 +255,6 @@ with the option --simulate.</translation>
         <translation>No parallel port was found at any of the addresses $3BC, $378, $278: the output code goes nowhere</translation>
     </message>
     <message>
-        <source>Не удалось сохранить файл %1: %2</source>
-        <translation>Could not save the file %1: %2</translation>
-    </message>
-    <message>
         <source>Сохраняется %1…</source>
         <translation>Saving %1…</translation>
     </message>
@@ -324,6 +339,125 @@ Project1, version %1. MIT licence: the program may be
 freely installed, copied and changed.
 
 Manual: man Project1 and %2</translation>
+    </message>
+</context>
+<context>
+    <name>TSaveFailure</name>
+    <message>
+        <source>Не удалось сохранить файлы
+%1
+
+%2: %3
+
+Ни один из них не записан; прежние файлы остались как были.</source>
+        <translation>Could not save the files
+%1
+
+%2: %3
+
+None of them was written; the earlier files were left as they were.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл
+%1
+
+%2
+
+Прежний файл остался как был.</source>
+        <translation>Could not save the file
+%1
+
+%2
+
+The earlier file was left as it was.</translation>
+    </message>
+</context>
+<context>
+    <name>TSaveTarget</name>
+    <message>
+        <source>на устройстве не осталось места</source>
+        <translation>no space left on the device</translation>
+    </message>
+    <message>
+        <source>исчерпана дисковая квота</source>
+        <translation>the disk quota is exceeded</translation>
+    </message>
+    <message>
+        <source>файловая система только для чтения</source>
+        <translation>the file system is read-only</translation>
+    </message>
+    <message>
+        <source>нет прав на запись</source>
+        <translation>no permission to write</translation>
+    </message>
+    <message>
+        <source>операция не разрешена</source>
+        <translation>the operation is not permitted</translation>
+    </message>
+    <message>
+        <source>нет такого файла или папки</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>часть пути не является папкой</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода на устройстве</source>
+        <translation>an input/output error on the device</translation>
+    </message>
+    <message>
+        <source>файл слишком велик для этой файловой системы</source>
+        <translation>the file is too large for this file system</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя</source>
+        <translation>the name is too long</translation>
+    </message>
+    <message>
+        <source>это устройство, а не обычный файл</source>
+        <translation>it is a device, not a regular file</translation>
+    </message>
+    <message>
+        <source>это канал (FIFO), а не обычный файл</source>
+        <translation>it is a pipe (FIFO), not a regular file</translation>
+    </message>
+    <message>
+        <source>это сокет, а не обычный файл</source>
+        <translation>it is a socket, not a regular file</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>папки %1 нет</source>
+        <translation>the folder %1 does not exist</translation>
+    </message>
+    <message>
+        <source>%1 не папка</source>
+        <translation>%1 is not a folder</translation>
+    </message>
+    <message>
+        <source>в папку %1 нельзя писать: %2</source>
+        <translation>the folder %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>имя нельзя записать в кодировке файловой системы</source>
+        <translation>the name cannot be written in the file system&apos;s encoding</translation>
+    </message>
+</context>
+<context>
+    <name>TSavingWindow</name>
+    <message>
+        <source>Сохраняется %1
+записано %2 МБ; сохранений в очереди после него: %3</source>
+        <translation>Saving %1
+%2 MB written; saves waiting after it: %3</translation>
     </message>
 </context>
 <context>
@@ -527,16 +661,6 @@ Manual: man Project1 and %2</translation>
     <message>
         <source>CSV (*.csv);;Все файлы (*)</source>
         <translation>CSV (*.csv);;All files (*)</translation>
-    </message>
-    <message>
-        <source>Не удалось сохранить файл
-%1
-
-%2</source>
-        <translation>Could not save the file
-%1
-
-%2</translation>
     </message>
     <message>
         <source>Сохраняется %1…</source>
