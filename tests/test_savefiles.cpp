@@ -183,6 +183,31 @@ INSTANTIATE_TEST_SUITE_P(Faults, PairedSave,
                                                      "run.quality.csv"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The last step can fail too: the first file is put in place last, after
+// its companion, and its failure gives the companion its earlier contents
+// back. Here the first file's name is taken by a folder while the files
+// are being written, so that putting it in place fails.
+TEST(PairedSave, AFailureToPutTheFirstFileInPlaceGivesTheCompanionItsEarlierContentsBack) {
+    QTemporaryDir dir;
+    const QString samples = dir.filePath(QStringLiteral("run.csv"));
+    const QString figures = dir.filePath(QStringLiteral("run.quality.csv"));
+    ASSERT_TRUE(Put(figures, "earlier figures\r\n"));
+    TSaveFailure failure;
+    const bool saved = SaveFilesTogether({{samples, Bytes(1000, 's')},
+                                          {figures,
+                                           [&](const TCsvChunkSink& sink) {
+                                               QDir(dir.path()).mkpath(QStringLiteral("run.csv/inside"));
+                                               sink("new figures\r\n");
+                                           }}},
+                                         failure);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(failure.Path, samples);
+    EXPECT_FALSE(failure.Reason.isEmpty());
+    EXPECT_EQ(FileText(figures), "earlier figures\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("run.csv"), QStringLiteral("run.quality.csv")}));
+}
+
 TEST(PairedSave, ACompanionThatCannotBeWrittenStopsTheSaveBeforeEitherFileIsTouched) {
     QTemporaryDir dir;
     const QString samples = dir.filePath(QStringLiteral("run.csv"));
