@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,7 +58,7 @@ void WaitForPendingSaves(TCsvSaver& saver) {
             text->setText(Tr(QT_TRANSLATE_NOOP("TSavingWindow",
                                                "Сохраняется %1\nзаписано %2 МБ; сохранений в очереди после него: %3"))
                               .arg(QDir::toNativeSeparators(saver.WritingPath()))
-                              .arg(double(saver.WrittenBytes()) / BYTES_PER_MEGABYTE, 0, 'f', 1)
+                              .arg(QLocale().toString(double(saver.WrittenBytes()) / BYTES_PER_MEGABYTE, 'f', 1))
                               .arg(saver.Pending() - 1));
             return;
         }
