@@ -18,6 +18,12 @@
  *
  * Ending this program (Ctrl+C, closing the window) ends the program too: it
  * runs in a job that is closed with this process.
+ *
+ * A run without a window draws nothing, on Qt's offscreen platform, whose
+ * font list is read from a folder of font files: by default lib\fonts of
+ * Qt's prefix, which the zip does not have ("Cannot find font directory" on
+ * standard error). The program is pointed at Windows' own fonts instead,
+ * unless QT_QPA_FONTDIR already names a folder.
  */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -27,6 +33,8 @@
  * report a command that is not there. */
 #define COMPANION_NOT_STARTED 127
 #define COMPANION_CHUNK 4096
+#define COMPANION_FONT_VARIABLE L"QT_QPA_FONTDIR"
+#define COMPANION_FONT_FOLDER L"\\Fonts"
 
 typedef struct COMPANION_RELAY {
     HANDLE From;
@@ -69,6 +77,15 @@ static const WCHAR* Arguments(const WCHAR* line) {
         while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
     }
     return line;
+}
+
+static void PointAtWindowsFonts(void) {
+    WCHAR folder[MAX_PATH + 16];
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    if (GetEnvironmentVariableW(COMPANION_FONT_VARIABLE, NULL, 0) > 0) return;
+    if (length == 0 || length >= MAX_PATH) return;
+    lstrcatW(folder, COMPANION_FONT_FOLDER);
+    SetEnvironmentVariableW(COMPANION_FONT_VARIABLE, folder);
 }
 
 static void Complain(const WCHAR* program, DWORD error) {
@@ -128,6 +145,7 @@ int main(void) {
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
 
+    PointAtWindowsFonts();
     job = CreateJobObjectW(NULL, NULL);
     if (job != NULL) {
         ZeroMemory(&limits, sizeof limits);

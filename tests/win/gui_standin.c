@@ -1,7 +1,8 @@
 /*
  * A stand-in for Project1.exe where the real program cannot be built: a GUI
  * program, as the real one is, that writes each of its arguments (from the
- * wide command line, in UTF-8) to standard output as "arg <text>", a line to
+ * wide command line, in UTF-8) to standard output as "arg <text>", the font
+ * folder Qt would read ("fonts <QT_QPA_FONTDIR>", when set), a line to
  * standard error, and ends with the status an argument "exit=N" asks for,
  * after a pause that a caller not waiting for it would miss.
  */
@@ -29,6 +30,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         WideCharToMultiByte(CP_UTF8, 0, arguments[i], -1, text, sizeof text, NULL, NULL);
         if (wcsncmp(arguments[i], L"exit=", 5) == 0) status = _wtoi(arguments[i] + 5);
         fprintf(stdout, "arg %s\n", text);
+    }
+    if (_wgetenv(L"QT_QPA_FONTDIR") != NULL) {
+        char text[1024];
+        WideCharToMultiByte(CP_UTF8, 0, _wgetenv(L"QT_QPA_FONTDIR"), -1, text, sizeof text, NULL, NULL);
+        fprintf(stdout, "fonts %s\n", text);
     }
     fflush(stdout);
     fputs("standin stderr\n", stderr);

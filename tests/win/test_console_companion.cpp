@@ -30,8 +30,11 @@ TEST(ConsoleCompanion, HandsOnTheArgumentsTheOutputAndTheExitStatus) {
     // of their own; the last line comes after the program's pause.
     ASSERT_FALSE(run.Lines.empty());
     EXPECT_EQ(run.Lines.back(), "standin done");
-    EXPECT_THAT(run.Lines, UnorderedElementsAre("arg --version", "arg отчёт 1.csv", "arg ", "arg a\"b", "arg exit=3",
-                                                "standin stderr", "standin done"));
+    char windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryA(windows, MAX_PATH);
+    EXPECT_THAT(run.Lines,
+                UnorderedElementsAre("arg --version", "arg отчёт 1.csv", "arg ", "arg a\"b", "arg exit=3",
+                                     "fonts " + std::string(windows) + "\\Fonts", "standin stderr", "standin done"));
 }
 
 TEST(ConsoleCompanion, NamesTheProgramItCannotStart) {
@@ -43,6 +46,18 @@ TEST(ConsoleCompanion, NamesTheProgramItCannotStart) {
     EXPECT_EQ(run.ExitCode, 127u);
     ASSERT_EQ(run.Lines.size(), 1u);
     EXPECT_THAT(run.Lines[0], HasSubstr("Project1.com: cannot start " + folder + "Project1.exe"));
+}
+
+// A font folder the caller chose is left as it is.
+TEST(ConsoleCompanion, KeepsAFontFolderTheCallerChose) {
+    const std::string folder =
+        MakeScenarioFolder("lpt-console-fonts", {"console\\Project1.com", "console\\Project1.exe"});
+    ASSERT_TRUE(::SetEnvironmentVariableA("QT_QPA_FONTDIR", "C:\\lab-fonts"));
+
+    const TProgramRun run = RunProgram(folder + "Project1.com", "", folder, LPT_PROGRAM_TIMEOUT_MS);
+
+    ::SetEnvironmentVariableA("QT_QPA_FONTDIR", nullptr);
+    EXPECT_THAT(run.Lines, ::testing::Contains("fonts C:\\lab-fonts"));
 }
 
 }  // namespace
