@@ -131,9 +131,13 @@ elif ! command -v makensis >/dev/null; then
   fi
 else
   echo "=== Windows installer under Wine"
-  if result=$(tests/win/installer-under-wine.sh build-win/tests/win build-win/installer 2>&1 | tee /dev/stderr | tail -n 1) &&
-    [[ $result == "installer: "*" checks passed"* ]]; then
-    summary+=("installer passed (${result#installer: })")
+  installer_log=build-win/installer.log
+  status=0
+  tests/win/installer-under-wine.sh build-win/tests/win build-win/installer >"$installer_log" 2>&1 || status=$?
+  cat "$installer_log"
+  checks=$(tail -n 1 "$installer_log" | sed -n 's/^installer: \([0-9]*\) checks passed.*/\1/p')
+  if [ "$status" -eq 0 ] && [ -n "$checks" ]; then
+    summary+=("installer passed ($checks checks)")
   else
     summary+=("installer FAILED")
     failed=1
