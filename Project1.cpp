@@ -4,6 +4,8 @@
 
 #ifdef __linux__
 #include "linux_port_option.h"
+#elif defined(_WIN32)
+#include "windows_port_option.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
 #ifdef __linux__
     hooks.AddPortOptions = AddLinuxPortOption;
     hooks.NativePlatform = LinuxPortAccess;
+#elif defined(_WIN32)
+    hooks.AddPortOptions = AddWindowsPortOptions;
+    hooks.NativePlatform = WindowsPortAccess;
 #else
     hooks.NativePlatform = [](const QCommandLineParser&, QString&) { return &lpt::NativePlatform(); };
 #endif

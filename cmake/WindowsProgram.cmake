@@ -33,3 +33,11 @@ set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/project1.rc APPEND PROPERTY OBJE
 # for Windows is built without (its qResourceFeatureZstd is missing at link
 # time). qt_add_resources knows that; AUTORCC must be told.
 set_property(TARGET panel APPEND PROPERTY AUTORCC_OPTIONS --no-zstd)
+
+# Project1.com, the console companion that cmd and PowerShell start for
+# "Project1" (app/console_companion_win32.c): plain Win32 and the C
+# run-time, linked statically, so that it needs no DLL of its own.
+enable_language(C)
+add_executable(Project1Console ${PROJECT_SOURCE_DIR}/app/console_companion_win32.c)
+set_target_properties(Project1Console PROPERTIES OUTPUT_NAME Project1 SUFFIX ".com")
+target_link_options(Project1Console PRIVATE -static)

@@ -33,6 +33,16 @@ QString KindHint(const lpt::TPortOpenFailure& failure) {
                 "Закройте программу или выгрузите модуль:\n"
                 "sudo rmmod lp");
         case TPortFailureKind::DriverMissing:
+            // Where a port library could serve instead, it is named too:
+            // on 64-bit Windows it is the only route.
+            if (!failure.Library.empty()) {
+                return TForm1::tr(
+                           "Не найден драйвер ZEVIZAVE.SYS\n"
+                           "и библиотека доступа к порту %1:\n"
+                           "одна из них должна лежать в одной папке\n"
+                           "с программой (в 64-битной Windows — %1).")
+                    .arg(QString::fromStdString(failure.Library));
+            }
             return TForm1::tr(
                 "Не найден драйвер ZEVIZAVE.SYS:\n"
                 "он должен лежать в одной папке с программой.");
@@ -41,6 +51,24 @@ QString KindHint(const lpt::TPortOpenFailure& failure) {
                 "Для установки драйвера нужны права\n"
                 "администратора: запустите программу\n"
                 "от имени администратора.");
+        case TPortFailureKind::PortLibraryMissing:
+            return TForm1::tr(
+                       "Не найдена библиотека доступа к порту %1:\n"
+                       "она должна лежать в одной папке с программой.")
+                .arg(QString::fromStdString(failure.Library));
+        case TPortFailureKind::PortLibraryIncomplete:
+            return TForm1::tr(
+                       "В библиотеке %1 нет нужных функций\n"
+                       "(Inp32, Out32, IsInpOutDriverOpen):\n"
+                       "это другая библиотека или её старая версия.")
+                .arg(QString::fromStdString(failure.Library));
+        case TPortFailureKind::PortLibraryDriverClosed:
+            return TForm1::tr(
+                       "Библиотека %1 загрузилась,\n"
+                       "но её драйвер не открылся. Первый запуск\n"
+                       "устанавливает драйвер: запустите программу\n"
+                       "от имени администратора.")
+                .arg(QString::fromStdString(failure.Library));
         case TPortFailureKind::Unknown:
             break;
     }

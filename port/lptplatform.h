@@ -12,6 +12,12 @@
 // Every hook is called on the thread that uses the connection. The per-thread
 // last-error value is part of the contract: the connection sets it to 0 before
 // an open or a transfer and judges the outcome by reading it back afterwards.
+//
+// Every text that crosses the seam (file, device, library and service names
+// and paths, also those handed to the service-control entry points) is
+// UTF-8, whatever the system's code page: the Windows backend passes them on
+// through the system's wide calls, so that a folder named in any language
+// reaches the system intact.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +87,10 @@ enum class TPortFailureKind {
     Busy,             // another program or driver holds the port
     DriverMissing,    // the driver file is not beside the program (Windows)
     NoAdministrator,  // installing the driver needs administrator rights (Windows)
+    // The port library route (Windows): the library beside the program...
+    PortLibraryMissing,       // ...is not there (or cannot be loaded)
+    PortLibraryIncomplete,    // ...lacks one of the functions the program calls
+    PortLibraryDriverClosed,  // ...loaded, but says its own kernel driver is not open
 };
 
 // A failed device open, explained by its backend.
@@ -94,6 +104,9 @@ struct TPortOpenFailure {
     std::string MappedReason{};
     // The ports the system knows that serve none of the three selectors.
     std::vector<TParallelPort> OtherPorts{};
+    // The file name of the port library the failure concerns, or that could
+    // serve instead of a driver that did not open; empty where there is none.
+    std::string Library{};
 };
 
 class TLptPlatform {
@@ -110,7 +123,8 @@ public:
     virtual void SetLastError(std::uint32_t error) = 0;
     virtual std::uint32_t GetLastError() = 0;
 
-    // CreateFileA with no security attributes and no template file. Returns
+    // CreateFileA (the file name in UTF-8) with no security attributes and no
+    // template file. Returns
     // INVALID_HANDLE on failure and leaves the reason in the last-error value.
     // Called once in construction, and once more on an NT-family system
     // after the driver service registration.
@@ -140,11 +154,14 @@ public:
     // FreeLibrary as on Windows. Used only by the driver service
     // registration on an NT-family system. A backend without a service
     // manager answers 0 here, which ends the registration at its first step.
+    // The service-control entry points handed out take UTF-8 texts (see
+    // above), though their names end in "A".
     virtual TModule LoadSystemLibrary(const char* fileName) = 0;
     virtual void* GetProcAddress(TModule module, const char* procName) = 0;
     virtual bool FreeLibrary(TModule module) = 0;
 
-    // Full path of the running executable, as the system reports it.
+    // Full path of the running executable, as the system reports it, in
+    // UTF-8.
     virtual std::string ExecutablePath() = 0;
 
     // Optional hooks, for the window's start-up box; the connection never

@@ -1,13 +1,20 @@
 // The Windows backend of the port layer: each hook is the Windows API call
 // of the same name, and the direct path is the processor's own byte input
-// and output instructions.
+// and output instructions. Texts go to the system through its wide calls
+// (see lptplatform.h): the ANSI calls would turn every letter outside the
+// system's code page into "?", and a program in "C:\Учебные программы" on an
+// English Windows would register a driver path that names no file.
 #include "lptplatform.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "widetext_win32.h"
 
 // The byte input and output instructions exist only on x86 processors and
 // are written here in GCC's assembler syntax. Elsewhere the direct path is
@@ -23,10 +30,6 @@ namespace lpt {
 
 namespace {
 
-// The longest path Windows hands out through its ANSI calls with long-path
-// support enabled (UNICODE_STRING's limit in characters).
-constexpr DWORD LPT_MAX_LONG_PATH = 32767;
-
 static_assert(sizeof(THandle) == sizeof(HANDLE), "a device handle must fit the seam's handle type");
 static_assert(sizeof(TModule) == sizeof(HMODULE), "a module handle must fit the seam's module type");
 
@@ -41,6 +44,91 @@ THandle FromHandle(HANDLE handle) {
 // file from there, whatever the search flags say.
 bool IsBareFileName(const char* fileName) {
     return fileName != nullptr && *fileName != '\0' && std::strpbrk(fileName, "\\/:") == nullptr;
+}
+
+// A UTF-8 argument of a service-control call in the system's wide form;
+// a null pointer stays null.
+class TWideArgument {
+public:
+    explicit TWideArgument(const char* text) {
+        if (text != nullptr) {
+            FText = WideFromUtf8(text);
+        }
+    }
+    const wchar_t* Get() const { return FText ? FText->c_str() : nullptr; }
+
+private:
+    std::optional<std::wstring> FText;
+};
+
+// The wide entry points behind the UTF-8 ones handed out for the service
+// library's "A" names; set when the "A" name is resolved.
+std::atomic<decltype(&::OpenSCManagerW)> GOpenSCManagerW{nullptr};
+std::atomic<decltype(&::CreateServiceW)> GCreateServiceW{nullptr};
+std::atomic<decltype(&::StartServiceW)> GStartServiceW{nullptr};
+std::atomic<decltype(&::OpenServiceW)> GOpenServiceW{nullptr};
+
+TScHandle LPT_WINAPI Utf8OpenSCManager(const char* machineName, const char* databaseName, std::uint32_t desiredAccess) {
+    return GOpenSCManagerW.load()(TWideArgument(machineName).Get(), TWideArgument(databaseName).Get(), desiredAccess);
+}
+
+TScHandle LPT_WINAPI Utf8CreateService(TScHandle scManager, const char* serviceName, const char* displayName,
+                                       std::uint32_t desiredAccess, std::uint32_t serviceType, std::uint32_t startType,
+                                       std::uint32_t errorControl, const char* binaryPathName,
+                                       const char* loadOrderGroup, std::uint32_t* tagId, const char* dependencies,
+                                       const char* serviceStartName, const char* password) {
+    // The dependencies are a list of texts, each ended by a zero, the whole
+    // list by a second one: converted with both zeros.
+    std::wstring dependencyList;
+    if (dependencies != nullptr) {
+        const char* end = dependencies;
+        while (*end != '\0') {
+            end += std::strlen(end) + 1;
+        }
+        dependencyList = WideFromUtf8(std::string_view(dependencies, static_cast<std::size_t>(end - dependencies)));
+        dependencyList.push_back(L'\0');
+    }
+    static_assert(sizeof(std::uint32_t) == sizeof(DWORD), "the tag must fit a DWORD");
+    return GCreateServiceW.load()(static_cast<SC_HANDLE>(scManager), TWideArgument(serviceName).Get(),
+                                  TWideArgument(displayName).Get(), desiredAccess, serviceType, startType, errorControl,
+                                  TWideArgument(binaryPathName).Get(), TWideArgument(loadOrderGroup).Get(),
+                                  reinterpret_cast<DWORD*>(tagId),
+                                  dependencies == nullptr ? nullptr : dependencyList.c_str(),
+                                  TWideArgument(serviceStartName).Get(), TWideArgument(password).Get());
+}
+
+std::int32_t LPT_WINAPI Utf8StartService(TScHandle service, std::uint32_t numServiceArgs,
+                                         const char** serviceArgVectors) {
+    std::vector<std::wstring> texts;
+    std::vector<const wchar_t*> vectors;
+    if (serviceArgVectors != nullptr) {
+        for (std::uint32_t i = 0; i < numServiceArgs; ++i) {
+            texts.push_back(WideFromUtf8(serviceArgVectors[i] == nullptr ? "" : serviceArgVectors[i]));
+        }
+        for (const std::wstring& text : texts) {
+            vectors.push_back(text.c_str());
+        }
+        // Never an empty vector's null data: the caller gave an array.
+        vectors.push_back(nullptr);
+    }
+    return GStartServiceW.load()(static_cast<SC_HANDLE>(service), numServiceArgs,
+                                 serviceArgVectors == nullptr ? nullptr : vectors.data());
+}
+
+TScHandle LPT_WINAPI Utf8OpenService(TScHandle scManager, const char* serviceName, std::uint32_t desiredAccess) {
+    return GOpenServiceW.load()(static_cast<SC_HANDLE>(scManager), TWideArgument(serviceName).Get(), desiredAccess);
+}
+
+// The service-control entry points whose texts are converted: each "A" name,
+// the "W" entry behind it and the UTF-8 entry handed out instead.
+template <typename TWide>
+void* Utf8Entry(HMODULE module, const char* wideName, std::atomic<TWide>& wide, void* utf8) {
+    const auto entry = reinterpret_cast<TWide>(reinterpret_cast<void*>(::GetProcAddress(module, wideName)));
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    wide.store(entry);
+    return utf8;
 }
 
 class TWin32Platform final : public TLptPlatform {
@@ -66,8 +154,12 @@ public:
 
     THandle CreateFileA(const char* fileName, std::uint32_t desiredAccess, std::uint32_t shareMode,
                         std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) override {
-        return FromHandle(::CreateFileA(fileName, desiredAccess, shareMode, nullptr, creationDisposition,
-                                        flagsAndAttributes, nullptr));
+        if (fileName == nullptr) {
+            ::SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_HANDLE;
+        }
+        return FromHandle(::CreateFileW(WideFromUtf8(fileName).c_str(), desiredAccess, shareMode, nullptr,
+                                        creationDisposition, flagsAndAttributes, nullptr));
     }
 
     bool DeviceIoControl(THandle device, std::uint32_t ioControlCode, void* inBuffer, std::uint32_t inBufferSize,
@@ -109,24 +201,43 @@ public:
             ::SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        HMODULE module = ::LoadLibraryExA(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        const std::wstring name = WideFromUtf8(fileName);
+        HMODULE module = ::LoadLibraryExW(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         // Systems without the safe search flags (before the update that
         // brought them to Windows 7) reject the flag as an invalid
         // parameter: name the file in the system directory in full there.
         if (module == nullptr && ::GetLastError() == ERROR_INVALID_PARAMETER) {
-            const std::string path = SystemDirectory();
+            const std::wstring path = SystemDirectory();
             if (path.empty()) {
                 return 0;
             }
             // The library's own dependencies are then looked for beside it
             // first, not in the program's folder.
-            module = ::LoadLibraryExA((path + '\\' + fileName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+            module = ::LoadLibraryExW((path + L'\\' + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         }
         return reinterpret_cast<TModule>(module);
     }
 
     void* GetProcAddress(TModule module, const char* procName) override {
-        return reinterpret_cast<void*>(::GetProcAddress(reinterpret_cast<HMODULE>(module), procName));
+        const auto handle = reinterpret_cast<HMODULE>(module);
+        if (procName != nullptr) {
+            const std::string_view name = procName;
+            if (name == "OpenSCManagerA") {
+                return Utf8Entry(handle, "OpenSCManagerW", GOpenSCManagerW,
+                                 reinterpret_cast<void*>(&Utf8OpenSCManager));
+            }
+            if (name == "CreateServiceA") {
+                return Utf8Entry(handle, "CreateServiceW", GCreateServiceW,
+                                 reinterpret_cast<void*>(&Utf8CreateService));
+            }
+            if (name == "StartServiceA") {
+                return Utf8Entry(handle, "StartServiceW", GStartServiceW, reinterpret_cast<void*>(&Utf8StartService));
+            }
+            if (name == "OpenServiceA") {
+                return Utf8Entry(handle, "OpenServiceW", GOpenServiceW, reinterpret_cast<void*>(&Utf8OpenService));
+            }
+        }
+        return reinterpret_cast<void*>(::GetProcAddress(handle, procName));
     }
 
     bool FreeLibrary(TModule module) override { return ::FreeLibrary(reinterpret_cast<HMODULE>(module)) != FALSE; }
@@ -150,35 +261,16 @@ public:
         return failure;
     }
 
-    std::string ExecutablePath() override {
-        // The call truncates silently when the buffer is short (and leaves
-        // the text unterminated on old systems): grow it until the whole
-        // path fits with room to spare.
-        std::string path(MAX_PATH, '\0');
-        for (;;) {
-            const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-            if (length == 0) {
-                return {};
-            }
-            if (length < path.size()) {
-                path.resize(length);
-                return path;
-            }
-            if (path.size() > LPT_MAX_LONG_PATH) {
-                return {};
-            }
-            path.resize(path.size() * 2);
-        }
-    }
+    std::string ExecutablePath() override { return Utf8FromWide(ExecutablePathWide()); }
 
 private:
-    static std::string SystemDirectory() {
-        std::string path(MAX_PATH, '\0');
-        UINT length = ::GetSystemDirectoryA(path.data(), static_cast<UINT>(path.size()));
+    static std::wstring SystemDirectory() {
+        std::wstring path(MAX_PATH, L'\0');
+        UINT length = ::GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
         if (length >= path.size()) {
             // The answer was the size needed, terminator included.
             path.resize(length);
-            length = ::GetSystemDirectoryA(path.data(), static_cast<UINT>(path.size()));
+            length = ::GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
             if (length >= path.size()) {
                 return {};
             }

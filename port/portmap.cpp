@@ -14,6 +14,10 @@ namespace {
 
 // The x86 I/O space ends at 0xFFFF: a base beyond it names no port.
 constexpr unsigned long IO_SPACE_END = 0xFFFF;
+// A port decodes eight addresses from its base (the address byte's bits
+// 0..2): all of them must lie in the I/O space.
+constexpr unsigned long PORT_REGISTER_SPAN = 8;
+constexpr unsigned long HIGHEST_PORT_BASE = IO_SPACE_END + 1 - PORT_REGISTER_SPAN;
 
 constexpr std::string_view HEX_PREFIX_LOWER = "0x";
 constexpr std::string_view HEX_PREFIX_UPPER = "0X";
@@ -141,6 +145,52 @@ TPortMapResult ParsePortMap(const std::vector<std::string>& texts, const std::ve
             }
         }
         result.Map.emplace(*selector, *port);
+        mappedBy.emplace(*selector, text);
+    }
+    return result;
+}
+
+TPortMapResult ParseBasePortMap(const std::vector<std::string>& texts) {
+    TPortMapResult result;
+    std::map<std::uint16_t, std::string> mappedBy;
+    const auto fail = [&result](const std::string& text, const std::string& why) {
+        result.Map.clear();
+        result.Error = "port mapping " + Quoted(text) + ": " + why;
+        return result;
+    };
+    for (const std::string& text : texts) {
+        const std::size_t separator = text.find(MAP_SEPARATOR);
+        const std::string_view selectorPart = std::string_view(text).substr(0, separator);
+        const std::string_view target =
+            separator == std::string::npos ? std::string_view() : std::string_view(text).substr(separator + 1);
+        if (target.starts_with('/')) {
+            return fail(text, "this system names a port by its base address only, for example 378=0xd010");
+        }
+        const std::optional<std::uint16_t> base = HexAddress(WithoutHexPrefix(target));
+        if (selectorPart.empty() || !base) {
+            return fail(text, "expected SELECTOR=BASE, for example 378=0xd010");
+        }
+        if (*base == 0 || *base > HIGHEST_PORT_BASE) {
+            return fail(text, "no port can sit at base " + BaseAddressText(*base) +
+                                  "; a port's base lies between 0x0001 and " + BaseAddressText(HIGHEST_PORT_BASE));
+        }
+        const std::optional<std::uint16_t> selector = LegacyBaseOfSelector(selectorPart);
+        if (!selector) {
+            return fail(text, "no port selector " + Quoted(std::string(selectorPart)) + "; the selectors are " +
+                                  SelectorsText());
+        }
+        if (const auto earlier = mappedBy.find(*selector); earlier != mappedBy.end()) {
+            return fail(text,
+                        "selector " + SelectorText(*selector) + " is mapped twice, also by " + Quoted(earlier->second));
+        }
+        for (const auto& [otherSelector, otherPort] : result.Map) {
+            if (otherPort.Base == *base) {
+                return fail(text, "the port at " + BaseAddressText(*base) + " already serves selector " +
+                                      SelectorText(otherSelector) + " (" + Quoted(mappedBy.at(otherSelector)) +
+                                      "); one port serves one selector");
+            }
+        }
+        result.Map.emplace(*selector, TParallelPort{-1, BaseAddressText(*base), *base});
         mappedBy.emplace(*selector, text);
     }
     return result;

@@ -40,4 +40,13 @@ struct TPortMapResult {
 // No texts give an empty map.
 TPortMapResult ParsePortMap(const std::vector<std::string>& texts, const std::vector<TParallelPort>& known);
 
+// Reads mapping texts "SELECTOR=BASE" where the system offers no list of its
+// parallel ports (Windows): SELECTOR as above, BASE a base address in
+// hexadecimal, with or without "0x", any base whose eight register
+// addresses lie within the I/O space, except 0. Each mapped port's Device is
+// its base as text ("0xD010") and its Number -1. Fails on the first text that
+// is malformed, names a device node, an unknown selector, a selector a second
+// time or a base already mapped; the error names the text and what is wrong.
+TPortMapResult ParseBasePortMap(const std::vector<std::string>& texts);
+
 }  // namespace lpt

@@ -4,7 +4,7 @@
 # from Debian's own qt6-base source, with Debian's mingw-w64 compilers, and
 # installs it into a cache folder outside the checkout:
 #
-#   scripts/build-qt-windows.sh [PREFIX]
+#   scripts/build-qt-windows.sh [--keep-work] [PREFIX]
 #
 # PREFIX defaults to ~/.cache/project1/qt-VERSION-mingw64 (or under
 # $XDG_CACHE_HOME). A complete prefix is reused: the script then only says
@@ -15,9 +15,21 @@
 # machine's apt sources and package lists are left as they were.
 #
 # It takes about an hour of processor time: Core and Gui alone take 40 CPU
-# minutes, one module after the other.
+# minutes, one module after the other. On two idle cores that is about 35
+# minutes; on a machine whose cores others use at the same time it has taken
+# over two hours.
+#
+# The work folder (the source, the build, about 1.1 GB) is removed after a
+# build that installed completely, unless --keep-work asks to keep it; a
+# failed build keeps it, so that a second run goes on from where it stopped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+keep_work=false
+if [ "${1:-}" = --keep-work ]; then
+  keep_work=true
+  shift
+fi
 
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | sed 's/[+~-].*//')
 if [ -z "$qt_version" ]; then
@@ -115,6 +127,10 @@ echo "== Building with $jobs jobs"
 cmake --build "$build" --parallel "$jobs"
 cmake --install "$build"
 echo "$qt_version" >"$stamp"
+if [ "$keep_work" = false ]; then
+  echo "== Removing the work folder $work ($(du -sh "$work" | cut -f1)); --keep-work keeps it"
+  rm -rf "$work"
+fi
 
 elapsed=$(($(date +%s) - started))
 printf 'Qt %s for Windows installed in %s after %d min %02d s\n' \

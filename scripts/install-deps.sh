@@ -11,7 +11,9 @@
 #   test     everything, for ./test.sh (the default)
 #
 # Works from a root shell (apt-get directly) and from a user shell (through
-# sudo).
+# sudo). When another apt or dpkg holds the package system's lock (an
+# automatic update, another installation), it waits for it up to
+# APT_LOCK_WAIT seconds (default 600), saying so, then gives up.
 set -euo pipefail
 
 mode=${1:-test}
@@ -40,6 +42,8 @@ case $mode in
     # The Windows program's zip and its tests under Wine: windows found and
     # driven with xdotool, their texts read through the clipboard.
     packages+=(zip xdotool xclip x11-utils)
+    # The Windows installer (makensis).
+    packages+=(nsis)
     # The 32-bit Windows tests need Wine's 32-bit loader, a package of the
     # i386 architecture. Adding an architecture changes what the machine
     # installs from then on: this script leaves that to the user.
@@ -66,5 +70,15 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
   sudo=sudo
 fi
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# apt waits for the lock itself for as long as this option says, instead of
+# failing at once.
+lock_wait=${APT_LOCK_WAIT:-600}
+case $lock_wait in
+  '' | *[!0-9]*) echo "APT_LOCK_WAIT must be a number of seconds, not '$lock_wait'" >&2; exit 2 ;;
+esac
+apt_wait=(-o "DPkg::Lock::Timeout=$lock_wait")
+if command -v fuser >/dev/null && $sudo fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; then
+  echo "Another apt or dpkg is running: waiting for it (up to $lock_wait s)."
+fi
+$sudo apt-get "${apt_wait[@]}" update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${apt_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -16,6 +16,9 @@
 # installed. There the 32-bit suite cannot run, and the summary says so
 # instead of failing; it is never counted as passed.
 #
+# The installer (tests/win/installer-under-wine.sh) is then tried with a
+# stand-in program as its payload: NSIS and the 64-bit suite's build suffice.
+#
 # Where Qt for Windows was built (scripts/build-qt-windows.sh), the program
 # itself is then packed (scripts/package-windows.sh) and run under Wine and
 # Xvfb by tests/win/program-under-wine.sh; otherwise the summary says how to
@@ -115,6 +118,31 @@ for arch in "${runnable[@]}"; do
     failed=1
   fi
 done
+# The installer's mechanics under Wine, with a stand-in program as its
+# payload: it needs the 64-bit suite's build and NSIS, not Qt for Windows.
+if [[ " ${runnable[*]} " != *" x86_64 "* ]]; then
+  summary+=("the installer did not run: it needs the x86_64 suite's build")
+elif ! command -v makensis >/dev/null; then
+  if [ "${CI:-}" = true ]; then
+    summary+=("installer FAILED: makensis not installed")
+    failed=1
+  else
+    summary+=("the installer did not run: makensis not installed (scripts/install-deps.sh installs nsis)")
+  fi
+else
+  echo "=== Windows installer under Wine"
+  installer_log=build-win/installer.log
+  status=0
+  tests/win/installer-under-wine.sh build-win/tests/win build-win/installer >"$installer_log" 2>&1 || status=$?
+  cat "$installer_log"
+  checks=$(tail -n 1 "$installer_log" | sed -n 's/^installer: \([0-9]*\) checks passed.*/\1/p')
+  if [ "$status" -eq 0 ] && [ -n "$checks" ]; then
+    summary+=("installer passed ($checks checks)")
+  else
+    summary+=("installer FAILED")
+    failed=1
+  fi
+fi
 # The program itself, as the zip ships it, needs Qt for Windows, which takes
 # half an hour to build once (scripts/build-qt-windows.sh): its tests run
 # when that prefix is there and the 64-bit suite was built.

@@ -383,10 +383,16 @@ TEST(FormStart, ErrorTextShowsTheValueUnsigned) {
 using lpt::TPortFailureKind;
 
 // Every kind a backend classifies, as the window words it.
-const TPortFailureKind ALL_KINDS[] = {TPortFailureKind::Unknown,        TPortFailureKind::NoDevice,
-                                      TPortFailureKind::NoPort,         TPortFailureKind::NoRights,
-                                      TPortFailureKind::Busy,           TPortFailureKind::DriverMissing,
-                                      TPortFailureKind::NoAdministrator};
+const TPortFailureKind ALL_KINDS[] = {TPortFailureKind::Unknown,
+                                      TPortFailureKind::NoDevice,
+                                      TPortFailureKind::NoPort,
+                                      TPortFailureKind::NoRights,
+                                      TPortFailureKind::Busy,
+                                      TPortFailureKind::DriverMissing,
+                                      TPortFailureKind::NoAdministrator,
+                                      TPortFailureKind::PortLibraryMissing,
+                                      TPortFailureKind::PortLibraryIncomplete,
+                                      TPortFailureKind::PortLibraryDriverClosed};
 
 struct Hint {
     TPortFailureKind Kind;
@@ -409,7 +415,22 @@ INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHint,
                                            Hint{TPortFailureKind::DriverMissing, "ZEVIZAVE.SYS"},
                                            Hint{TPortFailureKind::NoAdministrator, "администратора"},
                                            Hint{TPortFailureKind::NoPort, "$3BC, $378, $278"},
+                                           Hint{TPortFailureKind::PortLibraryMissing, "в одной папке"},
+                                           Hint{TPortFailureKind::PortLibraryIncomplete, "IsInpOutDriverOpen"},
+                                           Hint{TPortFailureKind::PortLibraryDriverClosed, "драйвер не открылся"},
                                            Hint{TPortFailureKind::Unknown, "Проверьте"}));
+
+// The port library's hints name the file the failure concerns; where the
+// driver is missing they name the library only when it could have served.
+TEST(OpenErrorHints, NameThePortLibrary) {
+    for (const TPortFailureKind kind : {TPortFailureKind::PortLibraryMissing, TPortFailureKind::PortLibraryIncomplete,
+                                        TPortFailureKind::PortLibraryDriverClosed, TPortFailureKind::DriverMissing}) {
+        lpt::TPortOpenFailure failure{126, kind};
+        failure.Library = "inpoutx64.dll";
+        EXPECT_TRUE(LptOpenErrorHint(failure).contains("inpoutx64.dll")) << static_cast<int>(kind);
+    }
+    EXPECT_FALSE(LptOpenErrorHint({2, TPortFailureKind::DriverMissing}).contains(".dll"));
+}
 
 TEST(OpenErrorHints, DifferForEveryKnownCause) {
     QStringList hints;

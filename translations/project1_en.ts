@@ -233,6 +233,40 @@ sudo rmmod lp</translation>
 it must lie in the program&apos;s folder.</translation>
     </message>
     <message>
+        <source>Не найден драйвер ZEVIZAVE.SYS
+и библиотека доступа к порту %1:
+одна из них должна лежать в одной папке
+с программой (в 64-битной Windows — %1).</source>
+        <translation>Neither the driver ZEVIZAVE.SYS
+nor the port access library %1 was found:
+one of them must lie in the program&apos;s folder
+(on 64-bit Windows, %1).</translation>
+    </message>
+    <message>
+        <source>Не найдена библиотека доступа к порту %1:
+она должна лежать в одной папке с программой.</source>
+        <translation>The port access library %1 was not found:
+it must lie in the program&apos;s folder.</translation>
+    </message>
+    <message>
+        <source>В библиотеке %1 нет нужных функций
+(Inp32, Out32, IsInpOutDriverOpen):
+это другая библиотека или её старая версия.</source>
+        <translation>The library %1 lacks the functions
+the program needs (Inp32, Out32, IsInpOutDriverOpen):
+it is another library or an old version of it.</translation>
+    </message>
+    <message>
+        <source>Библиотека %1 загрузилась,
+но её драйвер не открылся. Первый запуск
+устанавливает драйвер: запустите программу
+от имени администратора.</source>
+        <translation>The library %1 loaded,
+but its driver did not open. The first start
+installs the driver: run the program
+as administrator.</translation>
+    </message>
+    <message>
         <source>Для установки драйвера нужны права
 администратора: запустите программу
 от имени администратора.</source>

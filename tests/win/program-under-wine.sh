@@ -6,7 +6,8 @@
 #
 # PROGRAM_FOLDER is the unpacked zip (scripts/package-windows.sh),
 # WIN_TEST_FOLDER the port-only build's tests/win (the stand-in driver
-# ZEVIZAVE.SYS, lpt_peek.exe and lpt_win_tests.exe), WORK_FOLDER a folder the
+# ZEVIZAVE.SYS, the stand-in port library in portlibrary/, lpt_peek.exe and
+# lpt_win_tests.exe), WORK_FOLDER a folder the
 # script may empty: the prefix goes there. Wine's quirks met here are in
 # the design notes ("Wine notes").
 #
@@ -235,6 +236,36 @@ else
   else
     fail "the service is left after the program's exit: $(grep -m 5 -E 'Failure|error|Value of|Actual|Expected' "$work/gone.txt")"
   fi
+fi
+end_session
+
+echo "--- the stand-in port library beside the program, a card at 0xD010"
+library=$WINEPREFIX/drive_c/library
+cp -r "$program_folder" "$library"
+cp "$win_tests"/portlibrary/inpout*.dll "$library/"
+library_log=$library/portlibrary.log
+start_program "$library" --io inpout --port 378=0xD010
+if main=$(wait_window "$main_title" 60); then
+  sleep 1
+  focus_window "$main" || fail "the main window does not take the focus"
+  ports=$(copied_text)
+  [ "$ports" = '$378' ] && pass "the window lists \$378 served by the card" || fail "the port list reads '$ports'"
+  xdotool key Tab Tab
+  xdotool type 77
+  sleep 1.5
+  grep -q '^out 0xD010 0x4D$' "$library_log" && pass "code 77 typed in the window reaches the card's data latch at 0xD010" ||
+    fail "no write of 0x4D at 0xD010 in the library's log: $(tail -n 5 "$library_log" | tr '\n' ' ')"
+  grep -q '^in 0xD011 -> ' "$library_log" && pass "the line monitor reads the card's status register at 0xD011" ||
+    fail "no read of 0xD011 in the library's log"
+  grep -q ' 0x0378' "$library_log" && fail "the legacy port at 0x378 was reached" || pass "nothing reaches 0x378"
+  focus_window "$main" && xdotool key alt+F4
+  if wait_program 30; then
+    [ "$program_status" -eq 0 ] && pass "the program ends with status 0" || fail "the program ended with status $program_status"
+  else
+    fail "the program did not end within 30 s of its window's closing"
+  fi
+else
+  fail "the main window did not appear: $(cat "$work/output.txt")"
 fi
 end_session
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "widetext_win32.h"
+
 namespace {
 
 struct THandleCloser {
@@ -45,7 +47,7 @@ TProgramRun RunProgram(const std::string& program, const std::string& arguments,
     TOwnedHandle writer(writeEnd);
     ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
@@ -53,8 +55,9 @@ TProgramRun RunProgram(const std::string& program, const std::string& arguments,
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process{};
     std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
-    run.Started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   directory.c_str(), &startup, &process) != FALSE;
+    std::wstring wideCommandLine = lpt::WideFromUtf8(commandLine);
+    run.Started = ::CreateProcessW(lpt::WideFromUtf8(program).c_str(), wideCommandLine.data(), nullptr, nullptr, TRUE,
+                                   0, nullptr, lpt::WideFromUtf8(directory).c_str(), &startup, &process) != FALSE;
     // Only the child may hold the write end now, so the pipe ends with it.
     writer.reset();
     if (!run.Started) {

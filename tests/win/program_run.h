@@ -14,7 +14,8 @@ struct TProgramRun {
     std::vector<std::string> Lines;
 };
 
-// Starts `program` with `arguments` in `directory` as its current folder,
+// Starts `program` with `arguments` in `directory` as its current folder
+// (all three UTF-8),
 // reads its output until it closes it, then gives it up to `timeoutMs` to
 // end. A program that hangs with its output still open is left to the test
 // runner's own timeout.

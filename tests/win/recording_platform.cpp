@@ -184,3 +184,9 @@ std::string TRecordingPlatform::ExecutablePath() {
     Trace("ExecutablePath -> " + path);
     return path;
 }
+
+std::vector<lpt::TParallelPort> TRecordingPlatform::OtherParallelPorts() { return FInner.OtherParallelPorts(); }
+
+lpt::TPortOpenFailure TRecordingPlatform::ExplainOpenFailure(std::uint32_t error) {
+    return FInner.ExplainOpenFailure(error);
+}

@@ -36,6 +36,9 @@ public:
     void* GetProcAddress(lpt::TModule module, const char* procName) override;
     bool FreeLibrary(lpt::TModule module) override;
     std::string ExecutablePath() override;
+    // Not traced: asked of the inner backend.
+    std::vector<lpt::TParallelPort> OtherParallelPorts() override;
+    lpt::TPortOpenFailure ExplainOpenFailure(std::uint32_t error) override;
 
     // Writes one trace line ("<what> -> ok" or "<what> -> failed <error>")
     // without disturbing the thread's last-error value.

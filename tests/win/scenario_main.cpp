@@ -10,16 +10,26 @@
 //
 // With the argument "unsafe-load" it instead loads the service library the
 // unsafe way (default search order) and prints which file came in: the
-// control case that shows a planted file would be seen.
+// control case that shows a planted file would be seen; "unsafe-load-library"
+// does the same for the port library.
+//
+// With "port-access ROUTE [MAPPING...]" the connection runs over the port
+// access the program would choose for "--io ROUTE --port MAPPING...", and a
+// failed open is followed by the failure's kind and library.
 // The port layer's headers come first: windows.h defines some of their
 // constant names as macros.
 #include "lptio.h"
+#include "platform_portlibrary_win32.h"
+#include "portaccess_win32.h"
+#include "portroute.h"
 #include "recording_platform.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,13 +77,70 @@ int UnsafeLoad() {
     return 0;
 }
 
+int UnsafeLoadLibrary() {
+    HMODULE module = ::LoadLibraryA(lpt::LPT_PORT_LIBRARY_FILE);
+    char path[MAX_PATH * 4] = {};
+    if (module != nullptr) {
+        ::GetModuleFileNameA(module, path, sizeof path - 1);
+    }
+    std::printf("LoadLibraryA %s -> %s\n", lpt::LPT_PORT_LIBRARY_FILE, module != nullptr ? path : "failed");
+    return 0;
+}
+
+const char* KindName(lpt::TPortFailureKind kind) {
+    switch (kind) {
+        case lpt::TPortFailureKind::NoDevice:
+            return "NoDevice";
+        case lpt::TPortFailureKind::NoPort:
+            return "NoPort";
+        case lpt::TPortFailureKind::NoRights:
+            return "NoRights";
+        case lpt::TPortFailureKind::Busy:
+            return "Busy";
+        case lpt::TPortFailureKind::DriverMissing:
+            return "DriverMissing";
+        case lpt::TPortFailureKind::NoAdministrator:
+            return "NoAdministrator";
+        case lpt::TPortFailureKind::PortLibraryMissing:
+            return "PortLibraryMissing";
+        case lpt::TPortFailureKind::PortLibraryIncomplete:
+            return "PortLibraryIncomplete";
+        case lpt::TPortFailureKind::PortLibraryDriverClosed:
+            return "PortLibraryDriverClosed";
+        case lpt::TPortFailureKind::Unknown:
+            break;
+    }
+    return "Unknown";
+}
+
+// The port access for "port-access ROUTE [MAPPING...]", or the driver's.
+lpt::TLptPlatform* ChosenPortAccess(int argc, char** argv) {
+    if (argc < 3 || std::strcmp(argv[1], "port-access") != 0) {
+        return &lpt::NativePlatform();
+    }
+    const std::vector<std::string> mappings(argv + 3, argv + argc);
+    const lpt::TPortRouteChoice choice = lpt::ParsePortRoute(argv[2], mappings);
+    if (!choice.Error.empty()) {
+        std::printf("refused: %s\n", choice.Error.c_str());
+        return nullptr;
+    }
+    return &lpt::WindowsPortAccess(choice);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "unsafe-load") == 0) {
         return UnsafeLoad();
     }
-    TRecordingPlatform trace(lpt::NativePlatform(), stdout);
+    if (argc > 1 && std::strcmp(argv[1], "unsafe-load-library") == 0) {
+        return UnsafeLoadLibrary();
+    }
+    lpt::TLptPlatform* access = ChosenPortAccess(argc, argv);
+    if (access == nullptr) {
+        return 2;
+    }
+    TRecordingPlatform trace(*access, stdout);
     {
         lpt::TLptPortConnection lpt(trace);
         const std::uint32_t error = trace.GetLastError();
@@ -85,6 +152,9 @@ int main(int argc, char** argv) {
         trace.Trace(line);
         if (lpt.IsOpen()) {
             RunPortSteps(lpt, trace);
+        } else if (argc > 1 && std::strcmp(argv[1], "port-access") == 0) {
+            const lpt::TPortOpenFailure failure = trace.ExplainOpenFailure(error);
+            trace.Trace(std::string("failure ") + KindName(failure.Kind) + " library=" + failure.Library);
         }
     }
     trace.Trace("destroyed");

@@ -2,6 +2,10 @@
 
 #include "service_control.h"
 
+#include <vector>
+
+#include "widetext_win32.h"
+
 namespace {
 
 constexpr DWORD LPT_POLL_MS = 100;
@@ -108,6 +112,22 @@ DWORD TServiceControl::State() {
         return DWORD{ERROR_SUCCESS};
     });
     return state;
+}
+
+std::string TServiceControl::BinaryPath() {
+    std::string path;
+    WithService(FManager, [&path](SC_HANDLE service) {
+        DWORD needed = 0;
+        ::QueryServiceConfigW(service, nullptr, 0, &needed);
+        std::vector<unsigned char> buffer(needed);
+        auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
+        if (needed == 0 || !::QueryServiceConfigW(service, config, needed, &needed)) {
+            return ::GetLastError();
+        }
+        path = lpt::Utf8FromWide(config->lpBinaryPathName == nullptr ? L"" : config->lpBinaryPathName);
+        return DWORD{ERROR_SUCCESS};
+    });
+    return path;
 }
 
 bool TServiceControl::MarkedForDeletion() {

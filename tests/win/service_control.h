@@ -37,6 +37,10 @@ public:
     // be queried.
     DWORD State();
 
+    // The entry's driver path as the system keeps it (QueryServiceConfigW),
+    // in UTF-8; empty when it cannot be queried.
+    std::string BinaryPath();
+
     // Whether the entry exists but is marked for deletion. CreateServiceA is
     // the only call that tells: it fails with ERROR_SERVICE_MARKED_FOR_DELETE
     // for such an entry (ERROR_SERVICE_EXISTS for a live one).

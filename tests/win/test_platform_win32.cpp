@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "test_files.h"
+#include "widetext_win32.h"
 
 namespace {
 
@@ -61,6 +62,22 @@ TEST(Win32Platform, OpensAndClosesAnOrdinaryFile) {
     EXPECT_EQ(::GetFileType(reinterpret_cast<HANDLE>(handle)), static_cast<DWORD>(FILE_TYPE_DISK));
     EXPECT_TRUE(Native().CloseHandle(handle));
     EXPECT_FALSE(Native().CloseHandle(handle)) << "a closed handle must not close twice";
+}
+
+// Names cross the seam in UTF-8, whatever the ANSI code page holds.
+TEST(Win32Platform, OpensAFileNamedInUtf8) {
+    const std::string folder = MakeScenarioFolder("lpt-platform-файлы", {});
+    const std::string path = folder + "данные порта.bin";
+    HANDLE made = ::CreateFileW(lpt::WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    ::CloseHandle(made);
+
+    const lpt::THandle handle =
+        Native().CreateFileA(path.c_str(), lpt::LPT_GENERIC_READ_WRITE, lpt::LPT_FILE_SHARE_READ_WRITE,
+                             lpt::LPT_OPEN_EXISTING, lpt::LPT_FILE_ATTRIBUTE_NORMAL);
+    ASSERT_NE(handle, lpt::INVALID_HANDLE) << Native().GetLastError();
+    EXPECT_TRUE(Native().CloseHandle(handle));
 }
 
 TEST(Win32Platform, LoadsTheServiceLibraryFromTheSystemFolder) {

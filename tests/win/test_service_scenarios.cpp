@@ -15,13 +15,17 @@
 
 #include <windows.h>
 
+#include "platform_portlibrary_win32.h"
 #include "program_run.h"
 #include "service_control.h"
 #include "test_files.h"
+#include "widetext_win32.h"
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAreArray;
+using ::testing::IsSupersetOf;
 using ::testing::StartsWith;
 using TLines = std::vector<std::string>;
 
@@ -215,6 +219,67 @@ TEST_F(ServiceScenario, PlantedServiceLibraryBesideTheProgramIsNotLoaded) {
                 ElementsAreArray(RegisteredRun(folder, {CreateService(folder, "ok"), "StartServiceA 0 [nil] -> ok"})));
     EXPECT_FALSE(FileExists(marker)) << "the planted library was loaded";
     EXPECT_TRUE(FScm.RemoveLeftovers(LPT_SERVICE_TIMEOUT_MS));
+}
+
+// A folder named in letters that the system's ANSI code page cannot write,
+// as a school names its programs' folder on an English Windows: the driver
+// path must reach the service manager as it is.
+TEST_F(ServiceScenario, FreshInstallFromAFolderNamedInCyrillicOnAnEnglishSystem) {
+    const std::string name = "Учебные программы\\Проект 1";
+    const std::wstring wide = lpt::WideFromUtf8(name);
+    BOOL lost = FALSE;
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0, nullptr, &lost);
+    ASSERT_TRUE(lost) << "the ANSI code page " << ::GetACP()
+                      << " writes Cyrillic: run this test under an English locale (LANG=en_US.UTF-8)";
+    const std::string folder = MakeScenarioFolder(name, {LPT_SCENARIO_PROGRAM, lpt::LPT_DRIVER_FILE});
+    ASSERT_TRUE(FileExists(folder + LPT_SCENARIO_PROGRAM));
+
+    const TProgramRun run = RunScenario(folder);
+
+    EXPECT_THAT(run.Lines,
+                ElementsAreArray(RegisteredRun(folder, {CreateService(folder, "ok"), "StartServiceA 0 [nil] -> ok"})));
+    EXPECT_EQ(FScm.BinaryPath(), folder + lpt::LPT_DRIVER_FILE);
+    EXPECT_TRUE(FScm.MarkedForDeletion());
+}
+
+// The automatic route: the driver first, the port library where the
+// driver's whole sequence failed.
+TEST_F(ServiceScenario, AutoRouteKeepsTheDriverWhereItWorks) {
+    const std::string folder = MakeScenarioFolder(
+        "lpt-auto-driver", {LPT_SCENARIO_PROGRAM, lpt::LPT_DRIVER_FILE, StandinLibrary("portlibrary")});
+
+    const TProgramRun run = RunScenario(folder, "port-access auto");
+
+    EXPECT_THAT(run.Lines,
+                ElementsAreArray(RegisteredRun(folder, {CreateService(folder, "ok"), "StartServiceA 0 [nil] -> ok"})));
+    EXPECT_FALSE(FileExists(folder + LPT_STANDIN_LOG)) << "the library was loaded though the driver opened";
+    EXPECT_TRUE(FScm.MarkedForDeletion());
+}
+
+TEST_F(ServiceScenario, AutoRouteFallsBackToThePortLibraryWithoutTheDriverFile) {
+    const std::string folder =
+        MakeScenarioFolder("lpt-auto-library", {LPT_SCENARIO_PROGRAM, StandinLibrary("portlibrary")});
+
+    const TProgramRun run = RunScenario(folder, "port-access auto");
+
+    EXPECT_THAT(run.Lines, Contains("constructed open=1 nt=1 started=1 present=011 error=0"));
+    EXPECT_THAT(run.Lines, IsSupersetOf(LPT_PORT_STEPS));
+    const TLines log = ReadLines(folder + LPT_STANDIN_LOG);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "loaded " + folder + lpt::LPT_PORT_LIBRARY_FILE);
+    EXPECT_THAT(log, Contains("out 0x0378 0x5A"));
+    // The service whose driver never started is gone with the run.
+    EXPECT_TRUE(FScm.WaitGone(LPT_SERVICE_TIMEOUT_MS));
+}
+
+TEST_F(ServiceScenario, AutoRouteWithoutEitherShowsTheDriversFailureNamingTheLibrary) {
+    const std::string folder = MakeScenarioFolder("lpt-auto-neither", {LPT_SCENARIO_PROGRAM});
+
+    const TProgramRun run = RunScenario(folder, "port-access auto");
+
+    EXPECT_THAT(run.Lines, Contains("constructed open=0 nt=1 started=1 present=000 error=2"));
+    EXPECT_THAT(run.Lines, Contains(std::string("failure DriverMissing library=") + lpt::LPT_PORT_LIBRARY_FILE));
+    EXPECT_TRUE(FScm.WaitGone(LPT_SERVICE_TIMEOUT_MS));
 }
 
 // Run in the session after one whose program left the service marked for
