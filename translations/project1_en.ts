@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>TCsvSaveDialog</name>
+    <message>
+        <source>CSV для Excel/LibreOffice (;) (*.csv)</source>
+        <translation>CSV for Excel/LibreOffice in Russian (;) (*.csv)</translation>
+    </message>
+</context>
+<context>
     <name>TEraseQuestion</name>
     <message>
         <source>Начать новую запись?
@@ -979,6 +986,18 @@ lag %11</translation>
     <message>
         <source>Сверху цель, выходной и опорный код, а при инерции или задержке и величина объекта (коды слева, вольты справа), под ним ошибка слежения (код − цель) с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно</source>
         <translation>At the top the target, the output and reference codes, and with a lag or a delay the plant's quantity (codes on the left, volts on the right), under it the tracking error (code − target) with the band's edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
+    </message>
+    <message>
+        <source>за отрезок графика</source>
+        <translation>over the chart&apos;s span</translation>
+    </message>
+    <message>
+        <source>за всю запись</source>
+        <translation>over the whole record</translation>
+    </message>
+    <message>
+        <source>За какое время считать показатели: за отрезок, который показывает график, или за всю запись (с последнего «Сброс», новой зоны или новой записи). Файл показателей при сохранении CSV называет выбранное в столбце figures_over</source>
+        <translation>The time the figures cover: the span the chart shows, or the whole record (since the last &quot;Reset&quot;, new band or new recording). The figures&apos; file of a CSV save names the choice in its figures_over column</translation>
     </message>
 </context>
 <context>
