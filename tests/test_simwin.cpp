@@ -879,6 +879,26 @@ TEST_F(SimWindow, ARampDriftsFromWhereTheTargetIs) {
     EXPECT_NEAR(Plant->Now().TargetVolts, rampFrom + 0.2, 1e-9);
 }
 
+// "Дрейф" can be set before "Разгон" with whatever motion the target has:
+// after a step it stands still, and the rate typed then is the ramp's.
+TEST_F(SimWindow, TheDriftBoxIsEditableWheneverARampCanUseIt) {
+    auto* drift = Find<QDoubleSpinBox>("Drift");
+    auto* motion = Find<QComboBox>("Motion");
+    for (int i = 0; i < motion->count(); ++i) {
+        motion->setCurrentIndex(i);
+        EXPECT_TRUE(drift->isEnabled()) << motion->currentText().toStdString();
+    }
+    Find<QPushButton>("StepUp")->click();
+    ASSERT_EQ(Plant->Settings().Motion, lpt::TTargetMotion::Still);
+    ASSERT_TRUE(drift->isEnabled());
+    drift->setValue(0.25);
+    EXPECT_EQ(Plant->Settings().Motion, lpt::TTargetMotion::Still) << "a rate alone moves nothing";
+    const double from = Plant->Now().TargetVolts;
+    Find<QPushButton>("Ramp")->click();
+    Clock.Advance(2s);
+    EXPECT_NEAR(Plant->Now().TargetVolts, from + 0.5, 1e-9);
+}
+
 TEST_F(SimWindow, OpensBesideTheMainWindowAndLeavesItInCharge) {
     QWidget main;
     main.setGeometry(200, 100, 291, 238);
