@@ -282,13 +282,15 @@ TEST_F(SimWindow, NothingBetweenTwoFramesIsMissed) {
     Window->Refresh();
     const auto end = Plant->Now().Time;
     const auto& samples = Window->Record().Samples();
-    const auto low = std::find_if(samples.rbegin(), samples.rend(), [](const auto& s) { return !s.Pin10High; });
-    ASSERT_NE(low, samples.rend());
+    // The pulse's start: the last fall of the line (the figures' moments
+    // keep rows within the pulse too).
+    std::size_t fall = samples.size() - 1;
+    while (fall > 0 && !(samples[fall - 1].Pin10High && !samples[fall].Pin10High)) --fall;
+    ASSERT_GT(fall, 0u);
+    const auto low = samples.begin() + static_cast<std::ptrdiff_t>(fall);
     EXPECT_EQ(low->Time, end - 20ms);
-    EXPECT_TRUE(std::prev(low.base(), 2)->Pin10High);
-    const auto rest = low.base();
+    const auto rest = std::find_if(low, samples.end(), [](const auto& s) { return s.Pin10High; });
     ASSERT_NE(rest, samples.end());
-    EXPECT_TRUE(rest->Pin10High);
     using Milliseconds = std::chrono::duration<double, std::milli>;
     EXPECT_NEAR(Milliseconds(rest->Time - low->Time).count(), 5, 1);
 }
