@@ -152,6 +152,26 @@ TEST_F(SimWindow, ShowsTheTrackingQualityAndStartsItAfreshOnReset) {
     EXPECT_EQ(figures->text(), QStringLiteral("нет данных"));
 }
 
+// The lag of a code that stands still below a drifting target lies beyond
+// any shift a short span allows: a dash with that reason, never a number
+// at the end of the search.
+TEST_F(SimWindow, TellsWhyItShowsNoLag) {
+    lpt::TPlantSettings drift = Plant->Settings();
+    drift.Motion = lpt::TTargetMotion::Drift;
+    drift.DriftVoltsPerSecond = 0.5;
+    Plant->SetSettings(drift);
+    Write(100);
+    Find<QSpinBox>("Span")->setValue(3);
+    Find<QPushButton>("ResetQuality")->click();
+    Run(4s);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString text = Find<QLabel>("QualityFigures")->text();
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("запаздывание — (отрезок короток: лучший сдвиг на ±%1 с)").arg(locale.toString(0.75, 'f', 2))))
+        << text.toStdString();
+}
+
 // "Сохранить график…" writes the chart as it stands: a PNG of the picture
 // size with the code's trace in it, an SVG where the program has SVG
 // support; a path that cannot be written is reported in a box.
