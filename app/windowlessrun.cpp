@@ -109,7 +109,7 @@ QString LagText(const TQualityFigures& f) {
         case TNoLag::TargetTooStill:
             break;
         case TNoLag::SpanTooShort:
-            return QStringLiteral("— (span too short: the best shift is at ±%1 ms, half the span)").arg(range);
+            return QStringLiteral("— (span too short: the best shift is at ±%1 ms, a quarter of the span)").arg(range);
         case TNoLag::SearchLimit:
             return QStringLiteral("— (search limit reached: the best shift is at ±%1 ms, the lag may be longer)")
                 .arg(range);
