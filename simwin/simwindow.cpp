@@ -638,8 +638,15 @@ void TSimWindow::ShowFigures() {
     const auto millivolts = [&locale](double codesValue) {
         return locale.toString(codesValue * lpt::TLptPlant::MILLIVOLTS_PER_CODE, 'f', 0);
     };
-    const QString lag = f.HasLag ? TSimWindow::tr("%1 с").arg(locale.toString(f.LagMs / 1000, 'f', 2))
-                                 : TSimWindow::tr("— (цель стоит)");
+    const QString range = locale.toString(f.LagSearchMs / 1000, 'f', 2);
+    QString lag = TSimWindow::tr("— (цель стоит)");
+    if (f.HasLag) {
+        lag = TSimWindow::tr("%1 с (искали в ±%2 с)").arg(locale.toString(f.LagMs / 1000, 'f', 2), range);
+    } else if (f.NoLag == TNoLag::SearchLimit) {
+        lag = TSimWindow::tr("— (лучший сдвиг на краю поиска, ±%1 с)").arg(range);
+    } else if (f.NoLag == TNoLag::SpanTooShort) {
+        lag = TSimWindow::tr("— (отрезок короток: лучший сдвиг на ±%1 с)").arg(range);
+    }
     FFigures->setText(TSimWindow::tr("за %1 с\nошибка, коды: средняя %2, СКО %3, наибольшая %4\n"
                                      "ошибка, мВ: средняя %5, СКО %6, наибольшая %7\n"
                                      "в зоне %8 %\nшагов %9 в с, разворотов %10 в с\nзапаздывание %11")
@@ -699,7 +706,8 @@ void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
 
 void TSimWindow::EnableMotionParameters() {
     const auto motion = static_cast<TTargetMotion>(FMotion->currentData().toInt());
-    FDrift->setEnabled(motion == TTargetMotion::Drift);
+    // "Дрейф" is not greyed out with other motions: "Разгон" drifts at its rate
+    // from any of them.
     FAmplitude->setEnabled(motion == TTargetMotion::Sine);
     FSinePeriod->setEnabled(motion == TTargetMotion::Sine);
     FWalkStep->setEnabled(motion == TTargetMotion::RandomWalk);
@@ -894,7 +902,9 @@ void TSimWindow::SetToolTips() {
     FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT));
     FFigures->setToolTip(TSimWindow::tr(
         "Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка "
-        "(код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью"));
+        "(код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью "
+        "(меньше нуля: код опережает цель; ищется в пределах "
+        "половины кратчайшего периода цели, «—» — если его не определить)"));
     FSaveChart->setToolTip(
         TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG (или SVG) выбранного размера"));
     FPictureSize->setToolTip(TSimWindow::tr("Размер рисунка графика в точках: ширина × высота"));

@@ -156,6 +156,26 @@ TEST_F(SimWindow, ShowsTheTrackingQualityAndStartsItAfreshOnReset) {
     EXPECT_EQ(figures->text(), QStringLiteral("нет данных"));
 }
 
+// The lag of a code that stands still below a drifting target lies beyond
+// any shift a short span allows: a dash with that reason, never a number
+// at the end of the search.
+TEST_F(SimWindow, TellsWhyItShowsNoLag) {
+    lpt::TPlantSettings drift = Plant->Settings();
+    drift.Motion = lpt::TTargetMotion::Drift;
+    drift.DriftVoltsPerSecond = 0.5;
+    Plant->SetSettings(drift);
+    Write(100);
+    Find<QSpinBox>("Span")->setValue(3);
+    Find<QPushButton>("ResetQuality")->click();
+    Run(4s);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString text = Find<QLabel>("QualityFigures")->text();
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("запаздывание — (отрезок короток: лучший сдвиг на ±%1 с)").arg(locale.toString(0.75, 'f', 2))))
+        << text.toStdString();
+}
+
 // "Сохранить график…" writes the chart as it stands: a PNG of the picture
 // size with the code's trace in it, an SVG where the program has SVG
 // support; a path that cannot be written is reported in a box.
@@ -356,13 +376,15 @@ TEST_F(SimWindow, NothingBetweenTwoFramesIsMissed) {
     Window->Refresh();
     const auto end = Plant->Now().Time;
     const auto& samples = Window->Record().Samples();
-    const auto low = std::find_if(samples.rbegin(), samples.rend(), [](const auto& s) { return !s.Pin10High; });
-    ASSERT_NE(low, samples.rend());
+    // The pulse's start: the last fall of the line (the figures' moments
+    // keep rows within the pulse too).
+    std::size_t fall = samples.size() - 1;
+    while (fall > 0 && !(samples[fall - 1].Pin10High && !samples[fall].Pin10High)) --fall;
+    ASSERT_GT(fall, 0u);
+    const auto low = samples.begin() + static_cast<std::ptrdiff_t>(fall);
     EXPECT_EQ(low->Time, end - 20ms);
-    EXPECT_TRUE(std::prev(low.base(), 2)->Pin10High);
-    const auto rest = low.base();
+    const auto rest = std::find_if(low, samples.end(), [](const auto& s) { return s.Pin10High; });
     ASSERT_NE(rest, samples.end());
-    EXPECT_TRUE(rest->Pin10High);
     using Milliseconds = std::chrono::duration<double, std::milli>;
     EXPECT_NEAR(Milliseconds(rest->Time - low->Time).count(), 5, 1);
 }
@@ -962,6 +984,26 @@ TEST_F(SimWindow, ARampDriftsFromWhereTheTargetIs) {
     EXPECT_NEAR(Plant->Settings().CentreVolts, rampFrom, 1e-9);
     Clock.Advance(2s);
     EXPECT_NEAR(Plant->Now().TargetVolts, rampFrom + 0.2, 1e-9);
+}
+
+// "Дрейф" can be set before "Разгон" with whatever motion the target has:
+// after a step it stands still, and the rate typed then is the ramp's.
+TEST_F(SimWindow, TheDriftBoxIsEditableWheneverARampCanUseIt) {
+    auto* drift = Find<QDoubleSpinBox>("Drift");
+    auto* motion = Find<QComboBox>("Motion");
+    for (int i = 0; i < motion->count(); ++i) {
+        motion->setCurrentIndex(i);
+        EXPECT_TRUE(drift->isEnabled()) << motion->currentText().toStdString();
+    }
+    Find<QPushButton>("StepUp")->click();
+    ASSERT_EQ(Plant->Settings().Motion, lpt::TTargetMotion::Still);
+    ASSERT_TRUE(drift->isEnabled());
+    drift->setValue(0.25);
+    EXPECT_EQ(Plant->Settings().Motion, lpt::TTargetMotion::Still) << "a rate alone moves nothing";
+    const double from = Plant->Now().TargetVolts;
+    Find<QPushButton>("Ramp")->click();
+    Clock.Advance(2s);
+    EXPECT_NEAR(Plant->Now().TargetVolts, from + 0.5, 1e-9);
 }
 
 TEST_F(SimWindow, OpensBesideTheMainWindowAndLeavesItInCharge) {

@@ -839,10 +839,6 @@ steps %9 per s, reversals %10 per s
 lag %11</translation>
     </message>
     <message>
-        <source>Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка (код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью</source>
-        <translation>How closely the code follows the target over the chart&apos;s span: mean, RMS and largest error (code − target) in codes and mV, share of the time in the band, steps and reversals per second, the code&apos;s lag behind the target</translation>
-    </message>
-    <message>
         <source>Начать подсчёт качества слежения заново</source>
         <translation>Start the tracking-quality figures afresh</translation>
     </message>
@@ -978,7 +974,23 @@ lag %11</translation>
     </message>
     <message>
         <source>Сверху цель, выходной и опорный код, а при инерции или задержке и величина объекта (коды слева, вольты справа), под ним ошибка слежения (код − цель) с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно</source>
-        <translation>At the top the target, the output and reference codes, and with a lag or a delay the plant's quantity (codes on the left, volts on the right), under it the tracking error (code − target) with the band's edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
+        <translation>At the top the target, the output and reference codes, and with a lag or a delay the plant's quantity (codes on the left, volts on the right), under it the tracking error (code − target) with the band&apos;s edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
+    </message>
+    <message>
+        <source>%1 с (искали в ±%2 с)</source>
+        <translation>%1 s (looked for within ±%2 s)</translation>
+    </message>
+    <message>
+        <source>— (лучший сдвиг на краю поиска, ±%1 с)</source>
+        <translation>— (the best shift is at the end of the search, ±%1 s)</translation>
+    </message>
+    <message>
+        <source>— (отрезок короток: лучший сдвиг на ±%1 с)</source>
+        <translation>— (span too short: the best shift is at ±%1 s)</translation>
+    </message>
+    <message>
+        <source>Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка (код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью (меньше нуля: код опережает цель; ищется в пределах половины кратчайшего периода цели, «—» — если его не определить)</source>
+        <translation>How closely the code follows the target over the chart&apos;s span: the mean, RMS and largest error (code − target) in codes and mV, the share of the time in the band, steps and reversals per second, the lag of the code behind the target (below zero: the code leads; looked for within half the target&apos;s shortest period, &quot;—&quot; when it cannot be told)</translation>
     </message>
 </context>
 <context>
