@@ -81,6 +81,8 @@ enum class TPortFailureKind {
     Busy,             // another program or driver holds the port
     DriverMissing,    // the driver file is not beside the program (Windows)
     NoAdministrator,  // installing the driver needs administrator rights (Windows)
+    NodeMissing,      // the device node of a port named on the command line does not exist
+    NotAPort,         // the device node is not a parallel port (Linux: ppdev's requests refused with ENOTTY)
 };
 
 // A failed device open, explained by its backend.
