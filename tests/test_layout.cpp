@@ -168,9 +168,9 @@ protected:
         for (const QLabel* label : Form->findChildren<QLabel*>()) {
             if (!label->isVisibleTo(Form.get()) || label->text().isEmpty()) continue;
             const QSize text = label->fontMetrics().size(0, label->text());
-            const QRect inLabel = QStyle::alignedRect(label->layoutDirection(), label->alignment(), text,
-                                                      label->contentsRect()) &
-                                  label->contentsRect();
+            const QRect inLabel =
+                QStyle::alignedRect(label->layoutDirection(), label->alignment(), text, label->contentsRect()) &
+                label->contentsRect();
             labels.emplace_back(label, inLabel.translated(InWindow(label).topLeft()));
         }
         for (std::size_t i = 0; i < labels.size(); ++i) {

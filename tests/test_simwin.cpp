@@ -1044,8 +1044,8 @@ TEST_P(SimWindowFit, OpensClearOfTheMainWindowWithEveryControlReachable) {
         const QSize frame(2, 22);
         const QRect main(GetParam().Room.topLeft(), QSize(291 + frame.width(), 238 + frame.height()));
         const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
-        const QRect place = FillSide(
-            main, PlaceBeside(main, window.size() + frame, least + frame, GetParam().Room, 8), GetParam().Room, 8);
+        const QRect place = FillSide(main, PlaceBeside(main, window.size() + frame, least + frame, GetParam().Room, 8),
+                                     GetParam().Room, 8);
         EXPECT_TRUE(GetParam().Room.contains(place))
             << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
         EXPECT_FALSE(place.intersects(main))
