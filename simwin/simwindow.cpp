@@ -787,6 +787,11 @@ void TSimWindow::ShowBeside(const QWidget& mainWindow) {
     const QRect place =
         FillSide(main, PlaceBeside(main, size() + frame, least + frame, room, GAP_BESIDE_MAIN), room, GAP_BESIDE_MAIN);
     resize(place.size() - frame);
+    // The settings as narrow as they go without scrolling sideways: the
+    // rest of the width is the chart's.
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("SettingsSplitter"));
+    const int settings = splitter->widget(0)->minimumSizeHint().width();
+    splitter->setSizes({settings, width() - settings});
     move(place.topLeft());
     show();
 }

@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <QAbstractSpinBox>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -644,6 +645,29 @@ TEST_F(SimWindow, LinesChangingAtEveryFrameLayNothingOutAgain) {
         }
     }
     EXPECT_EQ(Find<QLabel>("Pin10Line")->width(), Find<QWidget>("LineLabels")->width());
+}
+
+// The settings and the chart share the window through a splitter: the
+// settings keep the width the user dragged them to as the window is
+// resized, and can be made no narrower than they are.
+TEST_F(SimWindow, TheSettingsKeepTheirWidthAsTheWindowIsResized) {
+    auto* splitter = Find<QSplitter>("SettingsSplitter");
+    Window->resize(1100, 600);
+    QApplication::processEvents();
+    const int least = splitter->widget(0)->minimumSizeHint().width();
+    splitter->setSizes({least + 60, 1000});
+    QApplication::processEvents();
+    const int settings = splitter->sizes().at(0);
+    EXPECT_EQ(settings, least + 60);
+    for (const QSize size : {QSize(1400, 700), QSize(1000, 500), QSize(1100, 600)}) {
+        Window->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(splitter->sizes().at(0), settings) << size.width();
+        EXPECT_GE(splitter->sizes().at(1), Find<QWidget>("Chart")->minimumSizeHint().width()) << size.width();
+    }
+    splitter->setSizes({least - 100, 2000});
+    EXPECT_GE(splitter->sizes().at(0), least);
+    EXPECT_FALSE(Find<QScrollArea>("SettingsScroll")->horizontalScrollBar()->isVisible());
 }
 
 // The wheel turned over any box of the window that has not the focus, as
