@@ -235,9 +235,9 @@ TEST_F(Layout, ALongFileNameInTheStatusLinesChangesNothing) {
     const QSize windowSize = Window->size();
     const QSize windowLeast = Window->minimumSizeHint();
     QTemporaryDir dir;
-    // 40 characters.
-    const QString name = QStringLiteral("ivanov-petrov-sidorov-group3-lab2-lag50");
-    ASSERT_EQ(name.size() + 4, 43);
+    // A file name of 40 characters, as a student types one.
+    const QString name = QStringLiteral("ivanov-petrov-sidorov-group3-lab2-50");
+    ASSERT_EQ((name + QStringLiteral(".csv")).size(), 40);
     ASSERT_TRUE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, dir.filePath(name + ".csv")));
     ASSERT_TRUE(csv_test::SaveAndWait(*Form, &TForm1::SaveHistory, dir.filePath(name + ".csv")));
     QApplication::processEvents();
