@@ -92,4 +92,10 @@ struct TChartLayout {
 // Lays out an area for text lines `lineHeight` high and axis labels
 // `leftWidth` and `rightWidth` wide. The strips share one left and right
 // edge: one time axis for all three.
-TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth);
+// The legend takes `legendRows` text lines.
+TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth, int legendRows = 1);
+
+// The least height of an area that ChartLayout lays out with the main
+// strip's volt ticks at least a text's height `textHeight` apart and room in
+// the error strip for its two end ticks' labels.
+int LeastChartHeight(int lineHeight, int textHeight, int legendRows = 1);

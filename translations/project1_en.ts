@@ -275,6 +275,24 @@ rights: run the program
 as administrator.</translation>
     </message>
     <message>
+        <source>Нет узла устройства %1:
+обычно не загружен модуль ppdev.
+Загрузите его: sudo modprobe ppdev
+Порты ядра: ls /proc/sys/dev/parport</source>
+        <translation>No such device node %1:
+usually the ppdev module is not loaded.
+Load it: sudo modprobe ppdev
+The kernel&apos;s ports: ls /proc/sys/dev/parport</translation>
+    </message>
+    <message>
+        <source>%1 — не параллельный порт:
+он не принимает запросы ppdev.
+Порты ядра: ls /proc/sys/dev/parport</source>
+        <translation>%1 is not a parallel port:
+it refuses ppdev&apos;s requests.
+The kernel&apos;s ports: ls /proc/sys/dev/parport</translation>
+    </message>
+    <message>
         <source>
 
 Без порта программу можно опробовать
@@ -673,8 +691,8 @@ The earlier file was left as it was.</translation>
         <translation>quantity above the band</translation>
     </message>
     <message>
-        <source>обе линии низкие</source>
-        <translation>both lines low</translation>
+        <source>обе линии низкие: шага нет</source>
+        <translation>both lines low: no step</translation>
     </message>
     <message>
         <source>Pin10 низкий: шаг вверх</source>
@@ -683,6 +701,26 @@ The earlier file was left as it was.</translation>
     <message>
         <source>Pin11 низкий: шаг вниз</source>
         <translation>Pin11 low: step down</translation>
+    </message>
+    <message>
+        <source>слежение выключено: шага нет</source>
+        <translation>tracking off: no step</translation>
+    </message>
+    <message>
+        <source>импульс израсходован до покоя линий</source>
+        <translation>pulse spent until the lines rest</translation>
+    </message>
+    <message>
+        <source>Pin11 низкий: один шаг вниз</source>
+        <translation>Pin11 low: one step down</translation>
+    </message>
+    <message>
+        <source>Pin10 низкий: один шаг вверх</source>
+        <translation>Pin10 low: one step up</translation>
+    </message>
+    <message>
+        <source>обе линии низкие: один шаг вверх</source>
+        <translation>both lines low: one step up</translation>
     </message>
     <message>
         <source>Сохранить CSV</source>
@@ -801,8 +839,8 @@ The earlier file was left as it was.</translation>
         <translation>Start recording afresh: both the simulator&apos;s samples and the main window&apos;s code-change history</translation>
     </message>
     <message>
-        <source>Остановить график; на остановленном графике щелчок показывает время, цель, код и ошибку в этой точке</source>
-        <translation>Stop the chart; on the stopped chart a click shows the time, target, code and error at that point</translation>
+        <source>Остановить график; на остановленном графике щелчок показывает время, цель, код и ошибку в этой точке, перетаскивание и клавиши ← → двигают его, Home возвращает к моменту паузы</source>
+        <translation>Stop the chart; on the stopped chart a click shows the time, target, code and error at that point, a drag and the ← → keys move it, Home returns to the moment of the pause</translation>
     </message>
     <message>
         <source>Сброс</source>
