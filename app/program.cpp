@@ -4,6 +4,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "savingwindow.h"
 #include "simulator.h"
 #include "simwindow.h"
+#include "spinedit.h"
 #include "timebase.h"
 #include "trackingoptions.h"
 #include "unit1.h"
@@ -163,7 +165,6 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
     lpt::TLptPlatform* platform = options.NativePlatform;
     if (options.Simulated) {
         simulator = NewSimulatedPort();
-        plant = std::make_unique<lpt::TLptPlant>(*simulator, lpt::LPT_BASE_378, options.Plant);
         platform = simulator.get();
     }
 
@@ -177,8 +178,12 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
     TForm1 form(*platform);
     ApplyTrackingStart(form, options.Tracking);
     if (simulator) {
+        plant = NewPlantAtWindowCode(*simulator, form, options.Plant);
         AnnounceSimulatedPort();
         form.ShowSimulatedMark();
+        // The two windows share the screen: the panel at its top left, the
+        // simulator window in the room that is left.
+        if (const QScreen* screen = form.screen()) form.move(screen->availableGeometry().topLeft());
     }
     form.show();
     // The simulator window sees the main window's reference field through
@@ -190,6 +195,8 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
         simulatorWindow->SetTrackingSettings([&form] {
             return TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()};
         });
+        // Its "Линии" say what the loop does with the lines in this mode.
+        simulatorWindow->SetTrackingState([&form] { return TrackingStateOf(form); });
         // "Новая запись" in either window starts a fresh recording in both
         // records, so that the two files of a lesson cover the same time.
         TSimWindow* window = simulatorWindow.get();
@@ -221,6 +228,23 @@ std::unique_ptr<lpt::TLptSimulator> NewSimulatedPort() {
     simulator->SetPortPresent(lpt::LPT_BASE_3BC, false);
     simulator->SetPortPresent(lpt::LPT_BASE_278, false);
     return simulator;
+}
+
+std::unique_ptr<lpt::TLptPlant> NewPlantAtWindowCode(lpt::TLptSimulator& simulator, const TForm1& form,
+                                                     const lpt::TPlantSettings& settings, lpt::TPlantClock clock) {
+    // The window writes its code only when the code changes, and the port's
+    // latch holds 0 after the start-up probe: without this write the DAC
+    // would stand at 0 V until the loop's first step, and the chart and the
+    // quality figures would begin with that.
+    const int code = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->Value();
+    simulator.PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(code));
+    return std::make_unique<lpt::TLptPlant>(simulator, lpt::LPT_BASE_378, settings, std::move(clock));
+}
+
+TTrackingState TrackingStateOf(const TForm1& form) {
+    if (!form.TrackingOn()) return TTrackingState::Off;
+    if (!form.SinglePulseMode()) return TTrackingState::Continuous;
+    return form.PulseSpent() ? TTrackingState::PulseSpent : TTrackingState::PulseArmed;
 }
 
 void AnnounceSimulatedPort() {

@@ -12,9 +12,11 @@
 
 #include "plant.h"
 #include "runoptions.h"
+#include "trackingstate.h"
 #include "trackingoptions.h"
 
 class QCommandLineParser;
+class TForm1;
 
 namespace lpt {
 class TLptPlatform;
@@ -69,6 +71,15 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
 // The simulated port of --simulate, with the windows or without: one port,
 // at $378.
 std::unique_ptr<lpt::TLptSimulator> NewSimulatedPort();
+// The plant behind the simulated port of a window that was just made over
+// it, with the port's data latch at the code the window shows: the DAC and
+// the quantity stand there from the plant's first moment, as a lab's DAC
+// stands at its last code.
+std::unique_ptr<lpt::TLptPlant> NewPlantAtWindowCode(lpt::TLptSimulator& simulator, const TForm1& form,
+                                                     const lpt::TPlantSettings& settings,
+                                                     lpt::TPlantClock clock = lpt::SteadyPlantClock());
+// What the main window's tracking does now, as the simulator window words it.
+TTrackingState TrackingStateOf(const TForm1& form);
 // Says on standard error that the port is simulated and no hardware is used.
 void AnnounceSimulatedPort();
 // Writes the text to a standard stream at once.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "classtable.h"
 #include "csvdialect.h"
@@ -110,6 +111,24 @@ private:
 
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
+QString LagText(const TQualityFigures& f) {
+    const QString range = Fixed(f.LagSearchMs, 0);
+    if (f.HasLag) {
+        return QStringLiteral("%1 ms%2 (looked for within ±%3 ms)")
+            .arg(Fixed(f.LagMs, 0), f.LagMs < 0 ? QStringLiteral(": the code leads the target") : QString(), range);
+    }
+    switch (f.NoLag) {
+        case TNoLag::TargetTooStill:
+            break;
+        case TNoLag::SpanTooShort:
+            return QStringLiteral("— (span too short: the best shift is at ±%1 ms, a quarter of the span)").arg(range);
+        case TNoLag::SearchLimit:
+            return QStringLiteral("— (search limit reached: the best shift is at ±%1 ms, the lag may be longer)")
+                .arg(range);
+    }
+    return QStringLiteral("— (target too still: it moved by a code or less)");
+}
+
 QString FiguresText(const TQualityFigures& f) {
     if (f.Samples == 0) return QStringLiteral("No quality figures: the run recorded no samples.\n");
     const auto millivolts = [](double codes) { return Fixed(codes * lpt::TLptPlant::MILLIVOLTS_PER_CODE, 1); };
@@ -124,8 +143,7 @@ QString FiguresText(const TQualityFigures& f) {
     text += QStringLiteral("  in the dead band: %1 %\n").arg(Fixed(f.InBandPercent, 1));
     text += QStringLiteral("  steps: %1 per s, reversals: %2 per s\n")
                 .arg(Fixed(f.StepsPerSecond, 2), Fixed(f.ReversalsPerSecond, 2));
-    text += f.HasLag ? QStringLiteral("  tracking lag: %1 ms\n").arg(Fixed(f.LagMs, 0))
-                     : QStringLiteral("  tracking lag: none (the target moved by a code or less)\n");
+    text += QStringLiteral("  tracking lag: %1\n").arg(LagText(f));
     return text;
 }
 
@@ -182,8 +200,18 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     // The fast run's clock: the plant's and the records' time, moved only
     // by the run. Declared before everything that reads it.
     microseconds fastNow{0};
+    // In real time the plant's clock stands at its start until the loop's
+    // first tick, so that the target starts moving with the loop and the
+    // first sample is in step, however long the program took to start; it
+    // stops at the run's length, so that the figures cover that exactly.
+    const microseconds runLength(std::llround(run.Seconds * 1e6));
+    const lpt::TPlantClock steady = lpt::SteadyPlantClock();
+    std::optional<microseconds> loopStart;  // the steady clock at the first tick
     const lpt::TPlantClock clock =
-        run.Fast ? lpt::TPlantClock([&fastNow] { return fastNow; }) : lpt::SteadyPlantClock();
+        run.Fast ? lpt::TPlantClock([&fastNow] { return fastNow; })
+                 : lpt::TPlantClock([&loopStart, &steady, runLength] {
+                       return loopStart ? std::min(steady() - *loopStart, runLength) : microseconds{0};
+                   });
     const std::unique_ptr<lpt::TLptSimulator> simulator = NewSimulatedPort();
     lpt::TLptPlant plant(*simulator, lpt::LPT_BASE_378, options.Plant, clock);
 
@@ -219,13 +247,15 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
 
     // The record starts with the run: the plant is caught up first, so that
     // the recorder gets none of the time before.
-    const microseconds runLength(std::llround(run.Seconds * 1e6));
     const microseconds start = plant.Now().Time;
     TLoopRecorder recorder(
         plant, [&form] { return form.ReferenceText(); }, std::chrono::ceil<milliseconds>(runLength) + SPAN_MARGIN);
     // The figures start afresh at --skip: the approach from the start
     // code is left out of them, and stays in the samples.
     const microseconds skip(std::llround(run.SkipSeconds * 1e6));
+    // A loaded machine delays ticks: the longest wait between two tells a
+    // student whether the figures were disturbed.
+    microseconds longestWait{0};
     if (run.Fast) {
         TFastTracking tracking(form, fastNow);
         const microseconds runStart = fastNow;
@@ -235,12 +265,26 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
         }
         tracking.RunUntil(runStart + runLength);
     } else {
-        if (skip.count() > 0) {
-            QTimer::singleShot(std::chrono::ceil<milliseconds>(skip), Qt::PreciseTimer, &app,
-                               [&recorder] { recorder.RestartFigures(); });
-        }
-        QTimer::singleShot(std::chrono::ceil<milliseconds>(runLength), Qt::PreciseTimer, &app, &QCoreApplication::quit);
+        // Connected after the window's own handler: the first tick reads
+        // the plant at its start, then the plant's clock starts.
+        std::optional<microseconds> lastTick;
+        QObject::connect(FormTimer(form, "Timer2"), &QTimer::timeout, &app, [&] {
+            const microseconds now = steady();
+            if (lastTick) longestWait = std::max(longestWait, now - *lastTick);
+            lastTick = now;
+            if (loopStart) return;
+            loopStart = now;
+            if (skip.count() > 0) {
+                QTimer::singleShot(std::chrono::ceil<milliseconds>(skip), Qt::PreciseTimer, &app,
+                                   [&recorder] { recorder.RestartFigures(); });
+            }
+            QTimer::singleShot(std::chrono::ceil<milliseconds>(runLength), Qt::PreciseTimer, &app,
+                               &QCoreApplication::quit);
+        });
         app.exec();
+        // A timer may end the loop a little early: the plant's clock still
+        // reaches the run's length.
+        while (steady() - *loopStart < runLength) std::this_thread::sleep_for(microseconds(200));
     }
     const microseconds end = plant.Now().Time;
 
@@ -251,7 +295,11 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
                                run.Fast ? QStringLiteral("fast, on the plant's clock") : QStringLiteral("real time"))
                           .arg(form.TrackingTickMs())
                           .arg(form.SinglePulseMode() ? QStringLiteral("single-pulse") : QStringLiteral("continuous")) +
-                      FiguresText(figures));
+                      FiguresText(figures) +
+                      (run.Fast ? QString()
+                                : QStringLiteral("  longest wait between ticks: %1 ms (the tick is %2 ms)\n")
+                                      .arg(Fixed(std::chrono::duration<double, std::milli>(longestWait).count(), 1))
+                                      .arg(form.TrackingTickMs())));
     if (skip.count() > 0) {
         Print(stdout, QStringLiteral("  (the figures from %1 s of the run on; the samples hold the whole run)\n")
                           .arg(Fixed(run.SkipSeconds, 3)));
@@ -265,7 +313,9 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
 
     // The two files are one save: both new, or both as they were.
     const QString summaryPath = FiguresPath(run);
-    const microseconds plantStart = base.Since(plant.StartedAt());
+    // The plant's zero on the records' time base: in real time, the loop's
+    // first tick.
+    const microseconds plantStart = base.Since(run.Fast ? plant.StartedAt() : *loopStart);
     const QByteArray summary = SummaryInDialect(
         run, QualitySummaryCsv(TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()}, plant.Settings(),
                                figures, {TFiguresCover::TOver::Run, run.SkipSeconds}));

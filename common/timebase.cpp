@@ -28,15 +28,19 @@ QByteArray MillisecondsText(std::chrono::microseconds sinceStart) {
     return text;
 }
 
-TWallClockText::TWallClockText(const QDateTime& wallStart) : FWallStart(wallStart) {}
+TWallClockText::TWallClockText(const QDateTime& wallStart)
+    : FWallStart(wallStart), FWallStartMs(wallStart.toMSecsSinceEpoch()) {}
 
 QByteArray TWallClockText::At(std::chrono::microseconds sinceStart) {
     const qint64 ms = FloorDiv(sinceStart.count(), US_PER_MS);
-    const QDateTime wall = FWallStart.addMSecs(ms);
-    const qint64 msSinceEpoch = wall.toMSecsSinceEpoch();
+    const qint64 msSinceEpoch = FWallStartMs + ms;
     const qint64 second = FloorDiv(msSinceEpoch, MS_PER_SECOND);
     if (second != FSecond) {
         FSecond = second;
+        // Local time is worked out once a second only: each conversion
+        // reads the system's time zone afresh, which costs more than the
+        // rest of a row.
+        const QDateTime wall = FWallStart.addMSecs(ms);
         // The offset of that moment: a run may cross a change of summer time.
         const int offset = wall.offsetFromUtc();
         FSecondText = wall.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();

@@ -46,6 +46,7 @@ public:
 
 private:
     QDateTime FWallStart;
+    qint64 FWallStartMs;
     qint64 FSecond = -1;
     QByteArray FSecondText;
     QByteArray FOffsetText;

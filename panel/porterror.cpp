@@ -8,6 +8,13 @@ using lpt::TPortFailureKind;
 
 namespace {
 
+// The node the failure names: the one given with --port, else any of the
+// kernel's.
+QString NodeName(const lpt::TPortOpenFailure& failure) {
+    return failure.MappedDevice.empty() ? QStringLiteral("/dev/parport*")
+                                        : QString::fromStdString(failure.MappedDevice);
+}
+
 // The words for each kind. Short lines: the box wraps long ones, and a path
 // or a command cut in two is hard to read.
 QString KindHint(const lpt::TPortOpenFailure& failure) {
@@ -69,6 +76,19 @@ QString KindHint(const lpt::TPortOpenFailure& failure) {
                        "устанавливает драйвер: запустите программу\n"
                        "от имени администратора.")
                 .arg(QString::fromStdString(failure.Library));
+        case TPortFailureKind::NodeMissing:
+            return TForm1::tr(
+                       "Нет узла устройства %1:\n"
+                       "обычно не загружен модуль ppdev.\n"
+                       "Загрузите его: sudo modprobe ppdev\n"
+                       "Порты ядра: ls /proc/sys/dev/parport")
+                .arg(NodeName(failure));
+        case TPortFailureKind::NotAPort:
+            return TForm1::tr(
+                       "%1 — не параллельный порт:\n"
+                       "он не принимает запросы ppdev.\n"
+                       "Порты ядра: ls /proc/sys/dev/parport")
+                .arg(NodeName(failure));
         case TPortFailureKind::Unknown:
             break;
     }

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProxyStyle>
-#include <QWheelEvent>
 
 #include "strtoint.h"
 
@@ -44,9 +43,6 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     auto* repeatStyle = new TSpinEditStyle;
     repeatStyle->setParent(this);
     setStyle(repeatStyle);
-    // A wheel turned over the field must not take the focus, and without
-    // the focus it does not step (wheelEvent()).
-    setFocusPolicy(Qt::StrongFocus);
     lineEdit()->setText(QString::number(FMinValue));
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Change);
 }
@@ -115,16 +111,6 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractSpinBox::keyPressEvent(event);
-}
-
-void TSpinEdit::wheelEvent(QWheelEvent* event) {
-    // A wheel turned while the pointer merely passes over the field would
-    // change the value unseen.
-    if (!hasFocus()) {
-        event->ignore();
-        return;
-    }
-    QAbstractSpinBox::wheelEvent(event);
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {

@@ -10,8 +10,8 @@
 //   - Change(): emitted at every change of the text, whatever its cause:
 //     typing, pasting, the arrow buttons and keys, or SetValue().
 //   - Every step, by arrow button or key, held or not, with or without a
-//     modifier, or by the wheel, moves by Increment(). The wheel steps only
-//     while the field has the focus, and does not give it the focus.
+//     modifier, or by the wheel, moves by Increment(). The window lets the
+//     wheel step only a field that has the focus (TFocusedWheel).
 //   - An arrow button held down steps again after 400 ms, then every 100 ms.
 //   - Typed characters other than digits, '+', '-' and the locale's decimal
 //     separator are refused with a beep, in whatever script or plane;
@@ -60,7 +60,6 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -38,8 +38,10 @@
 #include "csvsaver.h"
 #include "csvfile.h"
 #include "csvsavedialog.h"
+#include "elidedlabel.h"
 #include "erasequestion.h"
 #include "errorbox.h"
+#include "focusedwheel.h"
 #include "framelimiter.h"
 #include "gauge.h"
 #include "porterror.h"
@@ -217,6 +219,9 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     connect(ui->SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
 
     UsePortBoxRules();
+    // The wheel switches the port or steps a field only while it has the
+    // focus; over any other, it goes on to the window.
+    TFocusedWheel::GuardBoxes(this);
     FixControlSizes();
     FitTranslatedCaptions();
     ui->Edit1->setMaxLength(REFERENCE_MAX_LENGTH);
@@ -251,9 +256,6 @@ void TForm1::UsePortBoxRules() {
     // case-insensitive match and add a new text to the list on Enter.
     ui->ComboBox1->setCompleter(nullptr);
     ui->ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    // A wheel turned over the box must not take the focus, and without the
-    // focus it does not switch the port (eventFilter()).
-    ui->ComboBox1->setFocusPolicy(Qt::StrongFocus);
 }
 
 TForm1::~TForm1() {
@@ -359,6 +361,10 @@ int TForm1::TrackingTickMs() const {
 }
 
 bool TForm1::SinglePulseMode() const { return ui->RadioButton1->isChecked(); }
+
+bool TForm1::TrackingOn() const { return ui->CheckBox1->isChecked(); }
+
+bool TForm1::PulseSpent() const { return Tag(Timer3) != 0; }
 
 void TForm1::ShowSimulatedMark() {
     if (FSimulatedMark != nullptr) return;
@@ -535,11 +541,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    // Ignored, the wheel goes on to the window, as over any other place.
-    if (watched == ui->ComboBox1 && event->type() == QEvent::Wheel && !ui->ComboBox1->hasFocus()) {
-        event->ignore();
-        return true;
-    }
     // A trackbar reports the end of every keyboard action at the key's
     // release, and of a click on its channel at the button's release, even
     // though the position does not change then.
@@ -634,7 +635,7 @@ void TForm1::SaveHistory(const QString& path, TCsvDialect dialect) {
 
 void TForm1::ShowSaveStatus(const QString& text, const QString& path) {
     if (FSaveStatus == nullptr) {
-        FSaveStatus = new QLabel(ui->Panel1);
+        FSaveStatus = new TElidedLabel(ui->Panel1);
         FSaveStatus->setObjectName(QStringLiteral("SaveStatus"));
         FSaveStatus->setGeometry(SAVE_STATUS_RECT);
         QFont font = FSaveStatus->font();
@@ -642,8 +643,9 @@ void TForm1::ShowSaveStatus(const QString& text, const QString& path) {
         FSaveStatus->setFont(font);
         FSaveStatus->show();
     }
-    // A long file name is cut in the middle; the whole path is in the hint.
-    FSaveStatus->setText(FSaveStatus->fontMetrics().elidedText(text, Qt::ElideMiddle, SAVE_STATUS_RECT.width()));
+    // A long file name is cut in the middle; the whole text and path are in
+    // the hint.
+    FSaveStatus->setText(text);
     FSaveStatus->setToolTip(path.isEmpty() ? tr(SAVE_STATUS_HINT) : tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
 }
 

@@ -90,6 +90,11 @@ public:
     // mode ("Имп.") is chosen: for the settings saved beside the figures.
     int TrackingTickMs() const;
     bool SinglePulseMode() const;
+    // Whether tracking is on ("Авто"), and whether the single-pulse latch
+    // has made its step and waits for both lines to be high again: for the
+    // simulator window's words on what the loop does.
+    bool TrackingOn() const;
+    bool PulseSpent() const;
 
     // Marks the window as running on a simulated port, so that nobody takes
     // it for hardware. A click on the mark, or Ctrl+I, then asks for the

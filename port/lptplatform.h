@@ -91,6 +91,8 @@ enum class TPortFailureKind {
     PortLibraryMissing,       // ...is not there (or cannot be loaded)
     PortLibraryIncomplete,    // ...lacks one of the functions the program calls
     PortLibraryDriverClosed,  // ...loaded, but says its own kernel driver is not open
+    NodeMissing,              // the device node of a port named on the command line does not exist
+    NotAPort,                 // the device node is not a parallel port (Linux: ppdev's requests refused with ENOTTY)
 };
 
 // A failed device open, explained by its backend.

@@ -221,9 +221,19 @@ TPortOpenFailure TLinuxPlatform::ExplainOpenFailure(std::uint32_t error) {
     TPortOpenFailure failure{error, TPortFailureKind::Unknown, FailedMappedDevice(), {}, OtherParallelPorts()};
     switch (error) {
         case ENOENT:
+            // The kernel knows the port named on the command line (the map
+            // was checked against its list), but not its node: ppdev is not
+            // loaded, or the node was never made.
+            if (!failure.MappedDevice.empty()) {
+                failure.Kind = TPortFailureKind::NodeMissing;
+                break;
+            }
             // Plug-in cards sit away from the legacy bases, where the
             // program looks by itself.
             failure.Kind = failure.OtherPorts.empty() ? TPortFailureKind::NoDevice : TPortFailureKind::NoPort;
+            break;
+        case ENOTTY:
+            failure.Kind = TPortFailureKind::NotAPort;
             break;
         case EACCES:
             failure.Kind = TPortFailureKind::NoRights;

@@ -130,21 +130,22 @@ int ZoomedSpan(int spanSeconds, int steps) {
     return ZOOM_SPANS_SECONDS[std::clamp(index, 0, last)];
 }
 
-TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth) {
+TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth, int legendRows) {
     const int left = area.left() + leftWidth + TICK_LENGTH;
     const int width = std::max(1, area.width() - leftWidth - rightWidth - 2 * TICK_LENGTH);
     TChartLayout layout;
     int y = area.top();
-    layout.Legend = QRect(area.left(), y, area.width(), lineHeight);
+    layout.Legend = QRect(area.left(), y, area.width(), legendRows * lineHeight);
     // A strip's top tick label stands half a line above it: the titles over
     // the strip keep clear of it.
     const int titleRow = lineHeight + lineHeight / 2;
-    y += titleRow;
+    const int legendExtra = (legendRows - 1) * lineHeight;
+    y += titleRow + legendExtra;
     // Under the strips: the tick labels and the title. Between the main and
     // the error strip: the error strip's axis titles.
     const int timeAxisHeight = TICK_LENGTH + 2 * lineHeight;
     const int digitalHeight = DIGITAL_ROWS * lineHeight;
-    const int fixed = 2 * titleRow + STRIP_GAP + digitalHeight + timeAxisHeight;
+    const int fixed = 2 * titleRow + legendExtra + STRIP_GAP + digitalHeight + timeAxisHeight;
     const int analog = std::max(2, area.height() - fixed);
     const int mainHeight = std::max(1, static_cast<int>(analog * MAIN_SHARE));
     const int errorHeight = std::max(1, analog - mainHeight);
@@ -156,4 +157,16 @@ TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int r
     y += digitalHeight;
     layout.TimeAxis = QRect(left, y, width, timeAxisHeight);
     return layout;
+}
+
+int LeastChartHeight(int lineHeight, int textHeight, int legendRows) {
+    const int titleRow = lineHeight + lineHeight / 2;
+    const int fixed = 2 * titleRow + (legendRows - 1) * lineHeight + STRIP_GAP + DIGITAL_ROWS * lineHeight +
+                      TICK_LENGTH + 2 * lineHeight;
+    const int volts = static_cast<int>(VoltCodeTicks().size()) - 1;
+    const int mainHeight = volts * textHeight;
+    const int errorHeight = 2 * textHeight;
+    const int analog = std::max(static_cast<int>(std::ceil(mainHeight / MAIN_SHARE)),
+                                static_cast<int>(std::ceil(errorHeight / (1 - MAIN_SHARE))));
+    return fixed + analog + 1;
 }

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRect>
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,9 @@ inline constexpr double CHART_FULL_SCALE_VOLTS = lpt::TLptPlant::FULL_SCALE_VOLT
 inline constexpr double MILLIVOLTS_PER_CODE = lpt::TLptPlant::MILLIVOLTS_PER_CODE;
 
 inline constexpr double TargetCode(double volts) { return volts * lpt::TLptPlant::CODES_PER_VOLT; }
+// The same in whole ten-thousandths of a code, rounded: the samples file's
+// target_code and the quality figures hold exactly this.
+inline std::int64_t TargetTenThousandths(double volts) { return std::llround(TargetCode(volts) * 10000); }
 
 // The smallest step of 1, 2 or 5 times a power of ten that cuts `range` into
 // at most `most` steps. A range or count of nothing gives 1.
@@ -88,4 +92,10 @@ struct TChartLayout {
 // Lays out an area for text lines `lineHeight` high and axis labels
 // `leftWidth` and `rightWidth` wide. The strips share one left and right
 // edge: one time axis for all three.
-TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth);
+// The legend takes `legendRows` text lines.
+TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth, int legendRows = 1);
+
+// The least height of an area that ChartLayout lays out with the main
+// strip's volt ticks at least a text's height `textHeight` apart and room in
+// the error strip for its two end ticks' labels.
+int LeastChartHeight(int lineHeight, int textHeight, int legendRows = 1);

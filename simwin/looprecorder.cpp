@@ -15,19 +15,29 @@ TLoopRecorder::TLoopRecorder(lpt::TLptPlant& plant, std::function<QString()> ref
                plant.Settings().DeadBandVolts * lpt::TLptPlant::CODES_PER_VOLT, QUALITY_LONGEST_LAG_MS),
       FBandVolts(plant.Settings().DeadBandVolts) {
     FPlant.OnSample([this](const lpt::TPlantSample& sample) { Take(sample); });
+    // The record starts with the plant as it stands, not at its next grid
+    // step or write: a run's first row is its start.
+    Take(FPlant.Now());
 }
 
 TLoopRecorder::~TLoopRecorder() { FPlant.OnSample(nullptr); }
 
 void TLoopRecorder::Take(const lpt::TPlantSample& sample) {
-    FRecord.Offer(sample, Reference());
+    // The first moment is the first grid time after the recording's first
+    // sample: each moment stands for the grid period before it.
+    if (!FNextQualityTime) FNextQualityTime = sample.Time - sample.Time % QUALITY_GRID + QUALITY_GRID;
+    const bool moment = sample.Time >= *FNextQualityTime;
+    FRecord.Offer(sample, Reference(), moment);
     if (FQualityCode >= 0 && sample.Code != FQualityCode) {
         FQuality.AddStep(Milliseconds(sample.Time), sample.Code > FQualityCode ? +1 : -1);
     }
     FQualityCode = sample.Code;
-    if (sample.Time >= FNextQualityTime) {
+    if (moment) {
         const std::chrono::microseconds at = sample.Time - sample.Time % QUALITY_GRID;
-        FQuality.AddSample(Milliseconds(at), sample.Code, TargetCode(sample.TargetVolts));
+        // The figures take the row as the record keeps it (the target to a
+        // float's precision), so that the samples file gives them again.
+        const TChartSample row = FRecord.At(FRecord.Size() - 1);
+        FQuality.AddSample(Milliseconds(at), row.Code, TargetTenThousandths(row.TargetVolts));
         FNextQualityTime = at + QUALITY_GRID;
     }
     if (FListener) FListener(sample);

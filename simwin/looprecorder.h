@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "plant.h"
 #include "samplerecord.h"
@@ -15,7 +16,8 @@
 class TLoopRecorder {
 public:
     // The quality figures take the loop every QUALITY_GRID of the plant's
-    // clock and look for a lag of up to QUALITY_LONGEST_LAG_MS.
+    // clock, at its whole multiples from the first one after the recording's
+    // first sample, and look for a lag of up to QUALITY_LONGEST_LAG_MS.
     static constexpr std::chrono::microseconds QUALITY_GRID{10'000};
     static constexpr double QUALITY_LONGEST_LAG_MS = 10'000;
 
@@ -59,6 +61,6 @@ private:
     TSampleRecord FRecord;
     TTrackingQuality FQuality;
     double FBandVolts;
-    std::chrono::microseconds FNextQualityTime{0};
+    std::optional<std::chrono::microseconds> FNextQualityTime;
     int FQualityCode = -1;
 };

@@ -40,7 +40,9 @@ const QByteArrayList HEADER = {"tick_ms",
                                "in_band_percent",
                                "steps_per_s",
                                "reversals_per_s",
-                               "tracking_lag_ms"};
+                               "tracking_lag_ms",
+                               "tracking_lag_reason",
+                               "lag_search_ms"};
 
 // A plain decimal to `decimals` places at most: "0.5", "30", never "1e-05"
 // or "-0".
@@ -64,6 +66,18 @@ QByteArray OverName(TFiguresCover::TOver over) {
             return "record";
         case TFiguresCover::TOver::Run:
             return "run";
+    }
+    return {};
+}
+
+QByteArray NoLagName(TNoLag reason) {
+    switch (reason) {
+        case TNoLag::TargetTooStill:
+            return "target_too_still";
+        case TNoLag::SpanTooShort:
+            return "span_too_short";
+        case TNoLag::SearchLimit:
+            return "search_limit";
     }
     return {};
 }
@@ -131,7 +145,10 @@ QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, c
         row << codes(figures.MeanAbsError) << codes(figures.RmsError) << codes(figures.MaxAbsError)
             << millivolts(figures.MeanAbsError) << millivolts(figures.RmsError) << millivolts(figures.MaxAbsError)
             << Decimal(figures.InBandPercent, 3) << Decimal(figures.StepsPerSecond, 4)
-            << Decimal(figures.ReversalsPerSecond, 4) << (figures.HasLag ? Decimal(figures.LagMs, 3) : QByteArray());
+            << Decimal(figures.ReversalsPerSecond, 4) << (figures.HasLag ? Decimal(figures.LagMs, 3) : QByteArray())
+            << (figures.HasLag ? QByteArray() : NoLagName(figures.NoLag))
+            << (figures.HasLag || figures.NoLag != TNoLag::TargetTooStill ? Decimal(figures.LagSearchMs, 3)
+                                                                          : QByteArray());
     }
     while (row.size() < HEADER.size()) row << QByteArray();
     // No field holds a comma, a quote or a line break: none needs quoting.

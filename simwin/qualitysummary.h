@@ -50,8 +50,10 @@ QString QualitySummaryPath(const QString& samplesPath);
 //   span_s, samples, mean_abs_error_codes, rms_error_codes,
 //   max_abs_error_codes, mean_abs_error_mV, rms_error_mV, max_abs_error_mV,
 //   in_band_percent, steps_per_s, reversals_per_s, tracking_lag_ms (empty
-//   when the figures tell no lag). With no samples, the figures after
-//   `samples` are empty.
+//   when the figures tell no lag), tracking_lag_reason (why not, then:
+//   target_too_still, span_too_short or search_limit; empty with a lag),
+//   lag_search_ms (the lag was looked for within ± this; empty for a target
+//   too still). With no samples, the figures after `samples` are empty.
 // Numbers are plain decimals: no exponent, no group separator, no trailing
 // zeros.
 QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, const lpt::TPlantSettings& plant,

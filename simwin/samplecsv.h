@@ -17,7 +17,10 @@
 // target_V, target_code (the target in codes, with a fraction), code,
 // error (code - target_code), reference (empty while there was no number),
 // pin10_high and pin11_high (1 high, 0 low), quantity_V (the plant's
-// measured quantity: the DAC's voltage after the plant's lag and delay). `plantStart` is the plant's
+// measured quantity: the DAC's voltage after the plant's lag and delay),
+// figures_row (1 on the rows the quality figures take, one every 10 ms of
+// the plant's clock; 0 elsewhere). target_code and error are exact to their
+// four decimals: the figures count those numbers. `plantStart` is the plant's
 // start as time since the program started. A plain function of a copy, so
 // that a save may run anywhere.
 QByteArray SamplesCsv(const std::deque<TChartSample>& samples, std::chrono::microseconds plantStart,

@@ -16,7 +16,7 @@ TSampleRecord::TStored TSampleRecord::Packed(const TChartSample& s) {
             number ? static_cast<std::int32_t>(s.Reference) : 0,
             s.Code,
             static_cast<std::uint8_t>((s.Pin10High ? PIN10_HIGH : 0) | (s.Pin11High ? PIN11_HIGH : 0) |
-                                      (number ? 0 : NO_REFERENCE)),
+                                      (number ? 0 : NO_REFERENCE) | (s.FiguresMoment ? FIGURES_MOMENT : 0)),
             static_cast<float>(s.QuantityVolts)};
 }
 
@@ -27,7 +27,8 @@ TChartSample TSampleRecord::Unpacked(const TStored& s) {
             (s.Flags & NO_REFERENCE) != 0 ? std::numeric_limits<double>::quiet_NaN() : double(s.Reference),
             (s.Flags & PIN10_HIGH) != 0,
             (s.Flags & PIN11_HIGH) != 0,
-            static_cast<double>(s.QuantityVolts)};
+            static_cast<double>(s.QuantityVolts),
+            (s.Flags & FIGURES_MOMENT) != 0};
 }
 
 std::deque<TChartSample> TSampleRecord::Samples() const {
@@ -49,14 +50,15 @@ std::size_t TSampleRecord::FirstAtOrAfter(std::chrono::microseconds from) const 
     return low;
 }
 
-void TSampleRecord::Offer(const lpt::TPlantSample& plant, double reference) {
+void TSampleRecord::Offer(const lpt::TPlantSample& plant, double reference, bool figuresMoment) {
     const lpt::TSensorLines lines = lpt::SensorLines(plant.Status);
-    const TStored sample = Packed(
-        {plant.Time, plant.TargetVolts, plant.Code, reference, lines.Pin10High, lines.Pin11High, plant.QuantityVolts});
-    if (Size() > 0) {
+    const TStored sample = Packed({plant.Time, plant.TargetVolts, plant.Code, reference, lines.Pin10High,
+                                   lines.Pin11High, plant.QuantityVolts, figuresMoment});
+    if (Size() > 0 && !figuresMoment) {
         const TStored& last = FRing.At(Size() - 1);
-        const bool changed =
-            sample.Code != last.Code || sample.Flags != last.Flags || sample.Reference != last.Reference;
+        const bool changed = sample.Code != last.Code ||
+                             (sample.Flags & ~FIGURES_MOMENT) != (last.Flags & ~FIGURES_MOMENT) ||
+                             sample.Reference != last.Reference;
         if (!changed && sample.TimeUs - last.TimeUs < TARGET_SAMPLE_PERIOD.count()) return;
     }
     if (Size() == FCapacity) {

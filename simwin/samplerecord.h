@@ -22,6 +22,9 @@ struct TChartSample {
     // The plant's measured quantity, in volts: the DAC's voltage after the
     // plant's lag and delay (the DAC's own voltage without them).
     double QuantityVolts = 0;
+    // One of the moments the quality figures take (every 10 ms of the
+    // plant's clock): the figures can be worked out again from these rows.
+    bool FiguresMoment = false;
     bool operator==(const TChartSample&) const = default;
 };
 
@@ -49,8 +52,9 @@ public:
     explicit TSampleRecord(std::size_t capacity = CAPACITY);
 
     // Takes a plant sample with the reference of that moment. It is kept when
-    // the code, a line or the reference changed, or a target sample is due.
-    void Offer(const lpt::TPlantSample& sample, double reference);
+    // the code, a line or the reference changed, a target sample is due, or
+    // it is a moment of the quality figures (kept and marked as such).
+    void Offer(const lpt::TPlantSample& sample, double reference, bool figuresMoment = false);
 
     // The chart's span, brought into 1 s .. LONGEST_SPAN; the record keeps
     // what it holds.
@@ -106,6 +110,7 @@ private:
     static constexpr std::uint8_t PIN10_HIGH = 1;
     static constexpr std::uint8_t PIN11_HIGH = 2;
     static constexpr std::uint8_t NO_REFERENCE = 4;
+    static constexpr std::uint8_t FIGURES_MOMENT = 8;
 
     static TStored Packed(const TChartSample& sample);
     static TChartSample Unpacked(const TStored& stored);

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,7 +34,9 @@
 #include "chartscale.h"
 #include "csvsaver.h"
 #include "csvsavedialog.h"
+#include "elidedlabel.h"
 #include "erasequestion.h"
+#include "focusedwheel.h"
 #include "framelimiter.h"
 #include "savefailurebox.h"
 #include "savetarget.h"
@@ -59,12 +62,6 @@ const QSize PICTURE_SIZES[] = {{800, 500}, {1280, 800}, {1600, 1000}, {1920, 120
 constexpr int GAP_BESIDE_MAIN = 8;
 constexpr int WINDOW_WIDTH = 1000;
 constexpr int WINDOW_HEIGHT = 660;
-// The least width of the settings column (it scrolls sideways below its
-// own width) and of the chart: small enough for the window to go beside the
-// main window on a 1366 x 768 screen at a 125 % scale.
-constexpr int SETTINGS_LEAST_WIDTH = 200;
-constexpr int CHART_LEAST_WIDTH = 240;
-constexpr int CHART_LEAST_HEIGHT = 130;
 constexpr int WINDOW_MARGIN = 4;
 
 // The seed box's range; the command line takes no larger seed.
@@ -152,19 +149,49 @@ QString LineText(const char* name, bool high) {
                                         high ? TSimWindow::tr("1 (высокий)") : TSimWindow::tr("0 (низкий)"));
 }
 
-// What the lines say, as the main window reads them.
-QString LineStateText(lpt::TSensorState state) {
+// What the lines say and what the main window's loop does with them in the
+// mode it is in: a continuous loop steps at every tick while a line is low;
+// an armed single-pulse loop makes one step a tick after a departure (both
+// lines low read as Pin10's); a spent one makes none until the lines rest.
+QString LineStateText(lpt::TSensorState state, TTrackingState tracking) {
+    if (state == lpt::TSensorState::InStep) return TSimWindow::tr("линии в покое: шага нет");
+    switch (tracking) {
+        case TTrackingState::Off:
+            return TSimWindow::tr("слежение выключено: шага нет");
+        case TTrackingState::PulseSpent:
+            return TSimWindow::tr("импульс израсходован до покоя линий");
+        case TTrackingState::PulseArmed:
+            if (state == lpt::TSensorState::StepDown) return TSimWindow::tr("Pin11 низкий: один шаг вниз");
+            return state == lpt::TSensorState::StepUp ? TSimWindow::tr("Pin10 низкий: один шаг вверх")
+                                                      : TSimWindow::tr("обе линии низкие: один шаг вверх");
+        case TTrackingState::Continuous:
+            break;
+    }
     switch (state) {
-        case lpt::TSensorState::InStep:
-            return TSimWindow::tr("линии в покое: шага нет");
         case lpt::TSensorState::BothLow:
-            return TSimWindow::tr("обе линии низкие");
+            return TSimWindow::tr("обе линии низкие: шага нет");
         case lpt::TSensorState::StepUp:
             return TSimWindow::tr("Pin10 низкий: шаг вверх");
         case lpt::TSensorState::StepDown:
             return TSimWindow::tr("Pin11 низкий: шаг вниз");
+        case lpt::TSensorState::InStep:
+            break;
     }
     return {};
+}
+
+// Every text the lines' label may show.
+QStringList LineStateTexts() {
+    QStringList texts;
+    for (const TTrackingState tracking :
+         {TTrackingState::Off, TTrackingState::Continuous, TTrackingState::PulseArmed, TTrackingState::PulseSpent}) {
+        for (const lpt::TSensorState state : {lpt::TSensorState::InStep, lpt::TSensorState::BothLow,
+                                              lpt::TSensorState::StepUp, lpt::TSensorState::StepDown}) {
+            const QString text = LineStateText(state, tracking);
+            if (!texts.contains(text)) texts << text;
+        }
+    }
+    return texts;
 }
 
 QString PlaceText(lpt::TBandPlace place) {
@@ -212,7 +239,9 @@ QScrollArea* ScrollingColumn(QWidget* column) {
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setMinimumWidth(std::min(column->sizeHint().width(), SETTINGS_LEAST_WIDTH));
+    // Never narrower than the settings: a box or a label cut at the edge
+    // would have to be scrolled to sideways.
+    area->setMinimumWidth(column->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
     area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return area;
 }
@@ -264,6 +293,22 @@ QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, cons
     return place;
 }
 
+QRect FillSide(const QRect& main, const QRect& place, const QRect& room, int gap) {
+    if (place.left() > main.right()) {
+        const int left = std::max(room.left(), main.right() + 1 + gap);
+        return {QPoint(left, room.top()), QPoint(std::max(room.right(), place.right()), room.bottom())};
+    }
+    if (place.right() < main.left()) {
+        const int right = std::min(room.right(), main.left() - 1 - gap);
+        return {QPoint(std::min(room.left(), place.left()), room.top()), QPoint(right, room.bottom())};
+    }
+    if (place.top() > main.bottom()) {
+        const int top = std::max(room.top(), main.bottom() + 1 + gap);
+        return {QPoint(room.left(), top), QPoint(room.right(), std::max(room.bottom(), place.bottom()))};
+    }
+    return place;
+}
+
 TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> referenceText, QWidget* parent)
     : QWidget(parent), FPlant(plant), FRecorder(plant, std::move(referenceText)), FTimeBase(ProgramTimeBase()) {
     setObjectName(QStringLiteral("SimWindow"));
@@ -278,6 +323,9 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
     new TFrameLimiter(this);
     BuildControls();
     BuildChart();
+    // The settings column is scrolled with the wheel over its boxes: a box
+    // changes its setting by the wheel only once clicked into.
+    TFocusedWheel::GuardBoxes(this);
     SetToolTips();
     ApplySpan();
     ShowSettings(FPlant.Settings());
@@ -401,8 +449,7 @@ QGroupBox* TSimWindow::BuildLinesGroup() {
     panel->setObjectName(QStringLiteral("LineLabels"));
     panel->Add(FPin10, {LineText("Pin10", false), LineText("Pin10", true)});
     panel->Add(FPin11, {LineText("Pin11", false), LineText("Pin11", true)});
-    panel->Add(FLineState, {LineStateText(lpt::TSensorState::InStep), LineStateText(lpt::TSensorState::BothLow),
-                            LineStateText(lpt::TSensorState::StepUp), LineStateText(lpt::TSensorState::StepDown)});
+    panel->Add(FLineState, LineStateTexts());
     panel->Add(FPlace, {PlaceText(lpt::TBandPlace::Below), PlaceText(lpt::TBandPlace::Inside),
                         PlaceText(lpt::TBandPlace::Above)});
     auto* lines = new QGroupBox(TSimWindow::tr("Линии"));
@@ -449,6 +496,7 @@ QHBoxLayout* TSimWindow::BuildChartRow() {
     FSaveChart = new QPushButton(TSimWindow::tr("Сохранить график…"));
     FSaveChart->setObjectName(QStringLiteral("SaveChart"));
     auto* chartRow = new QHBoxLayout;
+    chartRow->setObjectName(QStringLiteral("ChartRow"));
     chartRow->addWidget(new QLabel(TSimWindow::tr("Окно графика")));
     chartRow->addWidget(FSpan);
     // Apart from the save buttons, at the other end of the row: a slip of
@@ -457,7 +505,8 @@ QHBoxLayout* TSimWindow::BuildChartRow() {
     FNewRecording->setObjectName(QStringLiteral("NewRecording"));
     chartRow->addWidget(FNewRecording);
     chartRow->addStretch();
-    FSaveStatus = new QLabel;
+    // However long the file's name, the row keeps its width.
+    FSaveStatus = new TElidedLabel;
     FSaveStatus->setObjectName(QStringLiteral("SaveStatus"));
     chartRow->addWidget(FSaveStatus);
     chartRow->addWidget(FSaveChart);
@@ -520,21 +569,42 @@ void TSimWindow::BuildControls() {
     controls->addWidget(chartSettings);
     controls->addStretch();
 
-    auto* chartColumn = new QVBoxLayout;
-    chartColumn->setObjectName(QStringLiteral("ChartColumn"));
-    chartColumn->addLayout(chartRow);
+    // The banner heads the settings, so that the chart has the window's
+    // whole height.
+    mark->setWordWrap(true);
+    auto* settingsPane = new QWidget;
+    settingsPane->setObjectName(QStringLiteral("SettingsPane"));
+    auto* settingsColumn = new QVBoxLayout(settingsPane);
+    settingsColumn->setContentsMargins(0, 0, 0, 0);
+    settingsColumn->setSpacing(WINDOW_MARGIN);
+    settingsColumn->addWidget(mark);
+    settingsColumn->addWidget(ScrollingColumn(settings), 1);
 
-    auto* body = new QHBoxLayout;
-    body->addWidget(ScrollingColumn(settings));
-    body->addLayout(chartColumn, 1);
+    auto* chartPane = new QWidget;
+    chartPane->setObjectName(QStringLiteral("ChartPane"));
+    auto* chartColumn = new QVBoxLayout(chartPane);
+    chartColumn->setObjectName(QStringLiteral("ChartColumn"));
+    chartColumn->setContentsMargins(0, 0, 0, 0);
+
+    // The settings keep the width they have (or the user gave them) as the
+    // window is resized; the chart takes the change. Neither collapses: the
+    // settings scroll, and the chart keeps the room its strips need.
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("SettingsSplitter"));
+    splitter->addWidget(settingsPane);
+    splitter->addWidget(chartPane);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(this);
-    // Narrow margins: below the main window on a small screen every pixel
-    // of height goes to the chart.
+    // Narrow margins: on a small screen every pixel goes to the chart.
     layout->setContentsMargins(WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN);
     layout->setSpacing(WINDOW_MARGIN);
-    layout->addWidget(mark);
-    layout->addLayout(body, 1);
+    layout->addWidget(splitter, 1);
+    // Under both, across the window: the row is wider than the chart on a
+    // small screen.
+    layout->addLayout(chartRow);
 
     ConnectControls();
     connect(FSpan, &QSpinBox::valueChanged, this, &TSimWindow::ApplySpan);
@@ -653,8 +723,15 @@ void TSimWindow::ShowFigures() {
     const auto millivolts = [&locale](double codesValue) {
         return locale.toString(codesValue * lpt::TLptPlant::MILLIVOLTS_PER_CODE, 'f', 0);
     };
-    const QString lag = f.HasLag ? TSimWindow::tr("%1 с").arg(locale.toString(f.LagMs / 1000, 'f', 2))
-                                 : TSimWindow::tr("— (цель стоит)");
+    const QString range = locale.toString(f.LagSearchMs / 1000, 'f', 2);
+    QString lag = TSimWindow::tr("— (цель стоит)");
+    if (f.HasLag) {
+        lag = TSimWindow::tr("%1 с (искали в ±%2 с)").arg(locale.toString(f.LagMs / 1000, 'f', 2), range);
+    } else if (f.NoLag == TNoLag::SearchLimit) {
+        lag = TSimWindow::tr("— (лучший сдвиг на краю поиска, ±%1 с)").arg(range);
+    } else if (f.NoLag == TNoLag::SpanTooShort) {
+        lag = TSimWindow::tr("— (отрезок короток: лучший сдвиг на ±%1 с)").arg(range);
+    }
     FFigures->setText(TSimWindow::tr("за %1 с\nошибка, коды: средняя %2, СКО %3, наибольшая %4\n"
                                      "ошибка, мВ: средняя %5, СКО %6, наибольшая %7\n"
                                      "в зоне %8 %\nшагов %9 в с, разворотов %10 в с\nзапаздывание %11")
@@ -668,14 +745,13 @@ void TSimWindow::ShowFigures() {
 void TSimWindow::BuildChart() {
     FChart = new TStripChart(FRecorder.Record());
     FChart->setObjectName(QStringLiteral("Chart"));
-    FChart->setMinimumSize(CHART_LEAST_WIDTH, CHART_LEAST_HEIGHT);
     auto* column = findChild<QVBoxLayout*>(QStringLiteral("ChartColumn"));
     column->insertWidget(0, FChart, 1);
     // The pause button goes at the head of the row under the chart.
     auto* pause = new QToolButton;
     pause->setObjectName(QStringLiteral("Pause"));
     pause->setDefaultAction(FChart->PauseAction());
-    static_cast<QHBoxLayout*>(column->itemAt(1)->layout())->insertWidget(0, pause);
+    findChild<QHBoxLayout*>(QStringLiteral("ChartRow"))->insertWidget(0, pause);
     connect(FChart, &TStripChart::SpanChanged, FSpan, &QSpinBox::setValue);
 }
 
@@ -714,7 +790,8 @@ void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
 
 void TSimWindow::EnableMotionParameters() {
     const auto motion = static_cast<TTargetMotion>(FMotion->currentData().toInt());
-    FDrift->setEnabled(motion == TTargetMotion::Drift);
+    // "Дрейф" is not greyed out with other motions: "Разгон" drifts at its rate
+    // from any of them.
     FAmplitude->setEnabled(motion == TTargetMotion::Sine);
     FSinePeriod->setEnabled(motion == TTargetMotion::Sine);
     FWalkStep->setEnabled(motion == TTargetMotion::RandomWalk);
@@ -750,8 +827,16 @@ void TSimWindow::ShowBeside(const QWidget& mainWindow) {
     if (const QScreen* screen = mainWindow.screen()) room = screen->availableGeometry();
     // Down to the least size at which every control can still be reached.
     const QSize least = minimumSizeHint().expandedTo(minimumSize()).boundedTo(size());
-    const QRect place = PlaceBeside(main, size() + frame, least + frame, room, GAP_BESIDE_MAIN);
+    // The side is chosen for the size the window is made at; there it takes
+    // all the room there is: the chart's every pixel is worth having.
+    const QRect place =
+        FillSide(main, PlaceBeside(main, size() + frame, least + frame, room, GAP_BESIDE_MAIN), room, GAP_BESIDE_MAIN);
     resize(place.size() - frame);
+    // The settings as narrow as they go without scrolling sideways: the
+    // rest of the width is the chart's.
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("SettingsSplitter"));
+    const int settings = splitter->widget(0)->minimumSizeHint().width();
+    splitter->setSizes({settings, width() - settings});
     move(place.topLeft());
     show();
 }
@@ -782,7 +867,12 @@ void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
         FShownPlace = static_cast<int>(place);
         FPlace->setText(PlaceText(place));
     }
-    // Texts and colours are set only when the lines change.
+    // Texts and colours are set only when the lines or the loop's mode
+    // change.
+    const TTrackingState tracking = FTrackingState ? FTrackingState() : TTrackingState::Continuous;
+    if (status == FShownStatus && static_cast<int>(tracking) == FShownTracking) return;
+    FShownTracking = static_cast<int>(tracking);
+    FLineState->setText(LineStateText(lpt::SensorState(status), tracking));
     if (status == FShownStatus) return;
     FShownStatus = status;
     const auto [pin10High, pin11High] = lpt::SensorLines(status);
@@ -790,7 +880,6 @@ void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
     FPin11->setText(LineText("Pin11", pin11High));
     PaintLine(FPin10, pin10High);
     PaintLine(FPin11, pin11High);
-    FLineState->setText(LineStateText(lpt::SensorState(status)));
 }
 
 void TSimWindow::SaveCsvClick() {
@@ -917,7 +1006,9 @@ void TSimWindow::SetToolTips() {
     FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT));
     FFigures->setToolTip(TSimWindow::tr(
         "Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка "
-        "(код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью"));
+        "(код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью "
+        "(меньше нуля: код опережает цель; ищется в пределах "
+        "половины кратчайшего периода цели, «—» — если его не определить)"));
     FSaveChart->setToolTip(
         TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG (или SVG) выбранного размера"));
     FPictureSize->setToolTip(TSimWindow::tr("Размер рисунка графика в точках: ширина × высота"));
@@ -937,7 +1028,8 @@ void TSimWindow::SetToolTips() {
         "с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно"));
     findChild<QToolButton*>(QStringLiteral("Pause"))
         ->setToolTip(TSimWindow::tr("Остановить график; на остановленном графике щелчок показывает время, цель, "
-                                    "код и ошибку в этой точке"));
+                                    "код и ошибку в этой точке, перетаскивание и клавиши ← → двигают его, "
+                                    "Home возвращает к моменту паузы"));
 }
 
 namespace {

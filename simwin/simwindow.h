@@ -25,6 +25,7 @@
 #include "looprecorder.h"
 #include "qualitysummary.h"
 #include "stepresponse.h"
+#include "trackingstate.h"
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +47,12 @@ class TStripChart;
 // has that room: at the room's top right, as small as it may be.
 QRect PlaceBeside(const QRect& main, const QSize& size, const QSize& least, const QRect& room, int gap);
 
+// The place PlaceBeside chose, grown to the whole room on its side of the
+// main window: on the right or the left, the room's height and all its
+// width on that side; below, the room's width and all its height there.
+// A place on no side of it is left as it is.
+QRect FillSide(const QRect& main, const QRect& place, const QRect& room, int gap);
+
 class TSimWindow : public QWidget {
     Q_OBJECT
 
@@ -59,8 +66,8 @@ public:
     ~TSimWindow() override;
 
     // Shows the window beside the main window without covering it, within
-    // the screen's available area: on the right with tops aligned, else on
-    // the left, else below it, as large as the room there allows.
+    // the screen's available area: on the right, else on the left, else
+    // below it, taking all the room on that side.
     void ShowBeside(const QWidget& mainWindow);
     // Shows the window again where it was, in front, after the user closed
     // it.
@@ -75,6 +82,10 @@ public:
     // The main window's tick and mode for the figures' file, read at each
     // save; without it those columns stay empty.
     void SetTrackingSettings(std::function<TTrackingSettings()> settings) { FTrackingSettings = std::move(settings); }
+    // The main window's tracking as it stands, read at every frame so that
+    // "Линии" says what the loop does with the lines; without it, what
+    // continuous tracking does.
+    void SetTrackingState(std::function<TTrackingState()> state) { FTrackingState = std::move(state); }
     // The time base of the program's records; a test gives one on the
     // plant's clock.
     void UseTimeBase(const TTimeBase& base) { FTimeBase = base; }
@@ -200,8 +211,11 @@ private:
     QLabel* FPin11 = nullptr;
     QLabel* FLineState = nullptr;
     QLabel* FPlace = nullptr;
-    // The status and the place shown by the line labels; none at first.
+    std::function<TTrackingState()> FTrackingState;
+    // The status, the tracking state and the place shown by the line labels;
+    // none at first.
     int FShownStatus = -1;
+    int FShownTracking = -1;
     int FShownPlace = -1;
     QPushButton* FSaveCsv = nullptr;
     QPushButton* FSaveChart = nullptr;

@@ -1,6 +1,8 @@
 #include "stripchart.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #ifdef PROJECT1_HAVE_SVG
@@ -43,7 +45,8 @@ constexpr int DIGITAL_ROWS = 2;
 constexpr double LINES_PER_VALUE_TICK = 1.5;
 constexpr int TIME_LABEL_ROOM_CHARACTERS = 8;
 constexpr int WHEEL_NOTCH = 120;
-constexpr QSize MINIMUM_SIZE(360, 300);
+// Left and Right move a paused chart by this part of its span.
+constexpr int PAN_STEPS_PER_SPAN = 10;
 
 // Where a plant time lies on a strip: now at the right-most pixel column.
 struct TTimeScale {
@@ -103,11 +106,53 @@ int MostValueTicks(const QRect& strip, int lineHeight) {
 
 }  // namespace
 
+std::vector<TStripChart::TLegendItem> TStripChart::Legend(bool quantityShown) {
+    std::vector<TLegendItem> legend = {{TARGET_COLOUR, tr("цель"), Qt::SolidLine},
+                                       {CODE_COLOUR, tr("код"), Qt::SolidLine},
+                                       {REFERENCE_COLOUR, tr("опорный код"), Qt::SolidLine},
+                                       {ERROR_COLOUR, tr("ошибка"), Qt::SolidLine},
+                                       {BAND_COLOUR, tr("зона"), Qt::DashLine}};
+    if (quantityShown) legend.insert(legend.begin() + 2, {QUANTITY_COLOUR, tr("величина"), Qt::SolidLine});
+    return legend;
+}
+
+int TStripChart::LegendWidth(const std::vector<TLegendItem>& legend, const QFontMetrics& metrics) {
+    int width = 0;
+    for (const TLegendItem& item : legend) {
+        width += LEGEND_LINE_LENGTH + LABEL_GAP + metrics.horizontalAdvance(item.Text) + LEGEND_GAP;
+    }
+    return width;
+}
+
+QSize TStripChart::minimumSizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    const int lineHeight = metrics.height() + LABEL_GAP;
+    const TChartLayout layout = LayoutFor(QRect(0, 0, 1000, 1000), metrics);
+    const int leftWidth = layout.Main.left();
+    const int rightWidth = 1000 - 1 - layout.Main.right();
+    // Every text keeps clear of the others: the legend (with the quantity's
+    // entry) in two rows between the titles over the main strip, the error
+    // strip's two titles, the time axis's title under the plot.
+    std::vector<TLegendItem> legend = Legend(true);
+    const std::vector<TLegendItem> second(legend.begin() + static_cast<std::ptrdiff_t>(legend.size() / 2),
+                                          legend.end());
+    legend.resize(legend.size() / 2);
+    const int legendWidth =
+        std::max(LegendWidth(legend, metrics), LegendWidth(second, metrics)) + LegendTitlesWidth(metrics, leftWidth);
+    const int errorTitles =
+        3 * LABEL_GAP + metrics.horizontalAdvance(tr("ошибка (код − цель), код")) + metrics.horizontalAdvance(tr("мВ"));
+    const int timeTitle = leftWidth + rightWidth +
+                          std::max(metrics.horizontalAdvance(tr("время до момента паузы, с")),
+                                   metrics.horizontalAdvance(tr("время до текущего момента, с")));
+    return {std::max({legendWidth, errorTitles, timeTitle}), LeastChartHeight(lineHeight, metrics.height(), 2)};
+}
+
 TStripChart::TStripChart(const TSampleRecord& record, QWidget* parent) : QWidget(parent), FRecord(record) {
     setObjectName(QStringLiteral("StripChart"));
-    setMinimumSize(MINIMUM_SIZE);
     // Every pixel is painted: no background fill before each frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click or Tab gives it the keys that pan it when paused.
+    setFocusPolicy(Qt::StrongFocus);
     FPauseAction = new QAction(tr("Пауза"), this);
     FPauseAction->setObjectName(QStringLiteral("ChartPause"));
     FPauseAction->setCheckable(true);
@@ -134,13 +179,35 @@ void TStripChart::SetPaused(bool paused) {
     if (paused == FPaused) return;
     FPaused = paused;
     FPauseAction->setChecked(paused);
-    if (!paused) {
+    FDragFromX.reset();
+    FDragging = false;
+    if (paused) {
+        FPausedAt = FNow;
+        setCursor(Qt::OpenHandCursor);
+    } else {
+        unsetCursor();
         FReadout.reset();
         FNow = FLatestNow;
         Refresh();
     }
     update();
     emit PausedChanged(paused);
+}
+
+void TStripChart::Pan(std::chrono::microseconds by) { ShowPausedAt(FNow + by); }
+
+void TStripChart::ShowPausedAt(std::chrono::microseconds now) {
+    if (!FPaused) return;
+    // The window goes back no further than to show the record's first
+    // sample at its left edge, and forward no further than the pause.
+    const std::chrono::microseconds span = std::chrono::seconds(FSpanSeconds);
+    const std::chrono::microseconds earliest =
+        FRecord.Size() > 0 ? std::min(FPausedAt, FRecord.At(0).Time + span) : FPausedAt;
+    now = std::clamp(now, earliest, FPausedAt);
+    if (now == FNow) return;
+    FNow = now;
+    Refresh();
+    update();
 }
 
 void TStripChart::SetDeadBandVolts(double volts) {
@@ -179,7 +246,18 @@ TChartLayout TStripChart::LayoutFor(const QRect& area, const QFontMetrics& metri
                                     metrics.horizontalAdvance(QStringLiteral("Pin11"))}) +
                           LABEL_GAP;
     const int rightWidth = metrics.horizontalAdvance(QStringLiteral("\u22125000")) + LABEL_GAP;
-    return ChartLayout(area, metrics.height() + LABEL_GAP, leftWidth, rightWidth);
+    // The legend takes a second row where one would run into the titles
+    // beside it.
+    const int legendRows =
+        LegendWidth(Legend(FQuantityShown), metrics) + LegendTitlesWidth(metrics, leftWidth) <= area.width() ? 1 : 2;
+    return ChartLayout(area, metrics.height() + LABEL_GAP, leftWidth, rightWidth, legendRows);
+}
+
+int TStripChart::LegendTitlesWidth(const QFontMetrics& metrics, int leftWidth) {
+    // The titles "код" and "В" at the row's two ends, as wide as the left
+    // axis's labels at least.
+    return 2 * (LABEL_GAP + TICK_LENGTH +
+                std::max({metrics.horizontalAdvance(tr("код")), metrics.horizontalAdvance(tr("В")), leftWidth}));
 }
 
 void TStripChart::Refresh() {
@@ -220,7 +298,8 @@ void TStripChart::paintEvent(QPaintEvent*) {
     // its labels lie at fixed times before now. It is drawn once, and again
     // only when what it shows changes.
     const qreal pixelRatio = devicePixelRatioF();
-    const TBackgroundKey key{size(), pixelRatio, FSpanSeconds, errorHalfRange, FDeadBandVolts, FQuantityShown, FPaused};
+    const TBackgroundKey key{size(),         pixelRatio,     FSpanSeconds, errorHalfRange,
+                             FDeadBandVolts, FQuantityShown, FPaused,      PanShift().count()};
     if (FBackgroundKey != key) {
         FBackground = QPixmap(QSize(qCeil(width() * pixelRatio), qCeil(height() * pixelRatio)));
         FBackground.setDevicePixelRatio(pixelRatio);
@@ -297,8 +376,10 @@ void TStripChart::PaintBackground(QPainter& painter, const QRect& area, double e
     const TChartLayout layout = LayoutFor(area, metrics);
     const int lineHeight = metrics.height() + LABEL_GAP;
     const std::int64_t columnUs = ColumnMicroseconds(FSpanSeconds, layout.Main.width());
-    // The grid lies at whole seconds before now, wherever now is.
-    const TTimeScale time{double(layout.Main.right()), 0, double(columnUs)};
+    // The grid lies at whole seconds before now, wherever now is; on a
+    // panned chart, before the pause moment.
+    const std::int64_t shiftUs = PanShift().count();
+    const TTimeScale time{double(layout.Main.right()), -shiftUs, double(columnUs)};
     const TValueScale codes = ValueScale(layout.Main, 0, CHART_LARGEST_CODE);
     const TValueScale errors = ValueScale(layout.Error, -errorHalfRange, errorHalfRange);
 
@@ -313,7 +394,8 @@ void TStripChart::PaintBackground(QPainter& painter, const QRect& area, double e
     const int mostTimeTicks =
         std::max(1, layout.Main.width() / (metrics.averageCharWidth() * TIME_LABEL_ROOM_CHARACTERS));
     const double timeStep = TimeTickStep(spanSeconds, mostTimeTicks);
-    const std::vector<double> timeTicks = TicksBetween(-spanSeconds, 0, timeStep);
+    const double shiftSeconds = static_cast<double>(shiftUs) / MICROSECONDS_PER_SECOND;
+    const std::vector<double> timeTicks = TicksBetween(-spanSeconds - shiftSeconds, -shiftSeconds, timeStep);
     const double errorStep = NiceStep(2 * errorHalfRange, MostValueTicks(layout.Error, lineHeight));
     const std::vector<double> errorTicks = TicksBetween(-errorHalfRange, errorHalfRange, errorStep);
     const double millivoltHalfRange = errorHalfRange * MILLIVOLTS_PER_CODE;
@@ -362,7 +444,7 @@ void TStripChart::PaintBackground(QPainter& painter, const QRect& area, double e
                            area.right() - layout.Main.right() + leftTitleWidth * 2, lineHeight),
                      Qt::AlignRight | Qt::AlignVCenter, tr("В"));
     const int errorTitleTop = layout.Error.top() - lineHeight - lineHeight / 2;
-    painter.drawText(QRect(area.left() + LABEL_GAP, errorTitleTop, layout.Main.width() / 2, lineHeight),
+    painter.drawText(QRect(area.left() + LABEL_GAP, errorTitleTop, area.width() - 2 * LABEL_GAP, lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, tr("ошибка (код − цель), код"));
     painter.drawText(
         QRect(layout.Main.center().x(), errorTitleTop, area.right() - layout.Main.center().x(), lineHeight),
@@ -372,33 +454,26 @@ void TStripChart::PaintBackground(QPainter& painter, const QRect& area, double e
         DrawLeftLabel(painter, layout.Digital, layout.Digital.top() + (row + 0.5) * rowHeight, pins[row]);
     }
 
-    // The legend, centred over the main strip.
-    struct TLegendItem {
-        QColor Colour;
-        QString Text;
-        Qt::PenStyle Style;
-    };
-    std::vector<TLegendItem> legend = {{TARGET_COLOUR, tr("цель"), Qt::SolidLine},
-                                       {CODE_COLOUR, tr("код"), Qt::SolidLine},
-                                       {REFERENCE_COLOUR, tr("опорный код"), Qt::SolidLine},
-                                       {ERROR_COLOUR, tr("ошибка"), Qt::SolidLine},
-                                       {BAND_COLOUR, tr("зона"), Qt::DashLine}};
-    if (FQuantityShown) legend.insert(legend.begin() + 2, {QUANTITY_COLOUR, tr("величина"), Qt::SolidLine});
-    int legendWidth = 0;
-    for (const TLegendItem& item : legend) {
-        legendWidth += LEGEND_LINE_LENGTH + LABEL_GAP + metrics.horizontalAdvance(item.Text) + LEGEND_GAP;
-    }
-    int x = layout.Main.center().x() - legendWidth / 2;
-    const int legendY = layout.Legend.center().y();
-    for (const TLegendItem& item : legend) {
-        painter.setPen(QPen(item.Colour, 2, item.Style));
-        painter.drawLine(x, legendY, x + LEGEND_LINE_LENGTH, legendY);
-        x += LEGEND_LINE_LENGTH + LABEL_GAP;
-        painter.setPen(palette().color(QPalette::WindowText));
-        const int width = metrics.horizontalAdvance(item.Text);
-        painter.drawText(QRect(x, layout.Legend.top(), width + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         item.Text);
-        x += width + LEGEND_GAP;
+    // The legend, centred over the main strip, in one row or two.
+    const std::vector<TLegendItem> legend = Legend(FQuantityShown);
+    const int rows = std::max(1, layout.Legend.height() / lineHeight);
+    const std::size_t perRow = (legend.size() + static_cast<std::size_t>(rows) - 1) / static_cast<std::size_t>(rows);
+    for (int row = 0; row < rows; ++row) {
+        const auto first = legend.begin() + static_cast<std::ptrdiff_t>(std::min(legend.size(), row * perRow));
+        const auto last = legend.begin() + static_cast<std::ptrdiff_t>(std::min(legend.size(), (row + 1) * perRow));
+        const std::vector<TLegendItem> items(first, last);
+        int x = layout.Main.center().x() - LegendWidth(items, metrics) / 2;
+        const int top = layout.Legend.top() + row * lineHeight;
+        const int legendY = top + lineHeight / 2;
+        for (const TLegendItem& item : items) {
+            painter.setPen(QPen(item.Colour, 2, item.Style));
+            painter.drawLine(x, legendY, x + LEGEND_LINE_LENGTH, legendY);
+            x += LEGEND_LINE_LENGTH + LABEL_GAP;
+            painter.setPen(palette().color(QPalette::WindowText));
+            const int width = metrics.horizontalAdvance(item.Text);
+            painter.drawText(QRect(x, top, width + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, item.Text);
+            x += width + LEGEND_GAP;
+        }
     }
 
     // The band's edges, under the error they bound.
@@ -491,12 +566,27 @@ void TStripChart::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
-    // Zoomed about the right edge: now stays where it is read.
     FWheelRemainder += event->angleDelta().y();
     const int notches = FWheelRemainder / WHEEL_NOTCH;
     FWheelRemainder -= notches * WHEEL_NOTCH;
-    if (notches != 0) SetSpanSeconds(ZoomedSpan(FSpanSeconds, notches));
     event->accept();
+    if (notches == 0) return;
+    const int span = ZoomedSpan(FSpanSeconds, notches);
+    if (FPaused && span != FSpanSeconds) {
+        // The moment under the pointer stays under it, as far as the record
+        // and the pause moment allow. While running, now stays at the right
+        // edge, where it is read.
+        const double x = std::clamp(event->position().x(), double(layout.Main.left()), double(layout.Main.right()));
+        const double columnsBefore = layout.Main.right() - x;
+        const double pointed =
+            static_cast<double>(FNow.count()) -
+            columnsBefore * static_cast<double>(ColumnMicroseconds(FSpanSeconds, layout.Main.width()));
+        const double now = pointed + columnsBefore * static_cast<double>(ColumnMicroseconds(span, layout.Main.width()));
+        SetSpanSeconds(span);
+        ShowPausedAt(std::chrono::microseconds(std::llround(now)));
+        return;
+    }
+    SetSpanSeconds(span);
 }
 
 void TStripChart::mousePressEvent(QMouseEvent* event) {
@@ -506,6 +596,10 @@ void TStripChart::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
+    // The press may start a drag as well as pick a point.
+    FDragFromX = event->position().x();
+    FDragFromNow = FNow;
+    FDragging = false;
     const std::int64_t columnUs = ColumnMicroseconds(FSpanSeconds, layout.Main.width());
     const TTimeScale time{double(layout.Main.right()), FNow.count(), double(columnUs)};
     const auto picked = std::chrono::microseconds(std::llround(time.Time(event->position().x())));
@@ -514,7 +608,7 @@ void TStripChart::mousePressEvent(QMouseEvent* event) {
     const double targetCode = TargetCode(sample->TargetVolts);
     const double error = sample->Code - targetCode;
     FReadout = TChartReadout{picked,
-                             std::chrono::duration<double>(FNow - picked).count(),
+                             std::chrono::duration<double>(FPausedAt - picked).count(),
                              sample->TargetVolts,
                              targetCode,
                              sample->Code,
@@ -522,4 +616,41 @@ void TStripChart::mousePressEvent(QMouseEvent* event) {
                              error * MILLIVOLTS_PER_CODE};
     update();
     emit PointPicked(*FReadout);
+}
+
+void TStripChart::mouseMoveEvent(QMouseEvent* event) {
+    if (!FPaused || !FDragFromX || !(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const double moved = event->position().x() - *FDragFromX;
+    if (!FDragging && std::abs(moved) < QApplication::startDragDistance()) return;
+    if (!FDragging) setCursor(Qt::ClosedHandCursor);
+    FDragging = true;
+    // The record follows the pointer: a drag to the right shows earlier
+    // times.
+    const double columnUs = static_cast<double>(ColumnMicroseconds(FSpanSeconds, Layout().Main.width()));
+    ShowPausedAt(FDragFromNow - std::chrono::microseconds(std::llround(moved * columnUs)));
+}
+
+void TStripChart::mouseReleaseEvent(QMouseEvent* event) {
+    if (FDragFromX && event->button() == Qt::LeftButton) {
+        FDragFromX.reset();
+        if (FDragging) setCursor(Qt::OpenHandCursor);
+        FDragging = false;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TStripChart::keyPressEvent(QKeyEvent* event) {
+    const std::chrono::microseconds step = std::chrono::seconds(FSpanSeconds) / PAN_STEPS_PER_SPAN;
+    if (FPaused && event->key() == Qt::Key_Left) {
+        Pan(-step);
+    } else if (FPaused && event->key() == Qt::Key_Right) {
+        Pan(step);
+    } else if (FPaused && event->key() == Qt::Key_Home) {
+        ShowPausedAt(FPausedAt);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
 }

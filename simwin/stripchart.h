@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "chartscale.h"
 #include "recordcolumns.h"
@@ -50,6 +51,11 @@ public:
     void Advance(std::chrono::microseconds now);
     // The now at the chart's right edge.
     std::chrono::microseconds ShownNow() const { return FNow; }
+    // The moment the chart was paused at; the time axis counts from it.
+    std::chrono::microseconds PausedAt() const { return FPausedAt; }
+    // Moves a paused chart's window by `by` (later for a positive one),
+    // within the record and up to the pause moment.
+    void Pan(std::chrono::microseconds by);
 
     // The time shown, brought into 1..600 s.
     void SetSpanSeconds(int seconds);
@@ -57,6 +63,9 @@ public:
 
     // While paused, now stays where it was and a click reads the loop out at
     // the clicked time. The action is a checkable "Пауза" for a button.
+    // A paused chart pans: a drag, or Left and Right a tenth of the span at
+    // a time, move its window over the record, back to its start and forward
+    // to the pause moment; Home returns to the pause moment.
     void SetPaused(bool paused);
     bool IsPaused() const { return FPaused; }
     QAction* PauseAction() const { return FPauseAction; }
@@ -98,6 +107,11 @@ public:
     // drawn anew, for tests: once, and again when the view changes.
     qint64 BackgroundsDrawn() const { return FBackgroundsDrawn; }
 
+    // Wide enough for the legend and the titles side by side, high enough
+    // for the main strip's volt labels to stand apart and the error strip
+    // to hold two ticks, at the present font.
+    QSize minimumSizeHint() const override;
+
 signals:
     void SpanChanged(int seconds);
     void PausedChanged(bool paused);
@@ -110,8 +124,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct TLegendItem {
+        QColor Colour;
+        QString Text;
+        Qt::PenStyle Style;
+    };
+    static std::vector<TLegendItem> Legend(bool quantityShown);
+    static int LegendWidth(const std::vector<TLegendItem>& legend, const QFontMetrics& metrics);
+    static int LegendTitlesWidth(const QFontMetrics& metrics, int leftWidth);
     // The traces brought up to now for the layout, and a repaint asked for
     // if the picture moved.
     void Refresh();
@@ -124,6 +149,11 @@ private:
     // pause badge and the readout.
     void PaintTraces(QPainter& painter, const QRect& area, const TRecordColumns& columns, double errorHalfRange) const;
     double WantedErrorHalfRange(const TRecordColumns& columns) const;
+    // Shows `now` at the right edge of the paused chart, brought within the
+    // record and the pause moment.
+    void ShowPausedAt(std::chrono::microseconds now);
+    // How far the right edge lies before the pause moment; 0 while running.
+    std::chrono::microseconds PanShift() const { return FPaused ? FPausedAt - FNow : std::chrono::microseconds{0}; }
     double HalfBandCodes() const;
 
     const TSampleRecord& FRecord;
@@ -132,6 +162,11 @@ private:
     bool FPaused = false;
     std::chrono::microseconds FNow{0};
     std::chrono::microseconds FLatestNow{0};
+    std::chrono::microseconds FPausedAt{0};
+    // A drag on the paused chart: where it started, and the now shown then.
+    std::optional<double> FDragFromX;
+    std::chrono::microseconds FDragFromNow{0};
+    bool FDragging = false;
     // The column of now and the column duration of the last repaint asked.
     std::int64_t FDrawnColumn = -1;
     std::int64_t FDrawnColumnMicroseconds = 0;
@@ -153,6 +188,7 @@ private:
         double DeadBandVolts;
         bool QuantityShown;
         bool Paused;
+        std::int64_t PanShiftUs;
         bool operator==(const TBackgroundKey&) const = default;
     };
     QPixmap FBackground;

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
-
-std::int64_t Scaled(double codes, std::int64_t scale) { return std::llround(codes * static_cast<double>(scale)); }
 
 // Keeps the queue's front the largest value among the indices pushed and not
 // yet popped.
@@ -23,20 +22,19 @@ void PopExtreme(std::deque<std::pair<std::size_t, std::int64_t>>& queue, std::si
 
 TTrackingQuality::TTrackingQuality(double gridMs, double spanMs, double bandCodes, double maxLagMs)
     : FGridMs(gridMs), FSpanMs(spanMs), FBandCodes(bandCodes) {
-    const auto lags = static_cast<std::size_t>(std::max(0.0, std::floor(maxLagMs / gridMs + 0.5)));
-    FLagSums.assign(lags + 1, 0);
-    FLagCounts.assign(lags + 1, 0);
+    FLongestLag = static_cast<std::size_t>(std::max(0.0, std::floor(maxLagMs / gridMs + 0.5)));
+    FLagSums.assign(2 * FLongestLag + 1, 0);
 }
 
 std::size_t TTrackingQuality::SpanCapacity() const {
     return std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(FSpanMs / FGridMs + 0.5)));
 }
 
-void TTrackingQuality::AddSample(double timeMs, int code, double targetCode) {
+void TTrackingQuality::AddSample(double timeMs, int code, std::int64_t targetTenThousandths) {
     // The lag sums pair points by their distance in the grid: a sample out of
     // step with it starts the figures afresh rather than pairing wrongly.
     if (FNext > FSpanStart && std::abs(timeMs - (FLastTimeMs + FGridMs)) > FGridMs / 2) Restart();
-    FPoints.push_back({Scaled(code, SCALE), Scaled(targetCode, SCALE)});
+    FPoints.push_back({code * SCALE, targetTenThousandths});
     FLastTimeMs = timeMs;
     Admit(FNext++);
     while (FNext - FSpanStart > SpanCapacity()) Evict(FSpanStart++);
@@ -45,8 +43,8 @@ void TTrackingQuality::AddSample(double timeMs, int code, double targetCode) {
         FPoints.pop_front();
         ++FFirst;
     }
-    const double spanFrom = FLastTimeMs - static_cast<double>(SpanCapacity()) * FGridMs;
-    while (!FSteps.empty() && FSteps.front().first <= spanFrom) FSteps.pop_front();
+    const double spanFrom = FLastTimeMs - static_cast<double>(FNext - FSpanStart) * FGridMs;
+    while (!FSteps.empty() && FSteps.front().first < spanFrom) FSteps.pop_front();
 }
 
 void TTrackingQuality::AddStep(double timeMs, int direction) {
@@ -60,14 +58,18 @@ void TTrackingQuality::Admit(std::size_t index) {
     const std::int64_t error = std::llabs(point.Code - point.Target);
     FSumAbs += error;
     FSumSquares += error * error;
-    if (static_cast<double>(error) <= FBandCodes / 2 * SCALE) ++FInBand;
+    if (error <= HalfBand()) ++FInBand;
     PushExtreme(FLargestError, index, error);
     PushExtreme(FHighestTarget, index, point.Target);
     PushExtreme(FLowestTarget, index, -point.Target);
     for (std::size_t lag = 0; lag <= LongestLag() && lag <= index - FFirst; ++lag) {
         const std::int64_t difference = point.Code - PointAt(index - lag).Target;
-        FLagSums[lag] += difference * difference;
-        ++FLagCounts[lag];
+        FLagSums[Slot(static_cast<std::ptrdiff_t>(lag))] += difference * difference;
+    }
+    // This target pairs with the span's earlier codes at negative shifts.
+    for (std::size_t lead = 1; lead <= LongestLag() && lead <= index - FSpanStart; ++lead) {
+        const std::int64_t difference = PointAt(index - lead).Code - point.Target;
+        FLagSums[Slot(-static_cast<std::ptrdiff_t>(lead))] += difference * difference;
     }
 }
 
@@ -76,7 +78,7 @@ void TTrackingQuality::Evict(std::size_t index) {
     const std::int64_t error = std::llabs(point.Code - point.Target);
     FSumAbs -= error;
     FSumSquares -= error * error;
-    if (static_cast<double>(error) <= FBandCodes / 2 * SCALE) --FInBand;
+    if (error <= HalfBand()) --FInBand;
     PopExtreme(FLargestError, index);
     PopExtreme(FHighestTarget, index);
     PopExtreme(FLowestTarget, index);
@@ -84,8 +86,12 @@ void TTrackingQuality::Evict(std::size_t index) {
     // back than the longest lag: what Admit paired, this still finds.
     for (std::size_t lag = 0; lag <= LongestLag() && lag <= index - FFirst; ++lag) {
         const std::int64_t difference = point.Code - PointAt(index - lag).Target;
-        FLagSums[lag] -= difference * difference;
-        --FLagCounts[lag];
+        FLagSums[Slot(static_cast<std::ptrdiff_t>(lag))] -= difference * difference;
+    }
+    // Its pairs with later targets, each made when that target came.
+    for (std::size_t lead = 1; lead <= LongestLag() && index + lead < FNext; ++lead) {
+        const std::int64_t difference = point.Code - PointAt(index + lead).Target;
+        FLagSums[Slot(-static_cast<std::ptrdiff_t>(lead))] -= difference * difference;
     }
 }
 
@@ -110,7 +116,6 @@ void TTrackingQuality::Restart() {
     FHighestTarget.clear();
     FLowestTarget.clear();
     std::fill(FLagSums.begin(), FLagSums.end(), 0);
-    std::fill(FLagCounts.begin(), FLagCounts.end(), 0);
     FSteps.clear();
     FLastDirection = 0;
 }
@@ -127,29 +132,110 @@ TQualityFigures TTrackingQuality::Figures() const {
     figures.MaxAbsError = static_cast<double>(FLargestError.front().second) / SCALE;
     figures.InBandPercent = 100.0 * static_cast<double>(FInBand) / n;
 
+    // A moment stands for the grid period before it: the steps counted are
+    // those from the first moment's interval up to, not at, the last moment.
     const double spanFrom = FLastTimeMs - n * FGridMs;
     std::size_t steps = 0, reversals = 0;
     for (const auto& [time, reversed] : FSteps) {
-        if (time <= spanFrom) continue;
+        if (time < spanFrom || time >= FLastTimeMs) continue;
         ++steps;
         if (reversed) ++reversals;
     }
     figures.StepsPerSecond = static_cast<double>(steps) / figures.SpanSeconds;
     figures.ReversalsPerSecond = static_cast<double>(reversals) / figures.SpanSeconds;
+    FindLag(figures);
+    return figures;
+}
 
-    // A lag is told only for a target that moved by more than a code, and
-    // only from lags that pair at least half of the span.
+std::size_t TTrackingQuality::ShortestHalfPeriod() const {
+    // The target's turns, each told once it has come back from its extreme
+    // by more than a quarter of its range in the span (and more than a
+    // code): a sine turns twice a period, a square wave at each edge, and a
+    // code's worth of wobble is no turn.
+    const std::int64_t range = FHighestTarget.front().second + FLowestTarget.front().second;
+    const std::int64_t turn = std::max(SCALE, range / 4);
+    std::size_t shortest = 0;
+    std::optional<std::size_t> lastTurn;
+    int direction = 0;
+    std::size_t highAt = FSpanStart, lowAt = FSpanStart;
+    for (std::size_t i = FSpanStart; i < FNext; ++i) {
+        const std::int64_t target = PointAt(i).Target;
+        if (target > PointAt(highAt).Target) highAt = i;
+        if (target < PointAt(lowAt).Target) lowAt = i;
+        std::optional<std::size_t> turned;
+        if (direction >= 0 && PointAt(highAt).Target - target > turn) {
+            if (direction > 0) turned = highAt;
+            direction = -1;
+            lowAt = i;
+        } else if (direction <= 0 && target - PointAt(lowAt).Target > turn) {
+            if (direction < 0) turned = lowAt;
+            direction = 1;
+            highAt = i;
+        }
+        if (!turned) continue;
+        if (lastTurn && (shortest == 0 || *turned - *lastTurn < shortest)) shortest = *turned - *lastTurn;
+        lastTurn = turned;
+    }
+    return shortest;
+}
+
+void TTrackingQuality::FindLag(TQualityFigures& figures) const {
+    const std::size_t count = FNext - FSpanStart;
     const std::int64_t targetRange = FHighestTarget.front().second + FLowestTarget.front().second;
-    if (targetRange <= SCALE) return figures;
-    double best = 0;
-    for (std::size_t lag = 0; lag <= LongestLag(); ++lag) {
-        if (2 * FLagCounts[lag] < count) break;
-        const double meanSquare = static_cast<double>(FLagSums[lag]) / static_cast<double>(FLagCounts[lag]);
-        if (!figures.HasLag || meanSquare < best) {
-            figures.HasLag = true;
-            best = meanSquare;
-            figures.LagMs = static_cast<double>(lag) * FGridMs;
+    if (targetRange <= SCALE) {
+        figures.NoLag = TNoLag::TargetTooStill;
+        return;
+    }
+    std::size_t range = LongestLag();
+    TNoLag atTheEnd = TNoLag::SearchLimit;
+    if (const std::size_t halfPeriod = ShortestHalfPeriod(); halfPeriod > 0) range = std::min(range, halfPeriod);
+    // Every shift is judged on the same codes, those at least the range
+    // from either end of the span, paired with targets within the span: a
+    // longer shift does not win by leaving out the start's errors. Those
+    // are at least half of the span's.
+    if (count / 4 < range) {
+        range = count / 4;
+        atTheEnd = TNoLag::SpanTooShort;
+    }
+    figures.LagSearchMs = static_cast<double>(range) * FGridMs;
+    const auto reach = static_cast<std::ptrdiff_t>(range);
+    // The running sums hold every pair kept; the ends' codes come off.
+    const auto pairOff = [this](std::size_t code, std::ptrdiff_t shift, std::int64_t& sum) {
+        const auto target = static_cast<std::ptrdiff_t>(code) - shift;
+        if (target < static_cast<std::ptrdiff_t>(FFirst) || target >= static_cast<std::ptrdiff_t>(FNext)) return;
+        const std::int64_t difference = PointAt(code).Code - PointAt(static_cast<std::size_t>(target)).Target;
+        sum -= difference * difference;
+    };
+    std::vector<std::int64_t> sums(2 * range + 1);
+    for (std::ptrdiff_t shift = -reach; shift <= reach; ++shift) {
+        std::int64_t sum = FLagSums[Slot(shift)];
+        for (std::size_t i = 0; i < range; ++i) {
+            pairOff(FSpanStart + i, shift, sum);
+            pairOff(FNext - 1 - i, shift, sum);
+        }
+        sums[static_cast<std::size_t>(shift + reach)] = sum;
+    }
+    const auto sumAt = [&sums, reach](std::ptrdiff_t shift) { return sums[static_cast<std::size_t>(shift + reach)]; };
+    const std::int64_t best = *std::min_element(sums.begin(), sums.end());
+    // Outwards from zero, lags before leads: the first that fits as well.
+    // The sums are exact: shifts tie where the code stood still while the
+    // target moved less than its steps show.
+    const auto fitsAsWell = [best](std::int64_t sum) { return sum == best; };
+    std::ptrdiff_t told = 0;
+    for (std::ptrdiff_t distance = 0; distance <= reach; ++distance) {
+        if (fitsAsWell(sumAt(distance))) {
+            told = distance;
+            break;
+        }
+        if (fitsAsWell(sumAt(-distance))) {
+            told = -distance;
+            break;
         }
     }
-    return figures;
+    if (told == reach || told == -reach) {
+        figures.NoLag = atTheEnd;
+        return;
+    }
+    figures.HasLag = true;
+    figures.LagMs = static_cast<double>(told) * FGridMs;
 }

@@ -1,7 +1,9 @@
 // The program over a faked kernel with a legacy port at 0x378 that opens
 // and a plug-in card at 0xD010 (/dev/parport1) that does not: the
 // environment variable FAKE_CARD_FAULT says why ("denied": no rights on
-// the node; "held": another program has claimed the port). Every modal box
+// the node; "held": another program has claimed the port; "missing": the
+// kernel lists the port but its node does not exist; "notty": the node is
+// not a parallel port's). Every modal box
 // that opens is answered at once, and its texts printed on standard output
 // for the test to read.
 #include <QApplication>
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
     // ppdev refuses an exclusive registration on a port someone else has
     // registered on with ENXIO.
     if (fault != nullptr && std::strcmp(fault, "held") == 0) card.ClaimError = ENXIO;
+    if (fault != nullptr && std::strcmp(fault, "missing") == 0) kernel.Devices.erase("/dev/parport1");
+    if (fault != nullptr && std::strcmp(fault, "notty") == 0) card.ExclError = ENOTTY;
 
     TProgramHooks hooks;
     hooks.AddPortOptions = AddLinuxPortOption;

@@ -12,8 +12,8 @@
 
 namespace csv_test {
 
-inline const QStringList SAMPLE_HEADER{"time_ms", "wall_time", "target_V",   "target_code", "code",
-                                       "error",   "reference", "pin10_high", "pin11_high",  "quantity_V"};
+inline const QStringList SAMPLE_HEADER{"time_ms",   "wall_time",  "target_V",   "target_code", "code",       "error",
+                                       "reference", "pin10_high", "pin11_high", "quantity_V",  "figures_row"};
 
 // The samples of a simulator CSV text, their times back on the plant's
 // clock; fails the test on any malformed row, or a wall time or derived
@@ -35,7 +35,7 @@ inline std::deque<TChartSample> ParseCsv(const QByteArray& csv,
         const auto time = Number(f[0]), target = Number(f[2]), targetCode = Number(f[3]), code = Number(f[4]),
                    error = Number(f[5]), reference = Number(f[6]), quantity = Number(f[9]);
         const bool ok = time && target && targetCode && code && error && quantity && (reference || f[6].isEmpty()) &&
-                        (f[7] == "0" || f[7] == "1") && (f[8] == "0" || f[8] == "1");
+                        (f[7] == "0" || f[7] == "1") && (f[8] == "0" || f[8] == "1") && (f[10] == "0" || f[10] == "1");
         EXPECT_TRUE(ok) << row;
         if (!ok) break;
         const QDateTime wall = WallTime(f[1]);
@@ -53,6 +53,7 @@ inline std::deque<TChartSample> ParseCsv(const QByteArray& csv,
         s.Pin10High = f[7] == "1";
         s.Pin11High = f[8] == "1";
         s.QuantityVolts = *quantity;
+        s.FiguresMoment = f[10] == "1";
         samples.push_back(s);
     }
     return samples;
@@ -73,6 +74,7 @@ inline void ExpectSameSamples(const std::deque<TChartSample>& got, const std::de
         EXPECT_EQ(got[i].Pin11High, expected[i].Pin11High) << i;
         // Kept as a float: within a microvolt at 5 V.
         EXPECT_NEAR(got[i].QuantityVolts, expected[i].QuantityVolts, 0.5e-6) << i;
+        EXPECT_EQ(got[i].FiguresMoment, expected[i].FiguresMoment) << i;
     }
 }
 

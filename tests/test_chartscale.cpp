@@ -123,3 +123,26 @@ TEST(ChartScale, StripsShareTheTimeAxisAndStackWithoutOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+// At its least height a chart's main strip holds its six volt labels a text
+// apart and its error strip two ticks' labels, with the legend in one row or
+// two; any lower, one of them runs short.
+TEST(ChartScale, LeastHeightKeepsTheStripsLabelsApart) {
+    for (const int rows : {1, 2}) {
+        for (const int text : {14, 18}) {
+            const int line = text + 2;
+            const int least = LeastChartHeight(line, text, rows);
+            const TChartLayout layout = ChartLayout(QRect(0, 0, 600, least), line, 30, 40, rows);
+            EXPECT_GE(layout.Main.height(), 5 * text) << rows << " " << text;
+            EXPECT_GE(layout.Error.height(), 2 * text) << rows << " " << text;
+            EXPECT_EQ(layout.Legend.height(), rows * line);
+            EXPECT_LE(layout.TimeAxis.bottom(), least - 1);
+            const TChartLayout lower = ChartLayout(QRect(0, 0, 600, least - 2), line, 30, 40, rows);
+            EXPECT_TRUE(lower.Main.height() < 5 * text || lower.Error.height() < 2 * text) << rows << " " << text;
+        }
+    }
+}
+
+}  // namespace

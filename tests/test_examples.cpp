@@ -214,4 +214,63 @@ TEST_F(Records, TheTwoFilesJoinOnTheirTimeColumns) {
     EXPECT_EQ(history.back()[1].left(10), QStringLiteral("2026-12-16"));
 }
 
+// The manual page and the README give a lab the same set-up: every command
+// of the README's "Setting up a lab" that loads the port drivers or keeps
+// the printer driver away is in the manual page too, as man shows it, and
+// both give the students the group lp.
+TEST(Documents, TheManualPageGivesTheReadmesLabSetUp) {
+    QString manual = ReadFile(MANUAL_PAGE_FILE);
+    manual.replace(QStringLiteral("\\-"), QStringLiteral("-"))
+        .replace(QStringLiteral("\\[rs]"), QStringLiteral("\\"))
+        .replace(QStringLiteral("\\[ha]"), QStringLiteral("^"));
+    const QString lab =
+        ReadFile(README_FILE).section(QStringLiteral("## Setting up a lab"), 1).section(QStringLiteral("\n## "), 0, 0);
+    QStringList commands;
+    for (const QString& line : lab.split(u'\n')) {
+        const QString command = line.trimmed();
+        if (command.contains(QStringLiteral("/etc/modules")) || command.contains(QStringLiteral("/etc/modprobe.d"))) {
+            commands << command.section(QStringLiteral("     #"), 0, 0).trimmed();
+        }
+    }
+    ASSERT_EQ(commands.size(), 3) << commands.join(u'\n').toStdString();
+    for (const QString& command : commands) EXPECT_TRUE(manual.contains(command)) << command.toStdString();
+    EXPECT_TRUE(lab.contains(QStringLiteral("parport_pc")));
+    EXPECT_TRUE(lab.contains(QStringLiteral("sudo usermod -aG lp")));
+    EXPECT_TRUE(manual.contains(QStringLiteral("sudo usermod -aG lp")));
+}
+
+// The same exit statuses: each status of one document is told, with its
+// cases, by the other.
+TEST(Documents, TheManualPageAndTheReadmeTellTheSameExitStatuses) {
+    QString manual = ReadFile(MANUAL_PAGE_FILE).section(QStringLiteral(".SH EXIT STATUS"), 1);
+    manual = manual.left(manual.indexOf(QStringLiteral("\n.SH "))).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const QString readme = ReadFile(README_FILE).section(QStringLiteral("| exit status | meaning |"), 1);
+    const auto manualStatus = [&manual](int status) {
+        return manual.section(QStringLiteral(".TP\n.B %1\n").arg(status), 1).section(QStringLiteral(".TP\n"), 0, 0);
+    };
+    const auto readmeStatus = [&readme](int status) {
+        return readme.section(QStringLiteral("\n| %1 |").arg(status), 1).section(u'\n', 0, 0);
+    };
+    const struct {
+        int Status;
+        QStringList ReadmeSays;
+        QStringList ManualSays;
+    } statuses[] = {
+        {0, {"window was closed", "run without a window", "--help"}, {"window was closed", "--run", "--help"}},
+        {1, {"no port access", "--report"}, {"port could not be opened", "--report"}},
+        {2, {"not understood", "--run", "--port", "--report"}, {"Bad command line", "--run", "--port", "--report"}},
+    };
+    for (const auto& s : statuses) {
+        const QString told = readmeStatus(s.Status);
+        const QString page = manualStatus(s.Status);
+        ASSERT_FALSE(told.isEmpty()) << s.Status;
+        ASSERT_FALSE(page.isEmpty()) << s.Status;
+        for (const QString& case_ : s.ReadmeSays)
+            EXPECT_TRUE(told.contains(case_)) << s.Status << " " << case_.toStdString();
+        for (const QString& case_ : s.ManualSays) {
+            EXPECT_TRUE(page.contains(case_)) << s.Status << " " << case_.toStdString();
+        }
+    }
+}
+
 }  // namespace

@@ -392,7 +392,9 @@ const TPortFailureKind ALL_KINDS[] = {TPortFailureKind::Unknown,
                                       TPortFailureKind::NoAdministrator,
                                       TPortFailureKind::PortLibraryMissing,
                                       TPortFailureKind::PortLibraryIncomplete,
-                                      TPortFailureKind::PortLibraryDriverClosed};
+                                      TPortFailureKind::PortLibraryDriverClosed,
+                                      TPortFailureKind::NodeMissing,
+                                      TPortFailureKind::NotAPort};
 
 struct Hint {
     TPortFailureKind Kind;
@@ -418,6 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHint,
                                            Hint{TPortFailureKind::PortLibraryMissing, "в одной папке"},
                                            Hint{TPortFailureKind::PortLibraryIncomplete, "IsInpOutDriverOpen"},
                                            Hint{TPortFailureKind::PortLibraryDriverClosed, "драйвер не открылся"},
+                                           Hint{TPortFailureKind::NodeMissing, "ls /proc/sys/dev/parport"},
+                                           Hint{TPortFailureKind::NotAPort, "не параллельный порт"},
                                            Hint{TPortFailureKind::Unknown, "Проверьте"}));
 
 // The port library's hints name the file the failure concerns; where the
@@ -576,6 +580,26 @@ INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorHintWithPorts, ::testing::ValuesIn(ALL
 // module.
 TEST(OpenErrorHints, WithoutOtherPortsStillAskForTheModule) {
     EXPECT_TRUE(LptOpenErrorHint({2, TPortFailureKind::NoDevice}).contains(QStringLiteral("sudo modprobe ppdev")));
+}
+
+// A node named by --port that is missing, or is no parallel port, is named
+// in the hint, which says so and how to list the kernel's ports; never that
+// no port exists at the legacy bases, whatever other ports the kernel knows.
+TEST(OpenErrorHints, NameTheMappedNodeThatIsMissingOrNoParallelPort) {
+    const struct {
+        TPortFailureKind Kind;
+        std::uint32_t Error;
+        const char* Says;
+    } cases[] = {{TPortFailureKind::NodeMissing, 2, "Нет узла устройства /dev/parport7:"},
+                 {TPortFailureKind::NotAPort, 25, "/dev/parport7 — не параллельный порт:"}};
+    for (const auto& c : cases) {
+        const lpt::TPortOpenFailure failure{c.Error, c.Kind, "/dev/parport7", "reason", CARDS};
+        const QString hint = LptOpenErrorHint(failure);
+        EXPECT_TRUE(hint.startsWith(QString::fromUtf8(c.Says))) << hint.toStdString();
+        EXPECT_TRUE(hint.contains(QStringLiteral("ls /proc/sys/dev/parport"))) << hint.toStdString();
+        EXPECT_FALSE(hint.contains(QStringLiteral("$3BC, $378, $278"))) << hint.toStdString();
+        EXPECT_FALSE(hint.contains(CARD_0)) << hint.toStdString();
+    }
 }
 
 // A port named by --port that did not open comes first, in the backend's

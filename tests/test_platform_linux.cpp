@@ -725,8 +725,10 @@ TEST_F(LinuxConnection, AMappedPortThatDoesNotOpenLeavesItsErrno) {
 struct TMappedFault {
     const char* Name;
     int OpenError;
+    int ExclError;
     int ClaimError;
     std::uint32_t Expected;
+    lpt::TPortFailureKind Kind;
 };
 
 void PrintTo(const TMappedFault& c, std::ostream* out) { *out << c.Name; }
@@ -741,6 +743,7 @@ TEST_P(LinuxMappedPortFault, FailsTheOpenAndNamesTheNode) {
     kernel.AddParport(0, BASE_378);
     TFakeKernel::TDevice& card = kernel.AddParport(1, "53264\t53256\n");
     card.OpenError = GetParam().OpenError;
+    card.ExclError = GetParam().ExclError;
     card.ClaimError = GetParam().ClaimError;
     const lpt::TPortMapResult map = lpt::ParsePortMap({"278=0xd010"}, lpt::KnownParallelPorts(kernel));
     ASSERT_EQ(map.Error, "");
@@ -751,11 +754,13 @@ TEST_P(LinuxMappedPortFault, FailsTheOpenAndNamesTheNode) {
     const lpt::TPortOpenFailure failure = platform.ExplainOpenFailure(platform.GetLastError());
     EXPECT_EQ(failure.MappedDevice, "/dev/parport1");
     EXPECT_EQ(failure.MappedReason, std::strerror(static_cast<int>(GetParam().Expected)));
+    EXPECT_EQ(failure.Kind, GetParam().Kind);
     EXPECT_THAT(kernel.OpenFds, IsEmpty());
     EXPECT_FALSE(kernel.Device(0).Claimed);
 
     // Once the card opens, so does the device, and nothing is named.
     card.OpenError = 0;
+    card.ExclError = 0;
     card.ClaimError = 0;
     const lpt::THandle handle = platform.CreateFileA(lpt::LPT_DEVICE_PATH, ACCESS, SHARE, DISPOSITION, ATTRIBUTES);
     EXPECT_NE(handle, lpt::INVALID_HANDLE);
@@ -763,15 +768,18 @@ TEST_P(LinuxMappedPortFault, FailsTheOpenAndNamesTheNode) {
     platform.CloseHandle(handle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LinuxMappedPortFault,
-                         ::testing::Values(TMappedFault{"NoRights", EACCES, 0, EACCES},
-                                           TMappedFault{"NoDevice", ENOENT, 0, ENOENT},
-                                           // ppdev refuses the exclusive registration with ENXIO
-                                           // while another program or lp holds the port.
-                                           TMappedFault{"HeldElsewhere", 0, ENXIO, EBUSY}),
-                         [](const ::testing::TestParamInfo<TMappedFault>& info) {
-                             return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LinuxMappedPortFault,
+    ::testing::Values(TMappedFault{"NoRights", EACCES, 0, 0, EACCES, lpt::TPortFailureKind::NoRights},
+                      // The kernel lists the port, but its node is not there (ppdev
+                      // not loaded): not "no port", as other ports exist.
+                      TMappedFault{"NoDevice", ENOENT, 0, 0, ENOENT, lpt::TPortFailureKind::NodeMissing},
+                      // A node that is not ppdev's refuses its requests.
+                      TMappedFault{"NotAParallelPort", 0, ENOTTY, 0, ENOTTY, lpt::TPortFailureKind::NotAPort},
+                      // ppdev refuses the exclusive registration with ENXIO
+                      // while another program or lp holds the port.
+                      TMappedFault{"HeldElsewhere", 0, 0, ENXIO, EBUSY, lpt::TPortFailureKind::Busy}),
+    [](const ::testing::TestParamInfo<TMappedFault>& info) { return std::string(info.param.Name); });
 
 TEST(LinuxMappedPortFault, AnUnmappedLegacyPortThatDoesNotOpenIsLeftOutAsBefore) {
     TFakeKernel kernel;
@@ -832,6 +840,7 @@ TEST(LinuxOpenFailure, IsClassifiedByTheBackendFromItsErrno) {
     EXPECT_EQ(bare.ExplainOpenFailure(ENOENT).Kind, lpt::TPortFailureKind::NoDevice);
     EXPECT_EQ(bare.ExplainOpenFailure(EACCES).Kind, lpt::TPortFailureKind::NoRights);
     EXPECT_EQ(bare.ExplainOpenFailure(EBUSY).Kind, lpt::TPortFailureKind::Busy);
+    EXPECT_EQ(bare.ExplainOpenFailure(ENOTTY).Kind, lpt::TPortFailureKind::NotAPort);
     // 5 is EIO here, the Windows access-denied value there: no advice.
     EXPECT_EQ(bare.ExplainOpenFailure(5).Kind, lpt::TPortFailureKind::Unknown);
     EXPECT_EQ(bare.ExplainOpenFailure(EACCES).Error, static_cast<std::uint32_t>(EACCES));

@@ -15,6 +15,10 @@
 #include "language.h"
 #include "program.h"
 #include "simulator.h"
+#include "simwindow.h"
+#include "spinedit.h"
+#include "stepped_clock.h"
+#include "trackingoptions.h"
 #include "unit1.h"
 
 namespace {
@@ -265,19 +269,24 @@ TEST_P(MappedPortStart, ThatDoesNotOpenEndsTheStartWithTheBoxNamingTheNode) {
     const QString named = out.section(QStringLiteral("informative: "), 1);
     EXPECT_TRUE(named.contains(QStringLiteral("/dev/parport1"))) << out.toStdString();
     EXPECT_TRUE(named.contains(QString::fromLatin1(GetParam().Reason))) << out.toStdString();
-    EXPECT_TRUE(named.contains(LptOpenErrorHint({GetParam().Error, GetParam().Kind}).section(u'\n', 0, 0)))
+    EXPECT_TRUE(
+        named.contains(LptOpenErrorHint({GetParam().Error, GetParam().Kind, "/dev/parport1"}).section(u'\n', 0, 0)))
         << out.toStdString();
+    // The kernel knows the legacy port and the card: whatever kept the card
+    // from opening, there is a port.
+    EXPECT_FALSE(named.contains(QStringLiteral("$3BC, $378, $278"))) << out.toStdString();
     EXPECT_EQ(out.count(QStringLiteral("box: ")), 1) << out.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, MappedPortStart,
-                         ::testing::Values(MappedFault{"NoRightsOnTheNode", "denied", 13,
-                                                       lpt::TPortFailureKind::NoRights, "Permission denied"},
-                                           MappedFault{"HeldByAnotherProgram", "held", 16, lpt::TPortFailureKind::Busy,
-                                                       "Device or resource busy"}),
-                         [](const ::testing::TestParamInfo<MappedFault>& info) {
-                             return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MappedPortStart,
+    ::testing::Values(
+        MappedFault{"NoRightsOnTheNode", "denied", 13, lpt::TPortFailureKind::NoRights, "Permission denied"},
+        MappedFault{"HeldByAnotherProgram", "held", 16, lpt::TPortFailureKind::Busy, "Device or resource busy"},
+        MappedFault{"NodeMissing", "missing", 2, lpt::TPortFailureKind::NodeMissing, "No such file or directory"},
+        MappedFault{"NotAParallelPort", "notty", 25, lpt::TPortFailureKind::NotAPort,
+                    "Inappropriate ioctl for device"}),
+    [](const ::testing::TestParamInfo<MappedFault>& info) { return std::string(info.param.Name); });
 
 #endif
 
@@ -440,3 +449,76 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{
             "StrayArgument", {QStringLiteral("extra")}, EXIT_USAGE, nullptr, "Project1: Unexpected argument 'extra'."}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- The simulated start ---------------------------------------------------
+
+namespace {
+
+struct TStartCase {
+    const char* Name;
+    QStringList Arguments;
+    // The distance between the window's code and the target at the start:
+    // the largest error of the first seconds, with the DAC at the code.
+    double LargestError;
+};
+
+void PrintTo(const TStartCase& c, std::ostream* out) { *out << c.Name; }
+
+class SimulatedStart : public ::testing::TestWithParam<TStartCase> {};
+
+// The program's plant of a fresh --simulate starts with the DAC at the code
+// the window shows: the record's first samples carry that code, and the
+// figures of the first ten seconds of the loop begin in step, the error no
+// larger than the distance to the target (never the 150 codes of a DAC at
+// 0 V under a target at 150).
+TEST_P(SimulatedStart, ThePlantStartsAtTheWindowsCodeAndTheFiguresInStep) {
+    const TCommandLine line = Parse(GetParam().Arguments);
+    ASSERT_TRUE(line.Options);
+    const std::unique_ptr<lpt::TLptSimulator> simulator = NewSimulatedPort();
+    TForm1 form(*simulator);
+    ApplyTrackingStart(form, line.Options->Tracking);
+    plant_test::TSteppedClock clock;
+    const std::unique_ptr<lpt::TLptPlant> plant =
+        NewPlantAtWindowCode(*simulator, form, line.Options->Plant, clock.Clock());
+    TSimWindow window(*plant, [&form] { return form.ReferenceText(); });
+    const int windowCode = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->Value();
+    ASSERT_EQ(windowCode, 128);
+    EXPECT_EQ(plant->Now().Code, windowCode);
+
+    // Ten seconds of frames, the tracking tick every second.
+    constexpr auto FRAME = std::chrono::milliseconds(TSimWindow::FRAME_INTERVAL_MS);
+    std::chrono::milliseconds sinceTick{0};
+    for (std::chrono::milliseconds run{0}; run < std::chrono::seconds(10); run += FRAME) {
+        clock.Advance(FRAME);
+        sinceTick += FRAME;
+        if (sinceTick >= std::chrono::milliseconds(form.TrackingTickMs())) {
+            sinceTick -= std::chrono::milliseconds(form.TrackingTickMs());
+            ASSERT_TRUE(QMetaObject::invokeMethod(&form, "Timer2Timer"));
+        }
+        window.Refresh();
+    }
+    const TSampleRecord& record = window.Record();
+    ASSERT_GT(record.Size(), 100u);
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(record.At(i).Code, windowCode) << "sample " << i;
+    const TQualityFigures figures = window.Recorder().Figures();
+    EXPECT_GE(figures.SpanSeconds, 9.9);
+    EXPECT_NEAR(figures.MaxAbsError, GetParam().LargestError, 0.01);
+    // The loop has stepped towards the target meanwhile, a code a tick.
+    const int code = plant->Now().Code;
+    if (GetParam().LargestError == 0) {
+        EXPECT_EQ(code, windowCode);
+    } else {
+        EXPECT_GE(code, windowCode + 8);
+        EXPECT_LE(code, windowCode + 10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SimulatedStart,
+                         ::testing::Values(TStartCase{"Default", {QStringLiteral("--simulate")}, 150 - 128},
+                                           TStartCase{"TargetAtTheWindowsCode",
+                                                      {QStringLiteral("--simulate"), QStringLiteral("--target"),
+                                                       QStringLiteral("128")},
+                                                      0}),
+                         [](const ::testing::TestParamInfo<TStartCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace

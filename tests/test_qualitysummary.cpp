@@ -48,14 +48,15 @@ TEST(QualitySummary, WritesTheSettingsAndFiguresInPlainDecimals) {
     figures.MaxAbsError = 2.55;
     figures.InBandPercent = 100;
     figures.HasLag = true;
-    figures.LagMs = 170;
+    figures.LagMs = -170;
+    figures.LagSearchMs = 2500;
     const QList<QStringList> rows = csv_test::Rows(
         QualitySummaryCsv(TTrackingSettings{100, false}, plant, figures, {TFiguresCover::TOver::Run, 2.5}));
     ASSERT_EQ(rows.size(), 2);
-    ASSERT_EQ(rows[0].size(), 34);
+    ASSERT_EQ(rows[0].size(), 36);
     ASSERT_EQ(rows[1].size(), rows[0].size());
     EXPECT_EQ(rows[0].front(), "tick_ms");
-    EXPECT_EQ(rows[0].back(), "tracking_lag_ms");
+    EXPECT_EQ(rows[0].back(), "lag_search_ms");
     const std::pair<const char*, const char*> expected[] = {{"tick_ms", "100"},
                                                             {"mode", "cont"},
                                                             {"motion", "drift"},
@@ -82,8 +83,34 @@ TEST(QualitySummary, WritesTheSettingsAndFiguresInPlainDecimals) {
                                                             {"max_abs_error_mV", "50"},
                                                             {"in_band_percent", "100"},
                                                             {"steps_per_s", "0"},
-                                                            {"tracking_lag_ms", "170"}};
+                                                            {"tracking_lag_ms", "-170"},
+                                                            {"tracking_lag_reason", ""},
+                                                            {"lag_search_ms", "2500"}};
     for (const auto& [name, value] : expected) EXPECT_EQ(Field(rows, name), QString::fromLatin1(value)) << name;
+}
+
+// No lag: the figure empty, the reason in words, the range searched where
+// there was a search.
+TEST(QualitySummary, SaysWhyNoLagIsTold) {
+    struct TCase {
+        TNoLag Reason;
+        const char* Word;
+        const char* Searched;
+    };
+    for (const TCase& c :
+         {TCase{TNoLag::TargetTooStill, "target_too_still", ""}, TCase{TNoLag::SpanTooShort, "span_too_short", "750"},
+          TCase{TNoLag::SearchLimit, "search_limit", "750"}}) {
+        TQualityFigures figures;
+        figures.Samples = 300;
+        figures.SpanSeconds = 3;
+        figures.NoLag = c.Reason;
+        figures.LagSearchMs = c.Reason == TNoLag::TargetTooStill ? 0 : 750;
+        const QList<QStringList> rows = csv_test::Rows(QualitySummaryCsv(std::nullopt, {}, figures));
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(Field(rows, "tracking_lag_ms"), QString()) << c.Word;
+        EXPECT_EQ(Field(rows, "tracking_lag_reason"), QString::fromLatin1(c.Word));
+        EXPECT_EQ(Field(rows, "lag_search_ms"), QString::fromLatin1(c.Searched)) << c.Word;
+    }
 }
 
 TEST(QualitySummary, LeavesWhatIsNotKnownEmpty) {
@@ -92,8 +119,8 @@ TEST(QualitySummary, LeavesWhatIsNotKnownEmpty) {
     const QList<QStringList> rows = csv_test::Rows(QualitySummaryCsv(std::nullopt, {}, {}));
     ASSERT_EQ(rows.size(), 2);
     ASSERT_EQ(rows[1].size(), rows[0].size());
-    for (const char* name :
-         {"tick_ms", "mode", "figures_over", "skip_s", "mean_abs_error_codes", "in_band_percent", "tracking_lag_ms"}) {
+    for (const char* name : {"tick_ms", "mode", "figures_over", "skip_s", "mean_abs_error_codes", "in_band_percent",
+                             "tracking_lag_ms", "tracking_lag_reason", "lag_search_ms"}) {
         EXPECT_EQ(Field(rows, name), QString()) << name;
     }
     EXPECT_EQ(Field(rows, "samples"), "0");

@@ -11,11 +11,17 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <QAbstractSpinBox>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +162,26 @@ TEST_F(SimWindow, ShowsTheTrackingQualityAndStartsItAfreshOnReset) {
 
     Find<QPushButton>("ResetQuality")->click();
     EXPECT_EQ(figures->text(), QStringLiteral("нет данных"));
+}
+
+// The lag of a code that stands still below a drifting target lies beyond
+// any shift a short span allows: a dash with that reason, never a number
+// at the end of the search.
+TEST_F(SimWindow, TellsWhyItShowsNoLag) {
+    lpt::TPlantSettings drift = Plant->Settings();
+    drift.Motion = lpt::TTargetMotion::Drift;
+    drift.DriftVoltsPerSecond = 0.5;
+    Plant->SetSettings(drift);
+    Write(100);
+    Find<QSpinBox>("Span")->setValue(3);
+    Find<QPushButton>("ResetQuality")->click();
+    Run(4s);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString text = Find<QLabel>("QualityFigures")->text();
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("запаздывание — (отрезок короток: лучший сдвиг на ±%1 с)").arg(locale.toString(0.75, 'f', 2))))
+        << text.toStdString();
 }
 
 // "Сохранить график…" writes the chart as it stands: a PNG of the picture
@@ -358,13 +384,15 @@ TEST_F(SimWindow, NothingBetweenTwoFramesIsMissed) {
     Window->Refresh();
     const auto end = Plant->Now().Time;
     const auto& samples = Window->Record().Samples();
-    const auto low = std::find_if(samples.rbegin(), samples.rend(), [](const auto& s) { return !s.Pin10High; });
-    ASSERT_NE(low, samples.rend());
+    // The pulse's start: the last fall of the line (the figures' moments
+    // keep rows within the pulse too).
+    std::size_t fall = samples.size() - 1;
+    while (fall > 0 && !(samples[fall - 1].Pin10High && !samples[fall].Pin10High)) --fall;
+    ASSERT_GT(fall, 0u);
+    const auto low = samples.begin() + static_cast<std::ptrdiff_t>(fall);
     EXPECT_EQ(low->Time, end - 20ms);
-    EXPECT_TRUE(std::prev(low.base(), 2)->Pin10High);
-    const auto rest = low.base();
+    const auto rest = std::find_if(low, samples.end(), [](const auto& s) { return s.Pin10High; });
     ASSERT_NE(rest, samples.end());
-    EXPECT_TRUE(rest->Pin10High);
     using Milliseconds = std::chrono::duration<double, std::milli>;
     EXPECT_NEAR(Milliseconds(rest->Time - low->Time).count(), 5, 1);
 }
@@ -701,7 +729,7 @@ TEST_F(SimWindow, ControlsSetThePlantAndTheLinesShowIt) {
     EXPECT_EQ(Simulator.Peek(lpt::LPT_BASE_378 + lpt::LPT_STATE), lpt::SensorStatus(lpt::TSensorState::BothLow));
     Window->Refresh();
     EXPECT_TRUE(Find<QLabel>("Pin11Line")->text().contains(QStringLiteral("низкий")));
-    EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("обе линии низкие"));
+    EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("обе линии низкие: шага нет"));
     EXPECT_EQ(Find<QLabel>("Place")->text(), QStringLiteral("величина ниже зоны"));
 
     auto* motion = Find<QComboBox>("Motion");
@@ -792,6 +820,129 @@ TEST_F(SimWindow, LinesChangingAtEveryFrameLayNothingOutAgain) {
         }
     }
     EXPECT_EQ(Find<QLabel>("Pin10Line")->width(), Find<QWidget>("LineLabels")->width());
+}
+
+// The settings and the chart share the window through a splitter: the
+// settings keep the width the user dragged them to as the window is
+// resized, and can be made no narrower than they are.
+TEST_F(SimWindow, TheSettingsKeepTheirWidthAsTheWindowIsResized) {
+    auto* splitter = Find<QSplitter>("SettingsSplitter");
+    Window->resize(1100, 600);
+    QApplication::processEvents();
+    const int least = splitter->widget(0)->minimumSizeHint().width();
+    splitter->setSizes({least + 60, 1000});
+    QApplication::processEvents();
+    const int settings = splitter->sizes().at(0);
+    EXPECT_EQ(settings, least + 60);
+    for (const QSize size : {QSize(1400, 700), QSize(1000, 500), QSize(1100, 600)}) {
+        Window->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(splitter->sizes().at(0), settings) << size.width();
+        EXPECT_GE(splitter->sizes().at(1), Find<QWidget>("Chart")->minimumSizeHint().width()) << size.width();
+    }
+    splitter->setSizes({least - 100, 2000});
+    EXPECT_GE(splitter->sizes().at(0), least);
+    EXPECT_FALSE(Find<QScrollArea>("SettingsScroll")->horizontalScrollBar()->isVisible());
+}
+
+// The wheel turned over any box of the window that has not the focus, as
+// a student scrolls the settings, changes no setting: over the settings
+// column it scrolls the column instead. Clicked into, a box takes the wheel.
+TEST_F(SimWindow, TheWheelOverABoxWithoutTheFocusScrollsTheColumnAndChangesNoSetting) {
+    Window->resize(900, 420);
+    QApplication::processEvents();
+    auto* scroll = Find<QScrollArea>("SettingsScroll");
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QList<QWidget*> boxes;
+    for (QAbstractSpinBox* box : Window->findChildren<QAbstractSpinBox*>()) boxes << box;
+    for (QComboBox* box : Window->findChildren<QComboBox*>()) boxes << box;
+    ASSERT_GE(boxes.size(), 20);
+    const auto shown = [&boxes] {
+        QStringList texts;
+        for (QWidget* box : boxes) {
+            auto* spin = qobject_cast<QAbstractSpinBox*>(box);
+            texts << (spin != nullptr ? spin->text() : static_cast<QComboBox*>(box)->currentText());
+        }
+        return texts;
+    };
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    const QStringList before = shown();
+    const lpt::TPlantSettings settings = Plant->Settings();
+    for (QWidget* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_FALSE(box->hasFocus());
+        bar->setValue(0);
+        const QPointF centre = QRectF(box->rect()).center();
+        for (const int delta : {-120, -120, 120}) {
+            QWheelEvent wheel(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        }
+        if (scroll->widget()->isAncestorOf(box)) {
+            EXPECT_GT(bar->value(), 0);
+        }
+        EXPECT_EQ(shown(), before);
+    }
+    const lpt::TPlantSettings after = Plant->Settings();
+    EXPECT_EQ(after.Motion, settings.Motion);
+    EXPECT_EQ(after.DeadBandVolts, settings.DeadBandVolts);
+    EXPECT_EQ(after.CentreVolts, settings.CentreVolts);
+    EXPECT_EQ(after.NoiseVolts, settings.NoiseVolts);
+    EXPECT_EQ(after.PulseMode, settings.PulseMode);
+    EXPECT_EQ(after.Pin10, settings.Pin10);
+
+    // A click gives the box the focus; then the wheel changes its setting.
+    auto* band = Find<QDoubleSpinBox>("DeadBand");
+    scroll->ensureWidgetVisible(band);
+    QTest::mouseClick(band, Qt::LeftButton, Qt::NoModifier, band->rect().center());
+    ASSERT_TRUE(band->hasFocus());
+    const QPointF centre = QRectF(band->rect()).center();
+    QWheelEvent wheel(centre, band->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(band, &wheel);
+    EXPECT_GT(Plant->Settings().DeadBandVolts, settings.DeadBandVolts);
+}
+
+// "Линии" says what the main window's loop does with the lines in the mode
+// it is in, not what continuous tracking would do.
+TEST_F(SimWindow, TheLinesSayWhatTheLoopDoesInItsMode) {
+    TTrackingState tracking = TTrackingState::Continuous;
+    Window->SetTrackingState([&tracking] { return tracking; });
+    Plant->SetSettings({});
+    const struct {
+        TTrackingState Tracking;
+        std::uint8_t Code;  // below, above or at the still target
+        const char* Says;
+    } cases[] = {
+        {TTrackingState::Continuous, 0, "Pin10 низкий: шаг вверх"},
+        {TTrackingState::Continuous, 255, "Pin11 низкий: шаг вниз"},
+        {TTrackingState::PulseArmed, 0, "Pin10 низкий: один шаг вверх"},
+        {TTrackingState::PulseArmed, 255, "Pin11 низкий: один шаг вниз"},
+        {TTrackingState::PulseSpent, 0, "импульс израсходован до покоя линий"},
+        {TTrackingState::PulseSpent, 255, "импульс израсходован до покоя линий"},
+        {TTrackingState::Off, 0, "слежение выключено: шага нет"},
+        {TTrackingState::Off, lpt::TLptPlant::DEFAULT_TARGET, "линии в покое: шага нет"},
+        {TTrackingState::PulseSpent, lpt::TLptPlant::DEFAULT_TARGET, "линии в покое: шага нет"},
+    };
+    for (const auto& c : cases) {
+        tracking = c.Tracking;
+        Write(c.Code);
+        Window->Refresh();
+        EXPECT_EQ(Find<QLabel>("LineState")->text(), QString::fromUtf8(c.Says))
+            << static_cast<int>(c.Tracking) << " " << int(c.Code);
+    }
+    // Both lines low (a forced line): an armed pulse steps up, as Pin10 low.
+    Find<QComboBox>("Pin11Override")->setCurrentIndex(2);
+    Write(0);
+    tracking = TTrackingState::PulseArmed;
+    Window->Refresh();
+    EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("обе линии низкие: один шаг вверх"));
+    tracking = TTrackingState::Continuous;
+    Window->Refresh();
+    EXPECT_EQ(Find<QLabel>("LineState")->text(), QStringLiteral("обе линии низкие: шага нет"));
 }
 
 // Each control changes its own setting only: every other setting stays as
@@ -1032,17 +1183,40 @@ TEST_F(SimWindow, ARampDriftsFromWhereTheTargetIs) {
     EXPECT_NEAR(Plant->Now().TargetVolts, rampFrom + 0.2, 1e-9);
 }
 
+// "Дрейф" can be set before "Разгон" with whatever motion the target has:
+// after a step it stands still, and the rate typed then is the ramp's.
+TEST_F(SimWindow, TheDriftBoxIsEditableWheneverARampCanUseIt) {
+    auto* drift = Find<QDoubleSpinBox>("Drift");
+    auto* motion = Find<QComboBox>("Motion");
+    for (int i = 0; i < motion->count(); ++i) {
+        motion->setCurrentIndex(i);
+        EXPECT_TRUE(drift->isEnabled()) << motion->currentText().toStdString();
+    }
+    Find<QPushButton>("StepUp")->click();
+    ASSERT_EQ(Plant->Settings().Motion, lpt::TTargetMotion::Still);
+    ASSERT_TRUE(drift->isEnabled());
+    drift->setValue(0.25);
+    EXPECT_EQ(Plant->Settings().Motion, lpt::TTargetMotion::Still) << "a rate alone moves nothing";
+    const double from = Plant->Now().TargetVolts;
+    Find<QPushButton>("Ramp")->click();
+    Clock.Advance(2s);
+    EXPECT_NEAR(Plant->Now().TargetVolts, from + 0.5, 1e-9);
+}
+
 TEST_F(SimWindow, OpensBesideTheMainWindowAndLeavesItInCharge) {
     QWidget main;
     main.setGeometry(200, 100, 291, 238);
     main.show();
-    // Small enough for the offscreen screen's 800 pixels on either side.
+    // Small enough for the offscreen screen's 800 pixels on either side
+    // (below the least size its controls need, which the test lifts).
+    Window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     Window->setMinimumSize(0, 0);
     Window->resize(280, 200);
     ASSERT_GE(main.screen()->availableGeometry().right(), 500 + 280);
     Window->ShowBeside(main);
     EXPECT_GT(Window->x(), main.frameGeometry().right());
-    EXPECT_EQ(Window->y(), main.frameGeometry().top());
+    // It takes the room's whole height there.
+    EXPECT_EQ(Window->frameGeometry().top(), main.screen()->availableGeometry().top());
     // Closing the main window alone ends the program.
     EXPECT_FALSE(Window->testAttribute(Qt::WA_QuitOnClose));
 
@@ -1084,11 +1258,13 @@ TEST_P(SimWindowFit, OpensClearOfTheMainWindowWithEveryControlReachable) {
         lpt::TLptSimulator simulator;
         lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378);
         TSimWindow window(plant, [] { return QStringLiteral("128"); });
-        // The main window's frame at its designed place, with a title bar.
+        // The main window's frame where the program puts it on the
+        // simulated port, at the room's top left, with a title bar.
         const QSize frame(2, 22);
-        const QRect main(202, 99, 291 + frame.width(), 238 + frame.height());
+        const QRect main(GetParam().Room.topLeft(), QSize(291 + frame.width(), 238 + frame.height()));
         const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
-        const QRect place = PlaceBeside(main, window.size() + frame, least + frame, GetParam().Room, 8);
+        const QRect place = FillSide(main, PlaceBeside(main, window.size() + frame, least + frame, GetParam().Room, 8),
+                                     GetParam().Room, 8);
         EXPECT_TRUE(GetParam().Room.contains(place))
             << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
         EXPECT_FALSE(place.intersects(main))
@@ -1164,6 +1340,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, SimWindowPlace,
                              // right.
                              TPlaceCase{"Low1250", {0, 0, 1250, 700}, {503, 99, 747, 590}}),
                          [](const ::testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
+
+// The side chosen, the window takes all the room there: beside the main
+// window the room's whole height and everything to the screen's edge,
+// below it the room's whole width and everything down to the bottom.
+TEST(SimWindowFillSide, TakesAllTheRoomOnTheChosenSide) {
+    const QRect room(0, 0, 1366, 738);
+    const QRect main(0, 0, 293, 262);
+    EXPECT_EQ(FillSide(main, QRect(301, 0, 1000, 660), room, 8), QRect(301, 0, 1065, 738));
+    EXPECT_EQ(FillSide(main, QRect(0, 270, 1000, 400), room, 8), QRect(0, 270, 1366, 468));
+    const QRect onTheRight(1073, 40, 293, 262);
+    EXPECT_EQ(FillSide(onTheRight, QRect(65, 40, 1000, 660), room, 8), QRect(0, 0, 1065, 738));
+    // A place on no side of the main window (no room anywhere) stays.
+    const QRect over(366, 0, 1000, 700);
+    EXPECT_EQ(FillSide(QRect(400, 100, 293, 262), over, room, 8), over);
+}
 
 TEST(SimWindowPlaceNoRoom, TakesTheScreensRightPartAsSmallAsItMayBe) {
     const QRect main(202, 99, 293, 265);

@@ -314,3 +314,85 @@ TEST_F(StripChart, SavesAnSvgPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+double Seconds(microseconds time) { return std::chrono::duration<double>(time).count(); }
+
+// A paused chart pans over the record: dragged, or with Left and Right; Home
+// brings back the pause moment. It goes no further back than the record's
+// first sample at the left edge, nor forward past the pause. A running chart
+// keeps now at its right edge.
+TEST_F(StripChart, APausedChartPansByDragAndKeysAndHomeReturnsToThePause) {
+    Chart.SetSpanSeconds(10);
+    const TChartLayout layout = Chart.Layout();
+    QTest::keyClick(&Chart, Qt::Key_Left);
+    QTest::mousePress(&Chart, Qt::LeftButton, {}, layout.Main.center());
+    QTest::mouseMove(&Chart, layout.Main.center() + QPoint(layout.Main.width() / 4, 0));
+    QTest::mouseRelease(&Chart, Qt::LeftButton, {}, layout.Main.center() + QPoint(layout.Main.width() / 4, 0));
+    EXPECT_EQ(Chart.ShownNow(), 30s);
+
+    Chart.SetPaused(true);
+    // The record goes on meanwhile; the chart stays at the pause.
+    Chart.Advance(31s);
+    QTest::keyClick(&Chart, Qt::Key_Left);
+    EXPECT_EQ(Chart.ShownNow(), 29s);
+    QTest::keyClick(&Chart, Qt::Key_Left);
+    QTest::keyClick(&Chart, Qt::Key_Right);
+    EXPECT_EQ(Chart.ShownNow(), 29s);
+    EXPECT_EQ(Chart.PausedAt(), 30s);
+
+    // The record follows the pointer: a quarter of the plot to the right is
+    // a quarter of the span earlier.
+    const QPoint from = layout.Main.center();
+    const QPoint to = from + QPoint(layout.Main.width() / 4, 0);
+    QTest::mousePress(&Chart, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&Chart, to);
+    QTest::mouseRelease(&Chart, Qt::LeftButton, {}, to);
+    EXPECT_NEAR(Seconds(Chart.ShownNow()), 26.5, 0.05);
+
+    for (int i = 0; i < 40; ++i) QTest::keyClick(&Chart, Qt::Key_Left);
+    EXPECT_EQ(Chart.ShownNow(), 10s);
+    QTest::keyClick(&Chart, Qt::Key_Home);
+    EXPECT_EQ(Chart.ShownNow(), 30s);
+    QTest::keyClick(&Chart, Qt::Key_Right);
+    EXPECT_EQ(Chart.ShownNow(), 30s);
+
+    // A point picked on the panned chart reads its time from the pause.
+    Chart.Pan(-5s);
+    QTest::mouseClick(&Chart, Qt::LeftButton, {}, QPoint(layout.Main.right(), layout.Main.center().y()));
+    ASSERT_TRUE(Chart.Readout());
+    EXPECT_NEAR(Chart.Readout()->SecondsBeforeNow, 5, 0.05);
+
+    Chart.SetPaused(false);
+    EXPECT_EQ(Chart.ShownNow(), 31s);
+}
+
+TEST_F(StripChart, ZoomOnAPausedChartKeepsTheMomentUnderThePointer) {
+    for (microseconds t = 30s + 10ms; t <= 120s; t += 10ms) {
+        Record.Offer({t, HELD_TARGET_VOLTS, HELD_CODE, lpt::TLptPlant::STATUS_ABOVE_TARGET}, 0);
+    }
+    Chart.Advance(120s);
+    Chart.SetPaused(true);
+    const TChartLayout layout = Chart.Layout();
+    const auto timeAt = [&](int x) {
+        const double columnUs = static_cast<double>(ColumnMicroseconds(Chart.SpanSeconds(), layout.Main.width()));
+        return Seconds(Chart.ShownNow()) - (layout.Main.right() - x) * columnUs / 1e6;
+    };
+    const int x = layout.Main.right() - layout.Main.width() / 4;
+    const QPoint onTimeAxis(x, layout.TimeAxis.center().y());
+    const double pointed = timeAt(x);
+    EXPECT_NEAR(pointed, 105, 0.1);
+    Wheel(onTimeAxis, 120);
+    ASSERT_EQ(Chart.SpanSeconds(), 30);
+    EXPECT_NEAR(timeAt(x), pointed, 0.1);
+    Wheel(onTimeAxis, 120);
+    ASSERT_EQ(Chart.SpanSeconds(), 20);
+    EXPECT_NEAR(timeAt(x), pointed, 0.1);
+    // Zoomed out, the window would pass the pause moment: it stops there.
+    Wheel(onTimeAxis, -120 * 3);
+    EXPECT_EQ(Chart.SpanSeconds(), 120);
+    EXPECT_EQ(Chart.ShownNow(), 120s);
+}
+
+}  // namespace

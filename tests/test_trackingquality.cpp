@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 #include <random>
 #include <vector>
 
 namespace {
 
 constexpr double GRID_MS = 10;
+
+// A target in codes as the figures take it: whole ten-thousandths.
+std::int64_t Ten(double codes) { return std::llround(codes * 10000); }
 
 struct TPair {
     int Code;
@@ -21,7 +27,7 @@ TTrackingQuality Fed(const std::vector<TPair>& series, double spanMs, double ban
     TTrackingQuality quality(GRID_MS, spanMs, bandCodes, maxLagMs);
     double time = 0;
     for (const TPair& pair : series) {
-        quality.AddSample(time, pair.Code, pair.Target);
+        quality.AddSample(time, pair.Code, Ten(pair.Target));
         time += GRID_MS;
     }
     return quality;
@@ -82,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TrackingQuality, StepsAndReversalsPerSecondOverTheSpan) {
     TTrackingQuality quality(GRID_MS, 1000, 2, 0);
-    for (int i = 0; i < 100; ++i) quality.AddSample(i * GRID_MS, 10, 10);  // one second, 0..990 ms
+    for (int i = 0; i < 100; ++i) quality.AddSample(i * GRID_MS, 10, Ten(10));  // one second, 0..990 ms
     // Up, up, down, up, down: three reversals among five steps.
     const int directions[] = {+1, +1, -1, +1, -1};
     double time = 100;
@@ -93,7 +99,7 @@ TEST(TrackingQuality, StepsAndReversalsPerSecondOverTheSpan) {
 
     // Half a second later the first three steps (200, 300, 400 ms) have left
     // the span (500 .. 1490 ms).
-    for (int i = 100; i < 150; ++i) quality.AddSample(i * GRID_MS, 10, 10);
+    for (int i = 100; i < 150; ++i) quality.AddSample(i * GRID_MS, 10, Ten(10));
     figures = quality.Figures();
     EXPECT_DOUBLE_EQ(figures.StepsPerSecond, 2);
     EXPECT_DOUBLE_EQ(figures.ReversalsPerSecond, 2);
@@ -107,7 +113,7 @@ TEST(TrackingQuality, LagOfACodeThatFollowsARampLate) {
     for (int i = 0; i < 600; ++i) {
         const double target = 50 + 0.05 * i;
         const int code = static_cast<int>(std::lround(50 + 0.05 * std::max(0, i - DELAY)));
-        quality.AddSample(i * GRID_MS, code, target);
+        quality.AddSample(i * GRID_MS, code, Ten(target));
     }
     const TQualityFigures figures = quality.Figures();
     ASSERT_TRUE(figures.HasLag);
@@ -118,7 +124,7 @@ TEST(TrackingQuality, NoLagForATargetThatHardlyMoves) {
     // A still target, and one that moves by under a code: nothing to line up.
     for (double drift : {0.0, 0.001}) {
         TTrackingQuality quality(GRID_MS, 2000, 2, 1000);
-        for (int i = 0; i < 500; ++i) quality.AddSample(i * GRID_MS, 100 + i % 2, 100 + drift * i);
+        for (int i = 0; i < 500; ++i) quality.AddSample(i * GRID_MS, 100 + i % 2, Ten(100 + drift * i));
         EXPECT_FALSE(quality.Figures().HasLag) << "drift " << drift;
     }
 }
@@ -126,7 +132,7 @@ TEST(TrackingQuality, NoLagForATargetThatHardlyMoves) {
 TEST(TrackingQuality, ResetBandChangeAndTimeGapStartAfresh) {
     auto fed = [] {
         TTrackingQuality quality(GRID_MS, 1000, 2, 0);
-        for (int i = 0; i < 10; ++i) quality.AddSample(i * GRID_MS, 12, 10);
+        for (int i = 0; i < 10; ++i) quality.AddSample(i * GRID_MS, 12, Ten(10));
         quality.AddStep(50, +1);
         return quality;
     };
@@ -137,14 +143,14 @@ TEST(TrackingQuality, ResetBandChangeAndTimeGapStartAfresh) {
 
     TTrackingQuality band = fed();
     band.SetBand(6);
-    band.AddSample(100, 12, 10);
+    band.AddSample(100, 12, Ten(10));
     EXPECT_EQ(band.Figures().Samples, 1u);
     EXPECT_EQ(band.Figures().InBandPercent, 100);
 
     // A sample three periods after the last is not on the grid: the figures
     // start again from it.
     TTrackingQuality gap = fed();
-    gap.AddSample(120, 10, 10);
+    gap.AddSample(120, 10, Ten(10));
     EXPECT_EQ(gap.Figures().Samples, 1u);
     EXPECT_EQ(gap.Figures().MaxAbsError, 0);
 }
@@ -166,7 +172,7 @@ TEST(TrackingQuality, SlidingFiguresEqualARecount) {
         const int code =
             static_cast<int>(std::lround(all.size() > 12 ? all[all.size() - 12].Target : target)) + jitter(random) / 2;
         all.push_back({code, target});
-        quality.AddSample(static_cast<double>(i) * GRID_MS, code, target);
+        quality.AddSample(static_cast<double>(i) * GRID_MS, code, Ten(target));
         if (i % 97 != 0) continue;
 
         const std::size_t from = all.size() > SPAN ? all.size() - SPAN : 0;
@@ -175,24 +181,35 @@ TEST(TrackingQuality, SlidingFiguresEqualARecount) {
         for (std::size_t j = from; j < all.size(); ++j) {
             low = std::min(low, all[j].Target);
             high = std::max(high, all[j].Target);
-            const double error = std::abs(all[j].Code - std::round(all[j].Target * 1024) / 1024);
+            const double error = std::abs(all[j].Code - std::round(all[j].Target * 10000) / 10000);
             sumAbs += error;
             sumSquares += error * error;
             max = std::max(max, error);
             if (error <= BAND / 2) ++inBand;
         }
-        double bestLag = 0, best = INFINITY;
-        for (std::size_t lag = 0; lag <= MAX_LAG; ++lag) {
-            double sum = 0, count = 0;
-            for (std::size_t j = from; j < all.size(); ++j) {
-                if (j < lag) continue;
-                const double difference = all[j].Code - std::round(all[j - lag].Target * 1024) / 1024;
+        // The lag over the same moments for every shift within the range
+        // the figures searched: those at least the range from either end.
+        const TQualityFigures searched = quality.Figures();
+        const auto range = static_cast<std::ptrdiff_t>(std::lround(searched.LagSearchMs / GRID_MS));
+        const auto first = static_cast<std::ptrdiff_t>(from), last = static_cast<std::ptrdiff_t>(all.size()) - 1;
+        std::vector<double> sums;
+        for (std::ptrdiff_t lag = -range; lag <= range; ++lag) {
+            double sum = 0;
+            for (std::ptrdiff_t j = first + range; j <= last - range; ++j) {
+                const double difference = all[j].Code - std::round(all[j - lag].Target * 10000) / 10000;
                 sum += difference * difference;
-                ++count;
             }
-            if (2 * count < n) break;
-            if (sum / count < best) best = sum / count, bestLag = static_cast<double>(lag) * GRID_MS;
+            sums.push_back(sum);
         }
+        const double best = sums.empty() ? 0 : *std::min_element(sums.begin(), sums.end());
+        std::optional<double> bestLag;
+        for (std::ptrdiff_t distance = 0; distance <= range && !bestLag; ++distance) {
+            if (std::abs(sums[range + distance] - best) < 1e-9)
+                bestLag = distance * GRID_MS;
+            else if (std::abs(sums[range - distance] - best) < 1e-9)
+                bestLag = -distance * GRID_MS;
+        }
+        if (bestLag && std::abs(*bestLag) == range * GRID_MS) bestLag.reset();
 
         const TQualityFigures figures = quality.Figures();
         ASSERT_EQ(figures.Samples, all.size() - from) << "at " << i;
@@ -200,13 +217,71 @@ TEST(TrackingQuality, SlidingFiguresEqualARecount) {
         EXPECT_NEAR(figures.RmsError, std::sqrt(sumSquares / n), 1e-9) << "at " << i;
         EXPECT_NEAR(figures.MaxAbsError, max, 1e-9) << "at " << i;
         EXPECT_NEAR(figures.InBandPercent, 100 * inBand / n, 1e-9) << "at " << i;
-        ASSERT_EQ(figures.HasLag, high - low > 1 + 1e-3) << "at " << i;
+        if (high - low <= 1 + 1e-3) {
+            EXPECT_FALSE(figures.HasLag) << "at " << i;
+            continue;
+        }
+        ASSERT_EQ(figures.HasLag, bestLag.has_value()) << "at " << i;
         if (figures.HasLag) {
-            EXPECT_DOUBLE_EQ(figures.LagMs, bestLag) << "at " << i;
+            EXPECT_DOUBLE_EQ(figures.LagMs, *bestLag) << "at " << i;
             ++lagsCompared;
         }
     }
     EXPECT_GT(lagsCompared, 25);
 }
+
+}  // namespace
+
+namespace {
+
+struct TShiftCase {
+    double PeriodS;    // 0: a ramp
+    int ShiftMoments;  // the code is the target this many moments before (negative: after)
+    double SpanMs;
+    bool HasLag;
+    TNoLag NoLag;
+    double SearchMs;
+};
+
+class LagOfAShiftedTarget : public testing::TestWithParam<TShiftCase> {};
+
+// The code is the target shifted by a known time and rounded to a whole
+// code, as a loop's code is; the lag is that shift, looked for within half
+// the period (a shift by a whole period fits as well), and not told when
+// it lies at the end of the search.
+TEST_P(LagOfAShiftedTarget, IsTheShift) {
+    const TShiftCase& c = GetParam();
+    const auto target = [&c](int moment) {
+        const double seconds = moment * GRID_MS / 1000;
+        return c.PeriodS > 0 ? 128 + 40 * std::sin(2 * std::numbers::pi * seconds / c.PeriodS) : 60 + 5 * seconds;
+    };
+    TTrackingQuality quality(GRID_MS, c.SpanMs, 1.53, 10'000);
+    const int moments = static_cast<int>(c.SpanMs / GRID_MS);
+    for (int i = 0; i < moments; ++i) {
+        quality.AddSample(i * GRID_MS, static_cast<int>(std::lround(target(i - c.ShiftMoments))), Ten(target(i)));
+    }
+    const TQualityFigures figures = quality.Figures();
+    EXPECT_EQ(figures.LagSearchMs, c.SearchMs);
+    ASSERT_EQ(figures.HasLag, c.HasLag);
+    if (c.HasLag) {
+        EXPECT_NEAR(figures.LagMs, c.ShiftMoments * GRID_MS, GRID_MS);
+    } else {
+        EXPECT_EQ(figures.NoLag, c.NoLag);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LagOfAShiftedTarget,
+                         testing::Values(
+                             // A 4 s sine over 20 s, the code a moment late: once read 4010 ms.
+                             TShiftCase{4, 1, 20'000, true, {}, 2000}, TShiftCase{4, 0, 20'000, true, {}, 2000},
+                             TShiftCase{4, 3, 20'000, true, {}, 2000}, TShiftCase{4, 20, 20'000, true, {}, 2000},
+                             // A code that leads by 10 ms once read the period less 10 ms.
+                             TShiftCase{4, -1, 20'000, true, {}, 2000}, TShiftCase{1, -3, 20'000, true, {}, 500},
+                             TShiftCase{1, 20, 20'000, true, {}, 500}, TShiftCase{10, 3, 60'000, true, {}, 5000},
+                             TShiftCase{30, -20, 120'000, true, {}, 10'000},
+                             TShiftCase{0, 40, 60'000, true, {}, 10'000},
+                             // Beyond the longest lag looked for, and beyond a quarter of a span.
+                             TShiftCase{0, 1200, 60'000, false, TNoLag::SearchLimit, 10'000},
+                             TShiftCase{0, 60, 2000, false, TNoLag::SpanTooShort, 500}));
 
 }  // namespace

@@ -87,7 +87,9 @@ const QStringList SUMMARY_HEADER = {"tick_ms",
                                     "in_band_percent",
                                     "steps_per_s",
                                     "reversals_per_s",
-                                    "tracking_lag_ms"};
+                                    "tracking_lag_ms",
+                                    "tracking_lag_reason",
+                                    "lag_search_ms"};
 
 std::map<QString, QString> ReadSummary(const QByteArray& csv) {
     const QList<QStringList> rows = csv_test::Rows(csv);
@@ -97,10 +99,10 @@ std::map<QString, QString> ReadSummary(const QByteArray& csv) {
     EXPECT_EQ(rows[0], SUMMARY_HEADER);
     EXPECT_EQ(rows[1].size(), SUMMARY_HEADER.size());
     if (rows[0] != SUMMARY_HEADER || rows[1].size() != SUMMARY_HEADER.size()) return fields;
-    const QStringList words = {"mode", "motion", "pin10_line", "pin11_line", "figures_over"};
-    const QStringList mayBeEmpty = {"drift_V_per_s", "sine_amplitude_V", "sine_period_s",  "walk_step_V",
-                                    "step_height_V", "step_period_s",    "pulse_ms",       "pulse_repeat_ms",
-                                    "lag_ms",        "delay_ms",         "tracking_lag_ms"};
+    const QStringList words = {"mode", "motion", "pin10_line", "pin11_line", "tracking_lag_reason", "figures_over"};
+    const QStringList mayBeEmpty = {"drift_V_per_s", "sine_amplitude_V", "sine_period_s",   "walk_step_V",
+                                    "step_height_V", "step_period_s",    "pulse_ms",        "pulse_repeat_ms",
+                                    "lag_ms",        "delay_ms",         "tracking_lag_ms", "lag_search_ms"};
     for (qsizetype i = 0; i < SUMMARY_HEADER.size(); ++i) {
         const QString& name = SUMMARY_HEADER[i];
         const QString& value = rows[1][i];
@@ -125,10 +127,11 @@ double Number(const std::map<QString, QString>& fields, const char* name) {
 
 // The figures worked out again from a samples file, as the recorder takes
 // them: the loop every 10 ms of the plant's clock, at grid times
-// `gridPhase` plus whole periods, from the first sample's to the last's.
-// At a grid time the code is the one written before it (a write at that
-// very time comes after the plant's step there) and the target the one
-// drawn between the nearest rows; steps are the code's changes.
+// `gridPhase` plus whole periods, from the first after the first sample's
+// to the last's. At a grid time the code is the one written before it (a
+// write at that very time comes after the plant's step there) and the
+// target the one drawn between the nearest rows; steps are the code's
+// changes from a grid period before the first grid time up to the last.
 struct TFigures {
     std::size_t Samples = 0;
     double MeanAbs = 0, Rms = 0, MaxAbs = 0, InBandPercent = 0;
@@ -141,7 +144,8 @@ TFigures Recompute(const std::deque<TChartSample>& samples, microseconds gridPha
     TFigures f;
     if (samples.empty()) return f;
     const microseconds first = samples.front().Time, last = samples.back().Time;
-    microseconds t = first - ((first - gridPhase) % GRID + GRID) % GRID;
+    const microseconds firstMoment = first - ((first - gridPhase) % GRID + GRID) % GRID + GRID;
+    microseconds t = firstMoment;
     std::size_t next = 0;  // the first sample at or after t
     double sumAbs = 0, sumSquares = 0;
     std::size_t inBand = 0;
@@ -165,14 +169,17 @@ TFigures Recompute(const std::deque<TChartSample>& samples, microseconds gridPha
     f.MeanAbs = sumAbs / double(f.Samples);
     f.Rms = std::sqrt(sumSquares / double(f.Samples));
     f.InBandPercent = 100.0 * double(inBand) / double(f.Samples);
+    const microseconds lastMoment = t - GRID;
     int direction = 0;
     for (std::size_t i = 1; i < samples.size(); ++i) {
         const int step = samples[i].Code - samples[i - 1].Code;
         if (step == 0) continue;
         const int sign = step > 0 ? 1 : -1;
-        ++f.Steps;
-        f.Reversals += direction != 0 && sign != direction;
+        const bool reversed = direction != 0 && sign != direction;
         direction = sign;
+        if (samples[i].Time < firstMoment - GRID || samples[i].Time >= lastMoment) continue;
+        ++f.Steps;
+        f.Reversals += reversed;
     }
     return f;
 }

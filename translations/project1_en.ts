@@ -282,6 +282,24 @@ rights: run the program
 as administrator.</translation>
     </message>
     <message>
+        <source>Нет узла устройства %1:
+обычно не загружен модуль ppdev.
+Загрузите его: sudo modprobe ppdev
+Порты ядра: ls /proc/sys/dev/parport</source>
+        <translation>No such device node %1:
+usually the ppdev module is not loaded.
+Load it: sudo modprobe ppdev
+The kernel&apos;s ports: ls /proc/sys/dev/parport</translation>
+    </message>
+    <message>
+        <source>%1 — не параллельный порт:
+он не принимает запросы ppdev.
+Порты ядра: ls /proc/sys/dev/parport</source>
+        <translation>%1 is not a parallel port:
+it refuses ppdev&apos;s requests.
+The kernel&apos;s ports: ls /proc/sys/dev/parport</translation>
+    </message>
+    <message>
         <source>
 
 Без порта программу можно опробовать
@@ -680,8 +698,8 @@ The earlier file was left as it was.</translation>
         <translation>quantity above the band</translation>
     </message>
     <message>
-        <source>обе линии низкие</source>
-        <translation>both lines low</translation>
+        <source>обе линии низкие: шага нет</source>
+        <translation>both lines low: no step</translation>
     </message>
     <message>
         <source>Pin10 низкий: шаг вверх</source>
@@ -690,6 +708,26 @@ The earlier file was left as it was.</translation>
     <message>
         <source>Pin11 низкий: шаг вниз</source>
         <translation>Pin11 low: step down</translation>
+    </message>
+    <message>
+        <source>слежение выключено: шага нет</source>
+        <translation>tracking off: no step</translation>
+    </message>
+    <message>
+        <source>импульс израсходован до покоя линий</source>
+        <translation>pulse spent until the lines rest</translation>
+    </message>
+    <message>
+        <source>Pin11 низкий: один шаг вниз</source>
+        <translation>Pin11 low: one step down</translation>
+    </message>
+    <message>
+        <source>Pin10 низкий: один шаг вверх</source>
+        <translation>Pin10 low: one step up</translation>
+    </message>
+    <message>
+        <source>обе линии низкие: один шаг вверх</source>
+        <translation>both lines low: one step up</translation>
     </message>
     <message>
         <source>Сохранить CSV</source>
@@ -808,8 +846,8 @@ The earlier file was left as it was.</translation>
         <translation>Start recording afresh: both the simulator&apos;s samples and the main window&apos;s code-change history</translation>
     </message>
     <message>
-        <source>Остановить график; на остановленном графике щелчок показывает время, цель, код и ошибку в этой точке</source>
-        <translation>Stop the chart; on the stopped chart a click shows the time, target, code and error at that point</translation>
+        <source>Остановить график; на остановленном графике щелчок показывает время, цель, код и ошибку в этой точке, перетаскивание и клавиши ← → двигают его, Home возвращает к моменту паузы</source>
+        <translation>Stop the chart; on the stopped chart a click shows the time, target, code and error at that point, a drag and the ← → keys move it, Home returns to the moment of the pause</translation>
     </message>
     <message>
         <source>Сброс</source>
@@ -844,10 +882,6 @@ error, mV: mean %5, RMS %6, largest %7
 in the band %8 %
 steps %9 per s, reversals %10 per s
 lag %11</translation>
-    </message>
-    <message>
-        <source>Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка (код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью</source>
-        <translation>How closely the code follows the target over the chart&apos;s span: mean, RMS and largest error (code − target) in codes and mV, share of the time in the band, steps and reversals per second, the code&apos;s lag behind the target</translation>
     </message>
     <message>
         <source>Начать подсчёт качества слежения заново</source>
@@ -985,7 +1019,23 @@ lag %11</translation>
     </message>
     <message>
         <source>Сверху цель, выходной и опорный код, а при инерции или задержке и величина объекта (коды слева, вольты справа), под ним ошибка слежения (код − цель) с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно</source>
-        <translation>At the top the target, the output and reference codes, and with a lag or a delay the plant's quantity (codes on the left, volts on the right), under it the tracking error (code − target) with the band's edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
+        <translation>At the top the target, the output and reference codes, and with a lag or a delay the plant's quantity (codes on the left, volts on the right), under it the tracking error (code − target) with the band&apos;s edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
+    </message>
+    <message>
+        <source>%1 с (искали в ±%2 с)</source>
+        <translation>%1 s (looked for within ±%2 s)</translation>
+    </message>
+    <message>
+        <source>— (лучший сдвиг на краю поиска, ±%1 с)</source>
+        <translation>— (the best shift is at the end of the search, ±%1 s)</translation>
+    </message>
+    <message>
+        <source>— (отрезок короток: лучший сдвиг на ±%1 с)</source>
+        <translation>— (span too short: the best shift is at ±%1 s)</translation>
+    </message>
+    <message>
+        <source>Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка (код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью (меньше нуля: код опережает цель; ищется в пределах половины кратчайшего периода цели, «—» — если его не определить)</source>
+        <translation>How closely the code follows the target over the chart&apos;s span: the mean, RMS and largest error (code − target) in codes and mV, the share of the time in the band, steps and reversals per second, the lag of the code behind the target (below zero: the code leads; looked for within half the target&apos;s shortest period, &quot;—&quot; when it cannot be told)</translation>
     </message>
     <message>
         <source>за отрезок графика</source>

@@ -1,0 +1,56 @@
+// A run without a window in real time starts its plant with the loop: the
+// target stands at its start until the first tick, however long the
+// program took to start, so that the first sample is in step and the run's
+// seconds and figures count from that tick.
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "figures_files.h"
+
+namespace {
+
+using figures_test::TFields;
+
+TEST(RealTimeRun, StartsInStepAtTheLoopsFirstTick) {
+    // A sine about the window's own starting code, 128: in step at the
+    // start, the target 2..6 codes away once the program had taken its
+    // time to start.
+    const figures_test::TReport report = figures_test::RunWithReport(
+        {"--simulate", "--motion", "sine:0.5:5", "--target", "128", "--tick", "20", "--run", "2"});
+    ASSERT_FALSE(report.Figures.empty());
+    const std::vector<TFields> rows = figures_test::NamedRows(report.SamplesCsv);
+    ASSERT_GT(rows.size(), 200u);
+    // The first sample: the first tick's write, at the plant's start, with
+    // the target at the sine's starting value, its centre.
+    EXPECT_EQ(rows.front().at("target_code"), "128.0000");
+    EXPECT_EQ(rows.front().at("code"), "128");
+    EXPECT_EQ(rows.front().at("error"), "0.0000");
+    // The moments count from that sample: the first 10 ms after it, the
+    // run's two seconds of them in all, the last 2 s after it.
+    const double start = rows.front().at("time_ms").toDouble();
+    std::vector<double> moments;
+    for (const TFields& row : rows) {
+        if (row.at("figures_row") == "1") moments.push_back(row.at("time_ms").toDouble() - start);
+    }
+    ASSERT_EQ(moments.size(), 200u);
+    EXPECT_DOUBLE_EQ(moments.front(), 10);
+    EXPECT_DOUBLE_EQ(moments.back(), 2000);
+    EXPECT_EQ(report.Figures.at("samples"), "200");
+    EXPECT_EQ(report.Figures.at("span_s"), "2");
+    // Nothing after the run's end.
+    EXPECT_LE(rows.back().at("time_ms").toDouble() - start, 2000);
+    EXPECT_TRUE(report.Out.contains(QStringLiteral("Ran 2.000 s of the loop (real time)"))) << report.Out.toStdString();
+    // The longest wait for a tick is printed beside the figures: at least
+    // the tick itself.
+    const QRegularExpressionMatch wait =
+        QRegularExpression(QStringLiteral("longest wait between ticks: ([0-9.]+) ms \\(the tick is 20 ms\\)"))
+            .match(report.Out);
+    ASSERT_TRUE(wait.hasMatch()) << report.Out.toStdString();
+    EXPECT_GE(wait.captured(1).toDouble(), 19.0);
+}
+
+}  // namespace
