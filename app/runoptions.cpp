@@ -1,17 +1,27 @@
 #include "runoptions.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+
+#include "qualitysummary.h"
 
 namespace {
 
 const QString RUN = QStringLiteral("run");
 const QString REPORT = QStringLiteral("report");
 const QString FAST = QStringLiteral("fast");
+const QString DIALECT = QStringLiteral("csv-dialect");
+const QString SKIP = QStringLiteral("skip");
+const QString FIGURES = QStringLiteral("figures");
 
 // A number as the help shows it: no trailing zeros.
 QString Shown(double value) { return QString::number(value, 'g', 6); }
 
 }  // namespace
+
+QString FiguresPath(const TRunRequest& run) {
+    return run.Figures.isEmpty() ? QualitySummaryPath(run.Report) : run.Figures;
+}
 
 QStringList AddRunOptions(QCommandLineParser& parser) {
     parser.addOptions({
@@ -26,12 +36,26 @@ QStringList AddRunOptions(QCommandLineParser& parser) {
                         "does, and the figures with the run's settings beside it (run.csv: run.quality.csv) "
                         "(default: no files)."),
          QStringLiteral("file.csv")},
+        {SKIP,
+         QStringLiteral("With --run: the figures from this many seconds of the run on, leaving out the approach from "
+                        "the start; the samples keep the whole run (decimal seconds, less than the run; default: 0)."),
+         QStringLiteral("seconds")},
+        {FIGURES,
+         QStringLiteral("With --report: write the figures and the settings to this file instead (default: beside the "
+                        "samples). A file that is there gets the run's row added under its header: a class's runs "
+                        "make one table; a file with another header is refused."),
+         QStringLiteral("file.csv")},
+        {DIALECT,
+         QStringLiteral("With --report: the form of both files: rfc4180 (comma, decimal point, ISO 8601 times; for "
+                        "scripts) or excel-ru (semicolon, decimal comma, UTF-8 with a byte-order mark, local "
+                        "date-times; for a spreadsheet started in Russian) (default: rfc4180)."),
+         QStringLiteral("form")},
         {FAST,
          QStringLiteral("With --run: run on the plant's own clock, which the run advances itself from one timer to "
                         "the next, as fast as the computer goes; the same options give the same files "
                         "(default: off, the run takes real time).")},
     });
-    return {RUN, REPORT, FAST};
+    return {RUN, REPORT, SKIP, FIGURES, DIALECT, FAST};
 }
 
 std::optional<TRunRequest> RunRequestFromOptions(const QCommandLineParser& parser, bool simulated, QString* error) {
@@ -41,7 +65,7 @@ std::optional<TRunRequest> RunRequestFromOptions(const QCommandLineParser& parse
         return std::nullopt;
     };
     if (!parser.isSet(RUN)) {
-        for (const QString& option : {REPORT, FAST}) {
+        for (const QString& option : {REPORT, SKIP, FIGURES, DIALECT, FAST}) {
             if (parser.isSet(option)) return fail(QStringLiteral("--%1 belongs to a run; it needs --run.").arg(option));
         }
         return std::nullopt;
@@ -57,6 +81,31 @@ std::optional<TRunRequest> RunRequestFromOptions(const QCommandLineParser& parse
     if (parser.isSet(REPORT)) {
         run.Report = parser.value(REPORT);
         if (run.Report.isEmpty()) return fail(QStringLiteral("--%1: a file name").arg(REPORT));
+    }
+    if (parser.isSet(SKIP)) {
+        run.SkipSeconds = parser.value(SKIP).toDouble(&ok);
+        if (!ok || !(run.SkipSeconds >= 0 && run.SkipSeconds < run.Seconds)) {
+            return fail(QStringLiteral("--%1: seconds from 0 to less than the run's %2").arg(SKIP, Shown(run.Seconds)));
+        }
+    }
+    for (const QString& option : {FIGURES, DIALECT}) {
+        if (parser.isSet(option) && run.Report.isEmpty()) {
+            return fail(QStringLiteral("--%1 belongs to a report; it needs --report.").arg(option));
+        }
+    }
+    if (parser.isSet(FIGURES)) {
+        run.Figures = parser.value(FIGURES);
+        if (run.Figures.isEmpty()) return fail(QStringLiteral("--%1: a file name").arg(FIGURES));
+        if (QFileInfo(run.Figures).absoluteFilePath() == QFileInfo(run.Report).absoluteFilePath()) {
+            return fail(QStringLiteral("--%1: another file than --%2's").arg(FIGURES, REPORT));
+        }
+    }
+    if (parser.isSet(DIALECT)) {
+        const std::optional<TCsvDialect> dialect = CsvDialectNamed(parser.value(DIALECT));
+        if (!dialect) {
+            return fail(QStringLiteral("--%1: %2").arg(DIALECT, CsvDialectNames().join(QStringLiteral(" or "))));
+        }
+        run.Dialect = *dialect;
     }
     run.Fast = parser.isSet(FAST);
     return run;

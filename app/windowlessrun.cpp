@@ -13,6 +13,8 @@
 #include <optional>
 #include <thread>
 
+#include "classtable.h"
+#include "csvdialect.h"
 #include "csvfile.h"
 #include "language.h"
 #include "looprecorder.h"
@@ -156,17 +158,31 @@ bool NameAsGiven(const QString& name, int argc, char** argv) {
     return false;
 }
 
+// The figures' file as it goes to disk: in the run's form of CSV.
+QByteArray SummaryInDialect(const TRunRequest& run, const QByteArray& summary) {
+    return WholeCsv(InCsvDialect(run.Dialect, [&summary](const TCsvChunkSink& sink) { sink(summary); }));
+}
+
 // Why the run's files cannot be written, found before the run starts, or
-// empty: an hour's run must not end in a file that cannot be written.
-QString ReportProblem(const TRunRequest& run, int argc, char** argv) {
-    if (!NameAsGiven(run.Report, argc, argv)) {
-        return QStringLiteral("Project1: cannot write %1: the name is not valid text in the system's encoding.\n")
-            .arg(run.Report);
+// empty: an hour's run must not end in a file that cannot be written, nor
+// in a class's table that it may not add to.
+QString ReportProblem(const TRunRequest& run, const lpt::TPlantSettings& plant, int argc, char** argv) {
+    for (const QString& name : {run.Report, run.Figures}) {
+        if (!name.isEmpty() && !NameAsGiven(name, argc, argv)) {
+            return QStringLiteral("Project1: cannot write %1: the name is not valid text in the system's encoding.\n")
+                .arg(name);
+        }
     }
-    for (const QString& path : {run.Report, QualitySummaryPath(run.Report)}) {
+    for (const QString& path : {run.Report, FiguresPath(run)}) {
         if (const QString problem = SaveTargetProblem(path); !problem.isEmpty()) {
             return QStringLiteral("Project1: cannot write %1: %2.\n").arg(path, problem);
         }
+    }
+    // The header does not depend on the figures: those of no samples do.
+    QString problem;
+    const QString summaryPath = FiguresPath(run);
+    if (!ClassTableText(summaryPath, SummaryInDialect(run, QualitySummaryCsv(std::nullopt, plant, {})), problem)) {
+        return QStringLiteral("Project1: cannot add to %1: %2.\n").arg(summaryPath, problem);
     }
     return QString();
 }
@@ -204,7 +220,7 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     const std::unique_ptr<QTranslator> english = LoadTranslator(QStringLiteral("en"));
     if (english) QCoreApplication::installTranslator(english.get());
     if (!run.Report.isEmpty()) {
-        if (const QString problem = ReportProblem(run, argc, argv); !problem.isEmpty()) {
+        if (const QString problem = ReportProblem(run, options.Plant, argc, argv); !problem.isEmpty()) {
             Print(stderr, problem);
             return EXIT_USAGE;
         }
@@ -234,11 +250,20 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     const microseconds start = plant.Now().Time;
     TLoopRecorder recorder(
         plant, [&form] { return form.ReferenceText(); }, std::chrono::ceil<milliseconds>(runLength) + SPAN_MARGIN);
+    // The figures start afresh at --skip: the approach from the start
+    // code is left out of them, and stays in the samples.
+    const microseconds skip(std::llround(run.SkipSeconds * 1e6));
     // A loaded machine delays ticks: the longest wait between two tells a
     // student whether the figures were disturbed.
     microseconds longestWait{0};
     if (run.Fast) {
-        TFastTracking(form, fastNow).RunUntil(fastNow + runLength);
+        TFastTracking tracking(form, fastNow);
+        const microseconds runStart = fastNow;
+        if (skip.count() > 0) {
+            tracking.RunUntil(runStart + skip);
+            recorder.RestartFigures();
+        }
+        tracking.RunUntil(runStart + runLength);
     } else {
         // Connected after the window's own handler: the first tick reads
         // the plant at its start, then the plant's clock starts.
@@ -249,6 +274,10 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
             lastTick = now;
             if (loopStart) return;
             loopStart = now;
+            if (skip.count() > 0) {
+                QTimer::singleShot(std::chrono::ceil<milliseconds>(skip), Qt::PreciseTimer, &app,
+                                   [&recorder] { recorder.RestartFigures(); });
+            }
             QTimer::singleShot(std::chrono::ceil<milliseconds>(runLength), Qt::PreciseTimer, &app,
                                &QCoreApplication::quit);
         });
@@ -271,6 +300,10 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
                                 : QStringLiteral("  longest wait between ticks: %1 ms (the tick is %2 ms)\n")
                                       .arg(Fixed(std::chrono::duration<double, std::milli>(longestWait).count(), 1))
                                       .arg(form.TrackingTickMs())));
+    if (skip.count() > 0) {
+        Print(stdout, QStringLiteral("  (the figures from %1 s of the run on; the samples hold the whole run)\n")
+                          .arg(Fixed(run.SkipSeconds, 3)));
+    }
     if (record.Dropped() > 0) {
         Print(stderr, QStringLiteral("Project1: the record was full; its oldest %1 samples are not in the report.\n")
                           .arg(record.Dropped()));
@@ -279,16 +312,28 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     if (run.Report.isEmpty()) return status;
 
     // The two files are one save: both new, or both as they were.
-    const QString summaryPath = QualitySummaryPath(run.Report);
+    const QString summaryPath = FiguresPath(run);
     // The plant's zero on the records' time base: in real time, the loop's
     // first tick.
     const microseconds plantStart = base.Since(run.Fast ? plant.StartedAt() : *loopStart);
-    const QByteArray summary =
-        QualitySummaryCsv(TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()}, plant.Settings(), figures);
+    const QByteArray summary = SummaryInDialect(
+        run, QualitySummaryCsv(TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()}, plant.Settings(),
+                               figures, {TFiguresCover::TOver::Run, run.SkipSeconds}));
+    // Read again: the table may have changed during the run.
+    QString tableProblem;
+    const std::optional<QByteArray> table = ClassTableText(summaryPath, summary, tableProblem);
+    if (!table) {
+        Print(stderr, QStringLiteral("Project1: cannot add to %1: %2; neither %3 nor %1 was changed.\n")
+                          .arg(summaryPath, tableProblem, run.Report));
+        return EXIT_WRITE_FAILED;
+    }
+    const bool appended = *table != summary;
     TSaveFailure failure;
     const bool written = SaveFilesTogether(
-        {{run.Report, [&](const TCsvChunkSink& sink) { SamplesCsv(record, plantStart, base.WallStart(), sink); }},
-         {summaryPath, [&summary](const TCsvChunkSink& sink) { sink(summary); }}},
+        {{run.Report,
+          InCsvDialect(run.Dialect,
+                       [&](const TCsvChunkSink& sink) { SamplesCsv(record, plantStart, base.WallStart(), sink); })},
+         {summaryPath, [&table](const TCsvChunkSink& sink) { sink(*table); }}},
         failure);
     if (!written) {
         Print(stderr, QStringLiteral("Project1: cannot write %1: %2; neither %3 nor %4 was changed.\n")
@@ -296,6 +341,12 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
         return EXIT_WRITE_FAILED;
     }
     Print(stdout, QStringLiteral("Samples written: %1 (%2 rows)\n").arg(run.Report).arg(record.Size()));
-    Print(stdout, QStringLiteral("Figures written: %1\n").arg(summaryPath));
+    if (appended) {
+        Print(stdout, QStringLiteral("Figures added to: %1 (%2 rows under its header)\n")
+                          .arg(summaryPath)
+                          .arg(table->count("\r\n") - 1));
+    } else {
+        Print(stdout, QStringLiteral("Figures written: %1\n").arg(summaryPath));
+    }
     return status;
 }

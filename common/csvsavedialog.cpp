@@ -1,6 +1,7 @@
 #include "csvsavedialog.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRect>
@@ -16,6 +17,13 @@ namespace {
 QString& LastFolder() {
     static QString folder;
     return folder;
+}
+
+// The form of the last export in this run: a class that reads its files in
+// a spreadsheet would otherwise have to choose it at every save.
+TCsvDialect& LastDialect() {
+    static TCsvDialect dialect = TCsvDialect::Rfc4180;
+    return dialect;
 }
 
 QString StartFolder() {
@@ -61,6 +69,26 @@ QFileDialog* NewCsvSaveDialog(QWidget* parent, const QString& caption, const QSt
             CentredWithin(size, window->frameGeometry(), screen != nullptr ? screen->availableGeometry() : QRect()));
     }
     return dialog;
+}
+
+QString SpreadsheetCsvFilter() {
+    return QCoreApplication::translate("TCsvSaveDialog", "CSV для Excel/LibreOffice (;) (*.csv)");
+}
+
+TCsvSaveChoice AskCsvSave(QWidget* parent, const QString& caption, const QString& defaultName, const QString& filter) {
+    QStringList filters = filter.split(QStringLiteral(";;"));
+    filters.insert(1, SpreadsheetCsvFilter());
+    const std::unique_ptr<QFileDialog> dialog(
+        NewCsvSaveDialog(parent, caption, defaultName, filters.join(QStringLiteral(";;"))));
+    if (LastDialect() == TCsvDialect::SpreadsheetRu) dialog->selectNameFilter(SpreadsheetCsvFilter());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    TCsvSaveChoice choice;
+    choice.Path = dialog->selectedFiles().first();
+    choice.Dialect =
+        dialog->selectedNameFilter() == SpreadsheetCsvFilter() ? TCsvDialect::SpreadsheetRu : TCsvDialect::Rfc4180;
+    LastFolder() = QFileInfo(choice.Path).absolutePath();
+    LastDialect() = choice.Dialect;
+    return choice;
 }
 
 QString AskCsvSavePath(QWidget* parent, const QString& caption, const QString& defaultName, const QString& filter) {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "csvdialect.h"
+
 class QFileDialog;
 class QRect;
 class QSize;
@@ -21,6 +23,21 @@ QFileDialog* NewCsvSaveDialog(QWidget* parent, const QString& caption, const QSt
 
 // Runs that dialog; answers the chosen path, empty when the user cancelled.
 QString AskCsvSavePath(QWidget* parent, const QString& caption, const QString& defaultName, const QString& filter);
+
+// The save dialog's answer: the path (empty when the user cancelled) and
+// the form of the file.
+struct TCsvSaveChoice {
+    QString Path;
+    TCsvDialect Dialect = TCsvDialect::Rfc4180;
+};
+
+// The name filter of the spreadsheet form, in the program's language.
+QString SpreadsheetCsvFilter();
+
+// AskCsvSavePath offering both forms of the file: `filter`'s first entry
+// gives RFC 4180, the default, and the spreadsheet form's filter follows it.
+// The form chosen last in this run is proposed again.
+TCsvSaveChoice AskCsvSave(QWidget* parent, const QString& caption, const QString& defaultName, const QString& filter);
 
 // The place for a window of `size` centred over `over` and kept within
 // `room` (the screen's available area), as far as it fits.

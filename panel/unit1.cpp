@@ -586,8 +586,8 @@ void TForm1::ShowLogMenu(const QPoint& position) {
     QAction* save = menu->addAction(tr(SAVE_CSV_CAPTION));
     save->setEnabled(FHistory->Size() > 0);
     connect(save, &QAction::triggered, this, [this] {
-        const QString path = AskCsvSavePath(this, tr(SAVE_CSV_CAPTION), tr(LOG_CSV_NAME), CSV_FILTER);
-        if (!path.isEmpty()) SaveHistory(path);
+        const TCsvSaveChoice choice = AskCsvSave(this, tr(SAVE_CSV_CAPTION), tr(LOG_CSV_NAME), CSV_FILTER);
+        if (!choice.Path.isEmpty()) SaveHistory(choice.Path, choice.Dialect);
     });
     // Apart from the save: a slip of the mouse must not erase the record.
     menu->addSeparator();
@@ -612,16 +612,16 @@ void TForm1::StartNewRecording() {
     emit NewRecordingStarted();
 }
 
-void TForm1::SaveHistory(const QString& path) {
+void TForm1::SaveHistory(const QString& path) { SaveHistory(path, TCsvDialect::Rfc4180); }
+
+void TForm1::SaveHistory(const QString& path, TCsvDialect dialect) {
     const QString file = QFileInfo(path).fileName();
     ShowSaveStatus(tr("Сохраняется %1…").arg(file), path);
     TCsvSaver::Shared().Save(
         path, FHistory->Size(),
-        [snapshot = FHistory->Snapshot(), wallStart = FTimeBase.WallStart()](const TCsvChunkSink& sink) {
-            CodeHistoryCsv(snapshot, wallStart, sink);
-        },
-        this,
-        [this, file, changes = FHistory->Added(), recording = FRecording](const TCsvSaveResult& result) {
+        InCsvDialect(dialect, [snapshot = FHistory->Snapshot(), wallStart = FTimeBase.WallStart()](
+                                  const TCsvChunkSink& sink) { CodeHistoryCsv(snapshot, wallStart, sink); }),
+        this, [this, file, changes = FHistory->Added(), recording = FRecording](const TCsvSaveResult& result) {
             if (result.Saved) {
                 if (recording == FRecording) FSavedChanges = std::max(FSavedChanges, changes);
                 ShowSaveStatus(tr("Записано строк: %1, файл %2").arg(result.Rows).arg(file), result.Path);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "csvdialect.h"
 #include "lptio.h"
 #include "lptplatform.h"
 #include "timebase.h"
@@ -64,6 +65,8 @@ public:
     // many rows went into which file; a failure is reported in a box and
     // loses nothing of the history. CsvSaved tells either outcome.
     void SaveHistory(const QString& path);
+    // The same in either form of CSV file (TCsvDialect).
+    void SaveHistory(const QString& path, TCsvDialect dialect);
     // A fresh recording: the history starts empty (the log box keeps its
     // lines).
     void ClearHistory();

@@ -27,6 +27,8 @@ const QByteArrayList HEADER = {"tick_ms",
                                "pin11_line",
                                "lag_ms",
                                "delay_ms",
+                               "figures_over",
+                               "skip_s",
                                "span_s",
                                "samples",
                                "mean_abs_error_codes",
@@ -52,6 +54,20 @@ QByteArray Decimal(double value, int decimals) {
     }
     if (text == "-0") text = "0";
     return text;
+}
+
+QByteArray OverName(TFiguresCover::TOver over) {
+    switch (over) {
+        case TFiguresCover::TOver::Unknown:
+            return {};
+        case TFiguresCover::TOver::Chart:
+            return "chart";
+        case TFiguresCover::TOver::Record:
+            return "record";
+        case TFiguresCover::TOver::Run:
+            return "run";
+    }
+    return {};
 }
 
 QByteArray NoLagName(TNoLag reason) {
@@ -87,7 +103,7 @@ QString QualitySummaryPath(const QString& samplesPath) {
 }
 
 QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, const lpt::TPlantSettings& plant,
-                             const TQualityFigures& figures) {
+                             const TQualityFigures& figures, const TFiguresCover& cover) {
     using lpt::TTargetMotion;
     const auto volts = [](double value) { return Decimal(value, 6); };
     const auto seconds = [](double value) { return Decimal(value, 3); };
@@ -116,6 +132,8 @@ QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, c
         LineName(plant.Pin11),
         Decimal(plant.LagMilliseconds, 3),
         Decimal(plant.DelayMilliseconds, 3),
+        OverName(cover.Over),
+        cover.Over == TFiguresCover::TOver::Run ? seconds(cover.SkipSeconds) : QByteArray(),
         seconds(figures.SpanSeconds),
         QByteArray::number(static_cast<qulonglong>(figures.Samples)),
     };

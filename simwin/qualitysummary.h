@@ -18,6 +18,15 @@ struct TTrackingSettings {
     bool SinglePulse = false;
 };
 
+// What the figures cover: in the simulator window the chart's span or the
+// whole record (since the last "Сброс", new band or recording); without a
+// window the run, less the seconds its --skip left out at the start.
+struct TFiguresCover {
+    enum class TOver { Unknown, Chart, Record, Run };
+    TOver Over = TOver::Unknown;
+    double SkipSeconds = 0;  // a run's only
+};
+
 // The summary's name beside a samples file: "run.csv" gives
 // "run.quality.csv"; a name not ending in ".csv" gets ".quality.csv"
 // appended.
@@ -34,6 +43,9 @@ QString QualitySummaryPath(const QString& samplesPath);
 //   (empty without repeats), pin10_line and pin11_line (sensor, high or
 //   low: forced lines change the figures), lag_ms and delay_ms (the
 //   plant's lag time constant and transport delay, 0 without);
+// then what the figures cover:
+//   figures_over (chart, record or run; empty when not known), skip_s (the
+//   seconds a run left out at its start; empty but for a run);
 // then the figures:
 //   span_s, samples, mean_abs_error_codes, rms_error_codes,
 //   max_abs_error_codes, mean_abs_error_mV, rms_error_mV, max_abs_error_mV,
@@ -45,4 +57,4 @@ QString QualitySummaryPath(const QString& samplesPath);
 // Numbers are plain decimals: no exponent, no group separator, no trailing
 // zeros.
 QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, const lpt::TPlantSettings& plant,
-                             const TQualityFigures& figures);
+                             const TQualityFigures& figures, const TFiguresCover& cover = {});

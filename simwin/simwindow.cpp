@@ -468,8 +468,16 @@ QGroupBox* TSimWindow::BuildQualityGroup() {
     FResetFigures = new QPushButton(TSimWindow::tr("Сброс"));
     FResetFigures->setObjectName(QStringLiteral("ResetQuality"));
     connect(FResetFigures, &QPushButton::clicked, this, &TSimWindow::RestartQuality);
+    FQualityOver = new QComboBox;
+    FQualityOver->setObjectName(QStringLiteral("QualityOver"));
+    FQualityOver->addItems({TSimWindow::tr("за отрезок графика"), TSimWindow::tr("за всю запись")});
+    connect(FQualityOver, &QComboBox::currentIndexChanged, this, [this] {
+        FRecorder.SetQualitySpan(QualitySpan());
+        ShowFigures();
+    });
     auto* quality = new QGroupBox(TSimWindow::tr("Качество слежения"));
     auto* layout = new QVBoxLayout(quality);
+    layout->addWidget(FQualityOver);
     layout->addWidget(FFigures);
     layout->addWidget(FResetFigures, 0, Qt::AlignLeft);
     return quality;
@@ -690,6 +698,13 @@ void TSimWindow::ClearRecord() {
     Refresh();
 }
 
+bool TSimWindow::FiguresOverRecord() const { return FQualityOver != nullptr && FQualityOver->currentIndex() == 1; }
+
+std::chrono::milliseconds TSimWindow::QualitySpan() const {
+    if (FiguresOverRecord()) return WHOLE_RECORD_SPAN;
+    return std::chrono::seconds(FSpan->value());
+}
+
 void TSimWindow::RestartQuality() {
     FRecorder.RestartFigures();
     ShowFigures();
@@ -790,8 +805,9 @@ void TSimWindow::EnableMotionParameters() {
 void TSimWindow::ApplySpan() {
     FRecorder.Record().SetSpan(std::chrono::seconds(FSpan->value()));
     FChart->SetSpanSeconds(FSpan->value());
-    // The figures cover the chart's span: a new span starts them afresh.
-    FRecorder.SetQualitySpan(std::chrono::seconds(FSpan->value()));
+    // Figures over the chart's span start afresh with a new span; those over
+    // the whole record go on.
+    if (!FiguresOverRecord()) FRecorder.SetQualitySpan(QualitySpan());
     if (FFigures != nullptr) ShowFigures();
 }
 
@@ -867,9 +883,9 @@ void TSimWindow::ShowLines(std::uint8_t status, lpt::TBandPlace place) {
 }
 
 void TSimWindow::SaveCsvClick() {
-    const QString path = AskCsvSavePath(this, TSimWindow::tr("Сохранить CSV"), TSimWindow::tr("имитатор.csv"),
-                                        TSimWindow::tr("CSV (*.csv);;Все файлы (*)"));
-    if (!path.isEmpty()) SaveCsvTo(path);
+    const TCsvSaveChoice choice = AskCsvSave(this, TSimWindow::tr("Сохранить CSV"), TSimWindow::tr("имитатор.csv"),
+                                             TSimWindow::tr("CSV (*.csv);;Все файлы (*)"));
+    if (!choice.Path.isEmpty()) SaveCsvTo(choice.Path, choice.Dialect);
 }
 
 void TSimWindow::SaveChartClick() {
@@ -907,7 +923,9 @@ bool TSimWindow::SaveChartTo(const QString& path) {
     return false;
 }
 
-void TSimWindow::SaveCsvTo(const QString& path) {
+void TSimWindow::SaveCsvTo(const QString& path) { SaveCsvTo(path, TCsvDialect::Rfc4180); }
+
+void TSimWindow::SaveCsvTo(const QString& path, TCsvDialect dialect) {
     const QString file = QFileInfo(path).fileName();
     const QString summaryPath = QualitySummaryPath(path);
     FSaveStatus->setText(TSimWindow::tr("Сохраняется %1…").arg(file));
@@ -918,11 +936,16 @@ void TSimWindow::SaveCsvTo(const QString& path) {
     if (FTrackingSettings) tracking = FTrackingSettings();
     std::vector<TCsvSaver::TFile> files;
     files.push_back({path, static_cast<qint64>(Record().Size()),
-                     [snapshot = Record().Snapshot(), plantStart = PlantStart(), wallStart = FTimeBase.WallStart()](
-                         const TCsvChunkSink& sink) { SamplesCsv(snapshot, plantStart, wallStart, sink); }});
-    files.push_back({summaryPath, 1,
-                     [summary = QualitySummaryCsv(tracking, FPlant.Settings(), FRecorder.Figures())](
-                         const TCsvChunkSink& sink) { sink(summary); }});
+                     InCsvDialect(dialect, [snapshot = Record().Snapshot(), plantStart = PlantStart(),
+                                            wallStart = FTimeBase.WallStart()](const TCsvChunkSink& sink) {
+                         SamplesCsv(snapshot, plantStart, wallStart, sink);
+                     })});
+    files.push_back(
+        {summaryPath, 1,
+         InCsvDialect(dialect, [summary = QualitySummaryCsv(tracking, FPlant.Settings(), FRecorder.Figures(),
+                                                            {FiguresOverRecord() ? TFiguresCover::TOver::Record
+                                                                                 : TFiguresCover::TOver::Chart})](
+                                   const TCsvChunkSink& sink) { sink(summary); })});
     TCsvSaver::Shared().SaveTogether(
         std::move(files), this,
         [this, path, file, summaryFile = QFileInfo(summaryPath).fileName(), taken = SamplesTaken(Record()),
@@ -993,6 +1016,10 @@ void TSimWindow::SetToolTips() {
         TSimWindow::tr("Шкала полосы ошибки: «авто» следует за ошибкой на графике, число закрепляет её, "
                        "чтобы сравнивать моменты, прогоны и рисунки"));
     FResetFigures->setToolTip(TSimWindow::tr("Начать подсчёт качества слежения заново"));
+    FQualityOver->setToolTip(
+        TSimWindow::tr("За какое время считать показатели: за отрезок, который показывает график, или за всю запись "
+                       "(с последнего «Сброс», новой зоны или новой записи). Файл показателей при сохранении CSV "
+                       "называет выбранное в столбце figures_over"));
     FNewRecording->setToolTip(
         TSimWindow::tr("Начать запись заново: и точки имитатора, и журнал изменений кода главного окна"));
     FChart->setToolTip(TSimWindow::tr(

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+#include "csvdialect.h"
 #include "plant.h"
 #include "samplerecord.h"
 #include "timebase.h"
@@ -113,6 +114,8 @@ public slots:
     // of either is reported in a box that leaves the window usable, and the
     // record stays as it is. CsvSaved tells the outcome of the two, once.
     void SaveCsvTo(const QString& path);
+    // The same in either form of CSV file (TCsvDialect), both files alike.
+    void SaveCsvTo(const QString& path, TCsvDialect dialect);
     // Saves the chart as it stands as a picture of the chosen size
     // (CHART_PICTURE_SIZE until the user picks another): SVG
     // for a name ending in ".svg" (where the program has SVG support), PNG
@@ -121,6 +124,9 @@ public slots:
 
 public:
     static constexpr QSize CHART_PICTURE_SIZE{1600, 1000};
+    // The figures "за всю запись" cover: as long as the record keeps a loop
+    // at rest.
+    static constexpr std::chrono::hours WHOLE_RECORD_SPAN{20};
     // The size "Сохранить график…" draws at now.
     QSize PictureSize() const;
 
@@ -146,6 +152,9 @@ private:
     QGroupBox* BuildQualityGroup();
     void ShowFigures();
     void RestartQuality();
+    // The figures cover the whole record rather than the chart's span.
+    bool FiguresOverRecord() const;
+    std::chrono::milliseconds QualitySpan() const;
     QHBoxLayout* BuildChartRow();
     QGroupBox* BuildChartGroup();
     void BuildChart();
@@ -174,6 +183,8 @@ private:
     int FFramesSinceFigures = 0;
     QLabel* FFigures = nullptr;
     QPushButton* FResetFigures = nullptr;
+    // What the figures cover: the chart's span (0) or the whole record (1).
+    QComboBox* FQualityOver = nullptr;
 
     QComboBox* FMotion = nullptr;
     QDoubleSpinBox* FCentre = nullptr;

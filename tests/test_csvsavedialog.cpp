@@ -170,4 +170,39 @@ TEST(SaveDialogName, KeepsAnExtensionTypedByTheUser) {
     EXPECT_EQ(dialog->selectedFiles().value(0), folder.filePath(QStringLiteral("codes.csv")));
 }
 
+// Both forms of the file are offered, RFC 4180 first; the one chosen is
+// answered, and proposed again at the next save of the run.
+TEST(SaveDialogForm, OffersBothFormsAndProposesTheLastOneChosen) {
+    QWidget parent;
+    parent.show();
+    QTemporaryDir folder;
+    const auto ask = [&](const std::function<void(QFileDialog&)>& choose) {
+        FileDialogWatch watch([&](QFileDialog& dialog) {
+            dialog.setDirectory(folder.path());
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("run"));
+            choose(dialog);
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        const TCsvSaveChoice choice = AskCsvSave(&parent, QStringLiteral("CSV"), QStringLiteral("run.csv"),
+                                                 QStringLiteral("CSV (*.csv);;Все (*)"));
+        EXPECT_TRUE(watch.Seen());
+        return choice;
+    };
+    const TCsvSaveChoice plain = ask([](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.nameFilters(),
+                  (QStringList{QStringLiteral("CSV (*.csv)"), SpreadsheetCsvFilter(), QStringLiteral("Все (*)")}));
+        EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("CSV (*.csv)"));
+    });
+    EXPECT_EQ(plain.Path, folder.filePath(QStringLiteral("run.csv")));
+    EXPECT_EQ(plain.Dialect, TCsvDialect::Rfc4180);
+    const TCsvSaveChoice sheet = ask([](QFileDialog& dialog) { dialog.selectNameFilter(SpreadsheetCsvFilter()); });
+    EXPECT_EQ(sheet.Path, folder.filePath(QStringLiteral("run.csv")));
+    EXPECT_EQ(sheet.Dialect, TCsvDialect::SpreadsheetRu);
+    const TCsvSaveChoice again = ask([](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.selectedNameFilter(), SpreadsheetCsvFilter());
+        dialog.selectNameFilter(QStringLiteral("CSV (*.csv)"));
+    });
+    EXPECT_EQ(again.Dialect, TCsvDialect::Rfc4180);
+}
+
 }  // namespace

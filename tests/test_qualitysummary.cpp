@@ -50,9 +50,10 @@ TEST(QualitySummary, WritesTheSettingsAndFiguresInPlainDecimals) {
     figures.HasLag = true;
     figures.LagMs = -170;
     figures.LagSearchMs = 2500;
-    const QList<QStringList> rows = csv_test::Rows(QualitySummaryCsv(TTrackingSettings{100, false}, plant, figures));
+    const QList<QStringList> rows = csv_test::Rows(
+        QualitySummaryCsv(TTrackingSettings{100, false}, plant, figures, {TFiguresCover::TOver::Run, 2.5}));
     ASSERT_EQ(rows.size(), 2);
-    ASSERT_EQ(rows[0].size(), 34);
+    ASSERT_EQ(rows[0].size(), 36);
     ASSERT_EQ(rows[1].size(), rows[0].size());
     EXPECT_EQ(rows[0].front(), "tick_ms");
     EXPECT_EQ(rows[0].back(), "lag_search_ms");
@@ -72,6 +73,8 @@ TEST(QualitySummary, WritesTheSettingsAndFiguresInPlainDecimals) {
                                                             {"pin11_line", "low"},
                                                             {"lag_ms", "12.5"},
                                                             {"delay_ms", "3"},
+                                                            {"figures_over", "run"},
+                                                            {"skip_s", "2.5"},
                                                             {"span_s", "12.5"},
                                                             {"samples", "1250"},
                                                             {"mean_abs_error_codes", "0.25"},
@@ -116,12 +119,26 @@ TEST(QualitySummary, LeavesWhatIsNotKnownEmpty) {
     const QList<QStringList> rows = csv_test::Rows(QualitySummaryCsv(std::nullopt, {}, {}));
     ASSERT_EQ(rows.size(), 2);
     ASSERT_EQ(rows[1].size(), rows[0].size());
-    for (const char* name : {"tick_ms", "mode", "mean_abs_error_codes", "in_band_percent", "tracking_lag_ms",
-                             "tracking_lag_reason", "lag_search_ms"}) {
+    for (const char* name : {"tick_ms", "mode", "figures_over", "skip_s", "mean_abs_error_codes", "in_band_percent",
+                             "tracking_lag_ms", "tracking_lag_reason", "lag_search_ms"}) {
         EXPECT_EQ(Field(rows, name), QString()) << name;
     }
     EXPECT_EQ(Field(rows, "samples"), "0");
     EXPECT_EQ(Field(rows, "motion"), "still");
+}
+
+// The window's figures say which span they cover; a skip is a run's only.
+TEST(QualitySummary, SaysWhatTheFiguresCover) {
+    const std::pair<TFiguresCover, std::pair<const char*, const char*>> cases[] = {
+        {{TFiguresCover::TOver::Chart, 0}, {"chart", ""}},
+        {{TFiguresCover::TOver::Record, 3}, {"record", ""}},
+        {{TFiguresCover::TOver::Run, 0}, {"run", "0"}},
+        {{TFiguresCover::TOver::Run, 0.25}, {"run", "0.25"}}};
+    for (const auto& [cover, expected] : cases) {
+        const QList<QStringList> rows = csv_test::Rows(QualitySummaryCsv(std::nullopt, {}, {}, cover));
+        EXPECT_EQ(Field(rows, "figures_over"), QString::fromLatin1(expected.first));
+        EXPECT_EQ(Field(rows, "skip_s"), QString::fromLatin1(expected.second));
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -45,6 +46,7 @@
 #include "lptio.h"
 #include "plant.h"
 #include "sample_csv_reader.h"
+#include "spreadsheet_csv_reader.h"
 #include "simulator.h"
 #include "simwindow.h"
 #include "stripchart.h"
@@ -536,6 +538,72 @@ TEST_F(SimWindow, SavesTheFiguresAndSettingsBesideTheSamples) {
     EXPECT_EQ(Find<QLabel>("SaveStatus")->text(),
               QStringLiteral("Записано строк: %1, файл lesson.csv, показатели: lesson.quality.csv")
                   .arg(Window->Record().Size()));
+    EXPECT_EQ(field("figures_over"), "chart");
+    EXPECT_EQ(field("skip_s"), "");
+}
+
+// The figures over the whole record outlast the chart's span and a change
+// of it; over the chart's span they cover it only. The saved figures say
+// which.
+TEST_F(SimWindow, FiguresCoverTheChartsSpanOrTheWholeRecordAsChosen) {
+    Find<QSpinBox>("Span")->setValue(5);
+    auto* over = Find<QComboBox>("QualityOver");
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->currentIndex(), 0);
+    Run(8s, 1);
+    EXPECT_NEAR(Window->Recorder().Figures().SpanSeconds, 5, 0.02);
+
+    over->setCurrentIndex(1);
+    EXPECT_EQ(Window->Recorder().Figures().Samples, 0u) << "a new choice starts the figures afresh";
+    Run(8s, 1);
+    Find<QSpinBox>("Span")->setValue(3);
+    Run(4s, 1);
+    // Twelve seconds, within the frames' rounding: the new chart span of 3 s
+    // did not cut the figures short.
+    EXPECT_NEAR(Window->Recorder().Figures().SpanSeconds, 12, 0.1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("whole.csv"));
+    ASSERT_TRUE(csv_test::SaveAndWait(*Window, &TSimWindow::SaveCsvTo, path));
+    QFile file(dir.filePath(QStringLiteral("whole.quality.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = csv_test::Rows(file.readAll());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1][rows[0].indexOf(QStringLiteral("figures_over"))], "record");
+    EXPECT_NEAR(rows[1][rows[0].indexOf(QStringLiteral("span_s"))].toDouble(), 12, 0.1);
+
+    over->setCurrentIndex(0);
+    Run(4s, 1);
+    EXPECT_NEAR(Window->Recorder().Figures().SpanSeconds, 3, 0.02);
+}
+
+// The spreadsheet form from the window: both files, read back by a strict
+// reader of that form.
+TEST_F(SimWindow, SavesBothFilesInTheSpreadsheetForm) {
+    Run(2s, 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+    QSignalSpy reports(Window.get(), &TSimWindow::CsvSaved);
+    Window->SaveCsvTo(path, TCsvDialect::SpreadsheetRu);
+    ASSERT_TRUE(reports.wait(csv_test::SAVE_GUARD_MS));
+    ASSERT_TRUE(reports.first().at(1).toBool());
+    for (const char* name : {"sheet.csv", "sheet.quality.csv"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = spreadsheet_test::Rows(file.readAll());
+        ASSERT_GE(rows.size(), 2) << name;
+        const qsizetype time = rows[0].indexOf(QStringLiteral("time_ms"));
+        const qsizetype span = rows[0].indexOf(QStringLiteral("span_s"));
+        const qsizetype column = time >= 0 ? time : span;
+        ASSERT_GE(column, 0) << name;
+        for (qsizetype r = 1; r < rows.size(); ++r) {
+            EXPECT_TRUE(spreadsheet_test::Number(rows[r][column])) << name << ": " << rows[r][column].toStdString();
+        }
+        if (time >= 0) {
+            EXPECT_EQ(rows.size(), qsizetype(Window->Record().Size() + 1));
+            EXPECT_TRUE(spreadsheet_test::DateTime(rows[1][time + 1]).isValid()) << rows[1][time + 1].toStdString();
+        }
+    }
 }
 
 // The two files are one save: the figures' file failing alone leaves the

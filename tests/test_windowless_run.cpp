@@ -24,6 +24,7 @@
 #include "program_process.h"
 #include "samplerecord.h"
 #include "sample_csv_reader.h"
+#include "spreadsheet_csv_reader.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ const QStringList SUMMARY_HEADER = {"tick_ms",
                                     "pin11_line",
                                     "lag_ms",
                                     "delay_ms",
+                                    "figures_over",
+                                    "skip_s",
                                     "span_s",
                                     "samples",
                                     "mean_abs_error_codes",
@@ -96,7 +99,7 @@ std::map<QString, QString> ReadSummary(const QByteArray& csv) {
     EXPECT_EQ(rows[0], SUMMARY_HEADER);
     EXPECT_EQ(rows[1].size(), SUMMARY_HEADER.size());
     if (rows[0] != SUMMARY_HEADER || rows[1].size() != SUMMARY_HEADER.size()) return fields;
-    const QStringList words = {"mode", "motion", "pin10_line", "pin11_line", "tracking_lag_reason"};
+    const QStringList words = {"mode", "motion", "pin10_line", "pin11_line", "tracking_lag_reason", "figures_over"};
     const QStringList mayBeEmpty = {"drift_V_per_s", "sine_amplitude_V", "sine_period_s",   "walk_step_V",
                                     "step_height_V", "step_period_s",    "pulse_ms",        "pulse_repeat_ms",
                                     "lag_ms",        "delay_ms",         "tracking_lag_ms", "lag_search_ms"};
@@ -112,6 +115,7 @@ std::map<QString, QString> ReadSummary(const QByteArray& csv) {
         }
     }
     EXPECT_TRUE(fields["mode"] == "cont" || fields["mode"] == "pulse") << fields["mode"].toStdString();
+    EXPECT_EQ(fields["figures_over"], "run");
     return fields;
 }
 
@@ -439,10 +443,12 @@ TEST(WindowlessRun, AFullDiskAtTheEndLeavesBothEarlierFilesAndSaysWhy) {
     if (!tiny.Mounted()) GTEST_SKIP() << tiny.Problem();
     const QString report = tiny.FilePath(QStringLiteral("run.csv"));
     const QString figures = tiny.FilePath(QStringLiteral("run.quality.csv"));
+    // An earlier class's table, which the run would add its row to.
+    const QByteArray table = SUMMARY_HEADER.join(u',').toUtf8() + "\r\nearlier\r\n";
     for (const QString& path : {report, figures}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("earlier\r\n");
+        file.write(path == figures ? table : "earlier\r\n");
     }
     const TRun run = RunWithoutDisplay(
         {"--simulate", "--motion", "sine", "--tick", "10", "--run", "60", "--fast", "--report", report});
@@ -452,7 +458,7 @@ TEST(WindowlessRun, AFullDiskAtTheEndLeavesBothEarlierFilesAndSaysWhy) {
         << run.Err.toStdString();
     EXPECT_FALSE(run.Err.contains(QStringLiteral("Unknown error"))) << run.Err.toStdString();
     EXPECT_EQ(ReadAll(report), "earlier\r\n");
-    EXPECT_EQ(ReadAll(figures), "earlier\r\n");
+    EXPECT_EQ(ReadAll(figures), table);
     EXPECT_EQ(QDir(QFileInfo(report).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("run.csv"), QStringLiteral("run.quality.csv")}));
     // The figures are printed all the same.
@@ -489,6 +495,159 @@ TEST(WindowlessRun, WithoutAReportPrintsTheFiguresOnly) {
         EXPECT_TRUE(run.Out.contains(QString::fromLatin1(line))) << line << " in\n" << run.Out.toStdString();
     }
     EXPECT_FALSE(run.Out.contains(QStringLiteral("written"))) << run.Out.toStdString();
+}
+
+// A class's runs, each with its own samples file, add their rows to one
+// table of figures: one header, a row a run, in the order they ran.
+TEST(WindowlessRun, AClassesRunsAddTheirRowsToOneTable) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("class.csv"));
+    const QStringList ticks = {"100", "50", "20", "10", "5"};
+    for (const QString& tick : ticks) {
+        const TRun run =
+            RunWithoutDisplay({"--simulate", "--motion", "sine", "--tick", tick, "--run", "30", "--fast", "--report",
+                               dir.filePath(QStringLiteral("tick%1.csv").arg(tick)), "--figures", table});
+        ASSERT_EQ(run.ExitStatus, EXIT_NORMAL) << run.Err.toStdString();
+        if (tick == ticks.first()) {
+            EXPECT_TRUE(run.Out.contains(QStringLiteral("Figures written: ") + table)) << run.Out.toStdString();
+        } else {
+            EXPECT_TRUE(run.Out.contains(QStringLiteral("Figures added to: ") + table)) << run.Out.toStdString();
+        }
+        EXPECT_FALSE(csv_test::ParseCsv(ReadAll(dir.filePath(QStringLiteral("tick%1.csv").arg(tick)))).empty());
+    }
+    EXPECT_TRUE(RunWithoutDisplay({"--simulate", "--run", "1", "--fast", "--report",
+                                   dir.filePath(QStringLiteral("last.csv")), "--figures", table})
+                    .Out.contains(QStringLiteral("(6 rows under its header)")));
+    const QList<QStringList> rows = csv_test::Rows(ReadAll(table));
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows[0], SUMMARY_HEADER);
+    for (int i = 0; i < ticks.size(); ++i) {
+        ASSERT_EQ(rows[i + 1].size(), SUMMARY_HEADER.size());
+        EXPECT_EQ(rows[i + 1][0], ticks[i]);
+        EXPECT_EQ(rows[i + 1][2], "sine");
+    }
+    EXPECT_EQ(rows[6][2], "still");
+    // Without --figures the table is beside the samples, and grows as well.
+    const QString report = dir.filePath(QStringLiteral("again.csv"));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(RunWithoutDisplay({"--simulate", "--run", "1", "--fast", "--report", report}).ExitStatus,
+                  EXIT_NORMAL);
+    }
+    EXPECT_EQ(csv_test::Rows(ReadAll(dir.filePath(QStringLiteral("again.quality.csv")))).size(), 3);
+}
+
+struct TForeignTableCase {
+    const char* Name;
+    QByteArray Contents;
+    const char* Reason;
+};
+
+void PrintTo(const TForeignTableCase& c, std::ostream* os) { *os << c.Name; }
+
+class ForeignTable : public ::testing::TestWithParam<TForeignTableCase> {};
+
+// A table that is not this run's is never mixed with: the start ends with
+// one line naming the file and why, status 2, and no file changes.
+TEST_P(ForeignTable, IsRefusedAtTheStart) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("class.csv"));
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().Contents);
+    file.close();
+    const QString report = dir.filePath(QStringLiteral("run.csv"));
+    const TRun run = RunWithoutDisplay({"--simulate", "--run", "3600", "--report", report, "--figures", table});
+    EXPECT_EQ(run.ExitStatus, EXIT_USAGE);
+    EXPECT_EQ(ProgramLines(run.Err),
+              QStringLiteral("Project1: cannot add to %1: %2.\n").arg(table, QString::fromUtf8(GetParam().Reason)));
+    EXPECT_EQ(run.Out, QString());
+    EXPECT_EQ(ReadAll(table), GetParam().Contents);
+    EXPECT_FALSE(QFileInfo::exists(report));
+}
+
+const char* const OTHER_HEADER =
+    "its first row is not the figures' header this run writes (other columns, or the other --csv-dialect); name "
+    "another file to start a new table";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ForeignTable,
+    ::testing::Values(TForeignTableCase{"OneColumnLess", SUMMARY_HEADER.mid(1).join(u',').toUtf8() + "\r\n",
+                                        OTHER_HEADER},
+                      TForeignTableCase{"AnotherFile", "name,mark\r\nIvanov,5\r\n", OTHER_HEADER},
+                      TForeignTableCase{"TheSpreadsheetForm",
+                                        "\xEF\xBB\xBF" + SUMMARY_HEADER.join(u';').toUtf8() + "\r\n", OTHER_HEADER},
+                      TForeignTableCase{"LastRowNotEnded", SUMMARY_HEADER.join(u',').toUtf8() + "\r\n100,cont",
+                                        "its last row is not ended by a line end"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// --skip leaves the approach from the window's code 128 to a still target
+// at 150 out of the figures; the samples keep it.
+TEST(WindowlessRun, SkipLeavesTheStartOutOfTheFiguresAndKeepsItInTheSamples) {
+    QTemporaryDir dir;
+    const QStringList options = {"--simulate", "--tick", "100", "--run", "20", "--fast"};
+    const QString whole = dir.filePath(QStringLiteral("whole.csv"));
+    const QString later = dir.filePath(QStringLiteral("later.csv"));
+    ASSERT_EQ(RunWithoutDisplay(options + QStringList{"--report", whole}).ExitStatus, EXIT_NORMAL);
+    const TRun run = RunWithoutDisplay(options + QStringList{"--skip", "5", "--report", later});
+    ASSERT_EQ(run.ExitStatus, EXIT_NORMAL) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("(the figures from 5.000 s of the run on"))) << run.Out.toStdString();
+    const std::map<QString, QString> all = ReadSummary(ReadAll(dir.filePath(QStringLiteral("whole.quality.csv"))));
+    const std::map<QString, QString> skipped = ReadSummary(ReadAll(dir.filePath(QStringLiteral("later.quality.csv"))));
+    ASSERT_FALSE(all.empty());
+    ASSERT_FALSE(skipped.empty());
+    EXPECT_NEAR(Number(all, "span_s"), 20, 0.02);
+    EXPECT_NEAR(Number(skipped, "span_s"), 15, 0.02);
+    EXPECT_EQ(all.at("skip_s"), "0");
+    EXPECT_EQ(skipped.at("skip_s"), "5");
+    // From 128 to 150 at one code a tick is 2.2 s: the whole run's largest
+    // error is the start's 22 codes, the later figures' within the band.
+    EXPECT_NEAR(Number(all, "max_abs_error_codes"), 22, 1);
+    EXPECT_LE(Number(skipped, "max_abs_error_codes"), 1);
+    EXPECT_GT(Number(all, "steps_per_s"), 1);
+    EXPECT_EQ(Number(skipped, "steps_per_s"), 0);
+    // The samples are the same either way: the whole run.
+    const auto withoutWallTime = [](const QByteArray& csv) {
+        QList<QStringList> rows = csv_test::Rows(csv);
+        for (QStringList& row : rows) row.removeAt(1);
+        return rows;
+    };
+    EXPECT_TRUE(withoutWallTime(ReadAll(whole)) == withoutWallTime(ReadAll(later)));
+}
+
+// The spreadsheet form of both files, read back by a strict reader of that
+// form: the same rows as the default form's, with decimal commas.
+TEST(WindowlessRun, TheSpreadsheetFormHoldsTheSameRows) {
+    QTemporaryDir dir;
+    const QStringList options = {"--simulate", "--motion", "sine", "--tick", "50", "--run", "10", "--fast"};
+    const QString plain = dir.filePath(QStringLiteral("plain.csv"));
+    const QString sheet = dir.filePath(QStringLiteral("sheet.csv"));
+    ASSERT_EQ(RunWithoutDisplay(options + QStringList{"--report", plain, "--csv-dialect", "rfc4180"}).ExitStatus,
+              EXIT_NORMAL);
+    ASSERT_EQ(RunWithoutDisplay(options + QStringList{"--report", sheet, "--csv-dialect", "excel-ru"}).ExitStatus,
+              EXIT_NORMAL);
+    for (const auto& [a, b] : {std::pair{plain, sheet}, std::pair{dir.filePath(QStringLiteral("plain.quality.csv")),
+                                                                  dir.filePath(QStringLiteral("sheet.quality.csv"))}}) {
+        const QList<QStringList> rfc = csv_test::Rows(ReadAll(a));
+        const QList<QStringList> ru = spreadsheet_test::Rows(ReadAll(b));
+        ASSERT_EQ(ru.size(), rfc.size()) << b.toStdString();
+        ASSERT_GT(rfc.size(), 1);
+        EXPECT_EQ(ru[0], rfc[0]);
+        for (qsizetype r = 1; r < rfc.size(); ++r) {
+            ASSERT_EQ(ru[r].size(), rfc[r].size());
+            for (qsizetype f = 0; f < rfc[r].size(); ++f) {
+                if (const auto number = csv_test::Number(rfc[r][f])) {
+                    EXPECT_EQ(spreadsheet_test::Number(ru[r][f]), number) << ru[r][f].toStdString();
+                } else if (rfc[0][f] == "wall_time") {
+                    EXPECT_TRUE(spreadsheet_test::DateTime(ru[r][f]).isValid()) << ru[r][f].toStdString();
+                } else {
+                    EXPECT_EQ(ru[r][f], rfc[r][f]);
+                }
+            }
+        }
+    }
+    const TRun wrong = RunWithoutDisplay(options + QStringList{"--report", plain, "--csv-dialect", "excel"});
+    EXPECT_EQ(wrong.ExitStatus, EXIT_USAGE);
+    EXPECT_TRUE(wrong.Err.contains(QStringLiteral("--csv-dialect: rfc4180 or excel-ru"))) << wrong.Err.toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>TCsvSaveDialog</name>
+    <message>
+        <source>CSV для Excel/LibreOffice (;) (*.csv)</source>
+        <translation>CSV for Excel/LibreOffice in Russian (;) (*.csv)</translation>
+    </message>
+</context>
+<context>
     <name>TEraseQuestion</name>
     <message>
         <source>Начать новую запись?
@@ -1029,6 +1036,18 @@ lag %11</translation>
     <message>
         <source>Как точно код следует за целью на отрезке графика: средняя, среднеквадратичная и наибольшая ошибка (код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью (меньше нуля: код опережает цель; ищется в пределах половины кратчайшего периода цели, «—» — если его не определить)</source>
         <translation>How closely the code follows the target over the chart&apos;s span: the mean, RMS and largest error (code − target) in codes and mV, the share of the time in the band, steps and reversals per second, the lag of the code behind the target (below zero: the code leads; looked for within half the target&apos;s shortest period, &quot;—&quot; when it cannot be told)</translation>
+    </message>
+    <message>
+        <source>за отрезок графика</source>
+        <translation>over the chart&apos;s span</translation>
+    </message>
+    <message>
+        <source>за всю запись</source>
+        <translation>over the whole record</translation>
+    </message>
+    <message>
+        <source>За какое время считать показатели: за отрезок, который показывает график, или за всю запись (с последнего «Сброс», новой зоны или новой записи). Файл показателей при сохранении CSV называет выбранное в столбце figures_over</source>
+        <translation>The time the figures cover: the span the chart shows, or the whole record (since the last &quot;Reset&quot;, new band or new recording). The figures&apos; file of a CSV save names the choice in its figures_over column</translation>
     </message>
 </context>
 <context>
