@@ -73,10 +73,10 @@ public:
     void RunUntil(microseconds end) {
         int calls = 0;
         while (true) {
-            const microseconds next = FLatchDue ? std::min(*FLatchDue, FTickDue) : FTickDue;
+            const microseconds next = std::min(FLatchDue, FTickDue);
             if (next > end) break;
             FNow = next;
-            if (FLatchDue && *FLatchDue <= FTickDue) {
+            if (FLatchDue <= FTickDue) {
                 FForm.Timer3Timer();
             } else {
                 FForm.Timer2Timer();
@@ -93,8 +93,8 @@ private:
     // it, gone when one stopped it.
     void FollowLatch() {
         if (!FLatch->isActive()) {
-            FLatchDue.reset();
-        } else if (!FLatchDue) {
+            FLatchDue = NOT_DUE;
+        } else if (FLatchDue == NOT_DUE) {
             FLatchDue = FNow + FLatchPeriod;
         }
     }
@@ -106,7 +106,9 @@ private:
     microseconds FTickPeriod{0};
     microseconds FLatchPeriod{0};
     microseconds FTickDue{0};
-    std::optional<microseconds> FLatchDue;
+    // The latch is due at NOT_DUE while its timer is stopped: never.
+    static constexpr microseconds NOT_DUE = microseconds::max();
+    microseconds FLatchDue = NOT_DUE;
 };
 
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }

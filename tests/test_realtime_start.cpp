@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,18 +32,22 @@ TEST(RealTimeRun, StartsInStepAtTheLoopsFirstTick) {
     EXPECT_EQ(rows.front().at("error"), "0.0000");
     // The moments count from that sample: the first 10 ms after it, the
     // run's two seconds of them in all, the last 2 s after it.
-    const double start = rows.front().at("time_ms").toDouble();
-    std::vector<double> moments;
+    // Times are printed to the microsecond: compared as whole microseconds,
+    // since a difference of two such decimals in floating point may land a
+    // hair above the exact value.
+    const auto micros = [](const TFields& row) { return std::llround(row.at("time_ms").toDouble() * 1000); };
+    const long long start = micros(rows.front());
+    std::vector<long long> moments;
     for (const TFields& row : rows) {
-        if (row.at("figures_row") == "1") moments.push_back(row.at("time_ms").toDouble() - start);
+        if (row.at("figures_row") == "1") moments.push_back(micros(row) - start);
     }
     ASSERT_EQ(moments.size(), 200u);
-    EXPECT_DOUBLE_EQ(moments.front(), 10);
-    EXPECT_DOUBLE_EQ(moments.back(), 2000);
+    EXPECT_EQ(moments.front(), 10'000);
+    EXPECT_EQ(moments.back(), 2'000'000);
     EXPECT_EQ(report.Figures.at("samples"), "200");
     EXPECT_EQ(report.Figures.at("span_s"), "2");
     // Nothing after the run's end.
-    EXPECT_LE(rows.back().at("time_ms").toDouble() - start, 2000);
+    EXPECT_LE(micros(rows.back()) - start, 2'000'000) << rows.back().at("time_ms").toStdString();
     EXPECT_TRUE(report.Out.contains(QStringLiteral("Ran 2.000 s of the loop (real time)"))) << report.Out.toStdString();
     // The longest wait for a tick is printed beside the figures: at least
     // the tick itself.
