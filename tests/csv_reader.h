@@ -16,8 +16,9 @@
 namespace csv_test {
 
 // The rows of an RFC 4180 text: quoted fields with doubled quotes, every row
-// ended by CR LF (a lone LF or CR fails the test).
-inline QList<QStringList> Rows(const QByteArray& csv) {
+// ended by CR LF (a lone LF or CR fails the test); the spreadsheet form
+// splits its fields at another separator.
+inline QList<QStringList> Rows(const QByteArray& csv, QChar separator = u',') {
     const QString text = QString::fromUtf8(csv);
     QList<QStringList> rows;
     QStringList row;
@@ -36,7 +37,7 @@ inline QList<QStringList> Rows(const QByteArray& csv) {
             }
         } else if (c == u'"') {
             quoted = true;
-        } else if (c == u',') {
+        } else if (c == separator) {
             row << field;
             field.clear();
         } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "csv_reader.h"
+
 namespace spreadsheet_test {
 
 // The rows of a spreadsheet-form text; a missing byte-order mark or a line
@@ -21,40 +23,7 @@ namespace spreadsheet_test {
 inline QList<QStringList> Rows(const QByteArray& csv) {
     const QByteArray mark("\xEF\xBB\xBF");
     EXPECT_TRUE(csv.startsWith(mark)) << "no byte-order mark";
-    const QString text = QString::fromUtf8(csv.startsWith(mark) ? csv.sliced(mark.size()) : csv);
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u';') {
-            row << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-            ++i;
-        } else {
-            EXPECT_TRUE(c != u'\n' && c != u'\r') << "a line end other than CR LF at " << i;
-            field += c;
-        }
-    }
-    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last row is not ended";
-    return rows;
+    return csv_test::Rows(csv.startsWith(mark) ? csv.sliced(mark.size()) : csv, u';');
 }
 
 // A number with an optional decimal comma, or nothing.
