@@ -94,6 +94,24 @@ std::string SelectorsText() {
     return text;
 }
 
+// A mapping text's two sides, SELECTOR and TARGET; the target is empty
+// where the text has no separator.
+struct TMappingText {
+    std::string_view Selector;
+    std::string_view Target;
+};
+
+TMappingText SplitMapping(const std::string& text) {
+    const std::size_t separator = text.find(MAP_SEPARATOR);
+    return {std::string_view(text).substr(0, separator),
+            separator == std::string::npos ? std::string_view() : std::string_view(text).substr(separator + 1)};
+}
+
+// No mapping at all, and why the text that stopped it failed.
+TPortMapResult MappingFailure(const std::string& text, const std::string& why) {
+    return {{}, "port mapping " + Quoted(text) + ": " + why};
+}
+
 }  // namespace
 
 std::string BaseAddressText(std::uint16_t base) {
@@ -105,43 +123,39 @@ std::string BaseAddressText(std::uint16_t base) {
 TPortMapResult ParsePortMap(const std::vector<std::string>& texts, const std::vector<TParallelPort>& known) {
     TPortMapResult result;
     std::map<std::uint16_t, std::string> mappedBy;  // the text that mapped each selector
-    const auto fail = [&result](const std::string& text, const std::string& why) {
-        result.Map.clear();
-        result.Error = "port mapping " + Quoted(text) + ": " + why;
-        return result;
-    };
     for (const std::string& text : texts) {
-        const std::size_t separator = text.find(MAP_SEPARATOR);
-        const std::string_view selectorPart = std::string_view(text).substr(0, separator);
-        const std::string_view target =
-            separator == std::string::npos ? std::string_view() : std::string_view(text).substr(separator + 1);
+        const TMappingText mapping = SplitMapping(text);
+        const std::string_view selectorPart = mapping.Selector;
+        const std::string_view target = mapping.Target;
         const bool isDevice = target.starts_with('/');
         const std::optional<std::uint16_t> parsedBase = isDevice ? std::nullopt : HexAddress(WithoutHexPrefix(target));
         if (selectorPart.empty() || (!isDevice && !parsedBase)) {
-            return fail(text, "expected SELECTOR=DEVICE or SELECTOR=BASE, for example 378=/dev/parport1 or 378=0xd010");
+            return MappingFailure(
+                text, "expected SELECTOR=DEVICE or SELECTOR=BASE, for example 378=/dev/parport1 or 378=0xd010");
         }
         const std::uint16_t targetBase = parsedBase.value_or(0);
         const std::optional<std::uint16_t> selector = LegacyBaseOfSelector(selectorPart);
         if (!selector) {
-            return fail(text, "no port selector " + Quoted(std::string(selectorPart)) + "; the selectors are " +
-                                  SelectorsText());
+            return MappingFailure(text, "no port selector " + Quoted(std::string(selectorPart)) +
+                                            "; the selectors are " + SelectorsText());
         }
         const auto port = std::find_if(known.begin(), known.end(), [&](const TParallelPort& candidate) {
             return isDevice ? candidate.Device == target : candidate.Base == targetBase;
         });
         if (port == known.end()) {
-            return fail(text, (isDevice ? "no parallel port " + std::string(target)
-                                        : "no parallel port at base " + BaseAddressText(targetBase)) +
-                                  "; " + KnownPortsText(known));
+            return MappingFailure(text, (isDevice ? "no parallel port " + std::string(target)
+                                                  : "no parallel port at base " + BaseAddressText(targetBase)) +
+                                            "; " + KnownPortsText(known));
         }
         if (const auto earlier = mappedBy.find(*selector); earlier != mappedBy.end()) {
-            return fail(text,
-                        "selector " + SelectorText(*selector) + " is mapped twice, also by " + Quoted(earlier->second));
+            return MappingFailure(
+                text, "selector " + SelectorText(*selector) + " is mapped twice, also by " + Quoted(earlier->second));
         }
         for (const auto& [otherSelector, otherPort] : result.Map) {
             if (otherPort.Device == port->Device) {
-                return fail(text, port->Device + " already serves selector " + SelectorText(otherSelector) + " (" +
-                                      Quoted(mappedBy.at(otherSelector)) + "); one port serves one selector");
+                return MappingFailure(text, port->Device + " already serves selector " + SelectorText(otherSelector) +
+                                                " (" + Quoted(mappedBy.at(otherSelector)) +
+                                                "); one port serves one selector");
             }
         }
         result.Map.emplace(*selector, *port);
@@ -153,41 +167,36 @@ TPortMapResult ParsePortMap(const std::vector<std::string>& texts, const std::ve
 TPortMapResult ParseBasePortMap(const std::vector<std::string>& texts) {
     TPortMapResult result;
     std::map<std::uint16_t, std::string> mappedBy;
-    const auto fail = [&result](const std::string& text, const std::string& why) {
-        result.Map.clear();
-        result.Error = "port mapping " + Quoted(text) + ": " + why;
-        return result;
-    };
     for (const std::string& text : texts) {
-        const std::size_t separator = text.find(MAP_SEPARATOR);
-        const std::string_view selectorPart = std::string_view(text).substr(0, separator);
-        const std::string_view target =
-            separator == std::string::npos ? std::string_view() : std::string_view(text).substr(separator + 1);
+        const TMappingText mapping = SplitMapping(text);
+        const std::string_view selectorPart = mapping.Selector;
+        const std::string_view target = mapping.Target;
         if (target.starts_with('/')) {
-            return fail(text, "this system names a port by its base address only, for example 378=0xd010");
+            return MappingFailure(text, "this system names a port by its base address only, for example 378=0xd010");
         }
         const std::optional<std::uint16_t> base = HexAddress(WithoutHexPrefix(target));
         if (selectorPart.empty() || !base) {
-            return fail(text, "expected SELECTOR=BASE, for example 378=0xd010");
+            return MappingFailure(text, "expected SELECTOR=BASE, for example 378=0xd010");
         }
         if (*base == 0 || *base > HIGHEST_PORT_BASE) {
-            return fail(text, "no port can sit at base " + BaseAddressText(*base) +
-                                  "; a port's base lies between 0x0001 and " + BaseAddressText(HIGHEST_PORT_BASE));
+            return MappingFailure(text, "no port can sit at base " + BaseAddressText(*base) +
+                                            "; a port's base lies between 0x0001 and " +
+                                            BaseAddressText(HIGHEST_PORT_BASE));
         }
         const std::optional<std::uint16_t> selector = LegacyBaseOfSelector(selectorPart);
         if (!selector) {
-            return fail(text, "no port selector " + Quoted(std::string(selectorPart)) + "; the selectors are " +
-                                  SelectorsText());
+            return MappingFailure(text, "no port selector " + Quoted(std::string(selectorPart)) +
+                                            "; the selectors are " + SelectorsText());
         }
         if (const auto earlier = mappedBy.find(*selector); earlier != mappedBy.end()) {
-            return fail(text,
-                        "selector " + SelectorText(*selector) + " is mapped twice, also by " + Quoted(earlier->second));
+            return MappingFailure(
+                text, "selector " + SelectorText(*selector) + " is mapped twice, also by " + Quoted(earlier->second));
         }
         for (const auto& [otherSelector, otherPort] : result.Map) {
             if (otherPort.Base == *base) {
-                return fail(text, "the port at " + BaseAddressText(*base) + " already serves selector " +
-                                      SelectorText(otherSelector) + " (" + Quoted(mappedBy.at(otherSelector)) +
-                                      "); one port serves one selector");
+                return MappingFailure(text, "the port at " + BaseAddressText(*base) + " already serves selector " +
+                                                SelectorText(otherSelector) + " (" +
+                                                Quoted(mappedBy.at(otherSelector)) + "); one port serves one selector");
             }
         }
         result.Map.emplace(*selector, TParallelPort{-1, BaseAddressText(*base), *base});
