@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QFont>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -44,6 +45,7 @@
 #include "focusedwheel.h"
 #include "framelimiter.h"
 #include "gauge.h"
+#include "helpwindow.h"
 #include "porterror.h"
 #include "savefailurebox.h"
 #include "spinedit.h"
@@ -66,6 +68,8 @@ constexpr int DRIFT_INTERVAL_MS = 1;
 
 // Where the package puts the README, which the About box names.
 constexpr char MANUAL_FILE[] = "/usr/share/doc/project1/README.md";
+// And the worksheets and the guide, which the help (F1) shows.
+constexpr char DOCUMENTS_FOLDER[] = "/usr/share/doc/project1/docs";
 
 // A control's help beside its designed hint: a line shown under that hint.
 const char HINT_DETAIL[] = "HintDetail";
@@ -217,6 +221,7 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     connect(ui->Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
     connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
     connect(ui->SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
+    AddHelpAction(this);
 
     UsePortBoxRules();
     // The wheel switches the port or steps a field only while it has the
@@ -425,9 +430,15 @@ void TForm1::SpeedButton5Click() {
                       "свободно устанавливать, копировать и изменять.\n\n"
                       "Руководство: man Project1 и %2")
                        .arg(QStringLiteral(PROJECT1_VERSION), QString::fromLatin1(MANUAL_FILE));
+    const QStringList documents = THelpWindow::DocumentFiles();
+    text += QStringLiteral("\n\n") +
+            tr("Справка (F1): лабораторная работа %1\nи руководство пользователя %2 (они же в %3)")
+                .arg(documents[0], documents[1], QString::fromLatin1(DOCUMENTS_FOLDER));
     if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + tr(SIMULATED_NOTE);
     QMessageBox box(QMessageBox::Information, tr("О программе"), text, QMessageBox::Ok, this);
+    const QPushButton* help = box.addButton(THelpWindow::tr("Справка"), QMessageBox::HelpRole);
     box.exec();
+    if (box.clickedButton() == help) THelpWindow::ShowFor(this);
 }
 
 std::uint8_t TForm1::SelectedPort() const {

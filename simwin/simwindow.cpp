@@ -38,6 +38,7 @@
 #include "erasequestion.h"
 #include "focusedwheel.h"
 #include "framelimiter.h"
+#include "helpwindow.h"
 #include "savefailurebox.h"
 #include "savetarget.h"
 #include "lptio.h"
@@ -577,7 +578,14 @@ void TSimWindow::BuildControls() {
     auto* settingsColumn = new QVBoxLayout(settingsPane);
     settingsColumn->setContentsMargins(0, 0, 0, 0);
     settingsColumn->setSpacing(WINDOW_MARGIN);
-    settingsColumn->addWidget(mark);
+    // The help (F1) beside the banner: the lab worksheet and the guide.
+    auto* help = new QToolButton;
+    help->setObjectName(QStringLiteral("HelpButton"));
+    help->setDefaultAction(AddHelpAction(this));
+    auto* banner = new QHBoxLayout;
+    banner->addWidget(mark, 1);
+    banner->addWidget(help);
+    settingsColumn->addLayout(banner);
     settingsColumn->addWidget(ScrollingColumn(settings), 1);
 
     auto* chartPane = new QWidget;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,11 @@ struct TLabRun {
     QString Arguments;  // after the program's name
     std::vector<TExpected> Figures;
 };
+
+// A failing run names its worksheet and command.
+void PrintTo(const TLabRun& run, std::ostream* os) {
+    *os << run.Document.toStdString() << ": " << run.Arguments.toStdString();
+}
 
 const char* const WORKSHEETS[] = {LAB_RU_FILE, LAB_EN_FILE};
 

@@ -399,6 +399,39 @@ freely installed, copied and changed.
 
 Manual: man Project1 and %2</translation>
     </message>
+    <message>
+        <source>Справка (F1): лабораторная работа %1
+и руководство пользователя %2 (они же в %3)</source>
+        <translation>Help (F1): the lab worksheet %1
+and the user&apos;s guide %2 (also in %3)</translation>
+    </message>
+</context>
+<context>
+    <name>THelpWindow</name>
+    <message>
+        <source>lab-ru.md</source>
+        <translation>lab-en.md</translation>
+    </message>
+    <message>
+        <source>Лабораторная работа</source>
+        <translation>Lab worksheet</translation>
+    </message>
+    <message>
+        <source>Руководство пользователя</source>
+        <translation>User&apos;s guide (Russian)</translation>
+    </message>
+    <message>
+        <source>Справка — Project1</source>
+        <translation>Help — Project1</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Лабораторная работа и руководство пользователя (F1)</source>
+        <translation>The lab worksheet and the user&apos;s guide (F1)</translation>
+    </message>
 </context>
 <context>
     <name>TSaveFailure</name>
