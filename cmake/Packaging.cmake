@@ -71,6 +71,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/wiring.png ${PROJECT_SOURCE_DIR}/docs/s
               ${PROJECT_SOURCE_DIR}/docs/screenshot-en.png ${PROJECT_SOURCE_DIR}/docs/screenshot-wine.png
               ${PROJECT_SOURCE_DIR}/docs/screenshot-wine-en.png
         DESTINATION ${PROJECT1_DOC_DIR}/docs)
+# The lab worksheets and the Russian user's guide, beside the pictures (the
+# guide shows the wiring); the program shows the same files built in (F1).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/lab-ru.md ${PROJECT_SOURCE_DIR}/docs/lab-en.md
+              ${PROJECT_SOURCE_DIR}/docs/guide-ru.md
+        DESTINATION ${PROJECT1_DOC_DIR}/docs)
 
 # The Debian package. Its run-time dependencies are worked out by
 # dpkg-shlibdeps from the program's libraries; Qt's platform plugins are

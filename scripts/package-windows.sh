@@ -97,6 +97,10 @@ scripts/windows-licenses.sh "$stage/licenses"
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"
 
 cp README.md LICENSE "$stage/"
+# The lab worksheets and the Russian guide, which the program also shows
+# itself (F1), with the wiring picture the guide shows.
+mkdir -p "$stage/docs"
+cp docs/lab-ru.md docs/lab-en.md docs/guide-ru.md docs/wiring.png "$stage/docs/"
 sed 's/$/\r/' >"$stage/WINDOWS.txt" <<TEXT
 Project1 $version for Windows (64-bit Windows 10 or 11)
 
@@ -147,7 +151,9 @@ The command line
   waits for its exit status.
       Project1 --help
 
-README.md describes the program. licenses\ holds the licences: the
+README.md describes the program; docs\lab-ru.md and docs\lab-en.md are the
+lab worksheet (Russian, English), docs\guide-ru.md the user's guide in
+Russian (F1 in the program shows them too). licenses\ holds the licences: the
 program's (MIT), Qt's (LGPL-3; Qt-NOTICE.txt says where Qt's source is and
 how it was built) and those of the code inside the Qt and run-time DLLs.
 TEXT

@@ -97,6 +97,13 @@ pictures=$(grep -o '!\[[^]]*\]([^)]*)' "$doc/README.md" 2>/dev/null | sed 's/.*(
 for picture in $pictures; do
   file -b "$doc/$picture" 2>/dev/null | grep -q '^PNG image data' || fail "the README's picture $picture is not installed"
 done
+# Every document the README links (the worksheets, the guide), the same
+# bytes as the source, where the link leads from the installed README.
+documents=$(grep -o '](docs/[^)]*\.md)' "$doc/README.md" 2>/dev/null | sed 's/^](\(.*\))$/\1/' | sort -u)
+[ -n "$documents" ] || fail "the README links no document"
+for document in $documents; do
+  cmp -s "$doc/$document" "$(dirname "$0")/../../$document" || fail "the README's document $document is not installed"
+done
 gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no compressed changelog"
 
 [ $status -eq 0 ] && echo "installed tree checked: $(cd "$prefix" && find . -type f | wc -l) files"

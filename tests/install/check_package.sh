@@ -55,7 +55,9 @@ for path in ./usr/bin/Project1 ./usr/share/applications/project1.desktop \
             ./usr/share/man/man1/Project1.1.gz ./usr/share/doc/project1/copyright \
             ./usr/share/doc/project1/changelog.gz ./usr/share/doc/project1/README.md \
             ./usr/share/applications/project1-simulator.desktop ./usr/share/doc/project1/docs/wiring.png \
-            ./usr/share/doc/project1/docs/screenshot.png ./usr/share/doc/project1/docs/screenshot-en.png; do
+            ./usr/share/doc/project1/docs/screenshot.png ./usr/share/doc/project1/docs/screenshot-en.png \
+            ./usr/share/doc/project1/docs/lab-ru.md ./usr/share/doc/project1/docs/lab-en.md \
+            ./usr/share/doc/project1/docs/guide-ru.md; do
   grep -q " $path\$" <<<"$contents" || fail "package lacks $path"
 done
 grep -Eq '^-rwxr-xr-x root/root .* \./usr/bin/Project1$' <<<"$contents" || fail "the program is not mode 0755"
