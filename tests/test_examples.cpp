@@ -1,10 +1,10 @@
-// Every start command that the README and the manual page give for the
-// simulated port, run from a fresh start as the program would run it: the
-// plant and the window's tracking set from the command line, on a clock the
-// test steps. After the settle time the text states, the code stays within
+// Every start command that the README, the Russian user's guide and the
+// manual page give for the simulated port, run from a fresh start as the
+// program would run it: the plant and the window's tracking set from the
+// command line, on a clock the test steps. After the settle time the text states, the code stays within
 // the bound it gives of the target, in the mode it names.
 //
-// The commands are read from the two documents themselves: an example that
+// The commands are read from the documents themselves: an example that
 // is added or changed there without its case here fails, as does a case
 // whose example has gone. An example of a run without a window (--run) is
 // held to its promise the same way, and the promise must fit in its run.
@@ -70,7 +70,9 @@ std::set<QString> DocumentedExamples() {
     std::set<QString> examples;
     const QRegularExpression readme(QStringLiteral("^    (?:build/)?Project1 (--simulate.*)$"),
                                     QRegularExpression::MultilineOption);
-    for (const auto& match : readme.globalMatch(ReadFile(README_FILE))) examples.insert(match.captured(1).trimmed());
+    for (const char* document : {README_FILE, GUIDE_FILE}) {
+        for (const auto& match : readme.globalMatch(ReadFile(document))) examples.insert(match.captured(1).trimmed());
+    }
     const QRegularExpression manual(QStringLiteral("^\\.B Project1 (\\\\-\\\\-simulate.*)$"),
                                     QRegularExpression::MultilineOption);
     for (const auto& match : manual.globalMatch(ReadFile(MANUAL_PAGE_FILE))) {
