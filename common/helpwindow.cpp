@@ -26,9 +26,7 @@ constexpr int WINDOW_HEIGHT = 620;
 
 const QString THelpWindow::RESOURCE_FOLDER = QStringLiteral(":/docs/");
 
-QStringList THelpWindow::DocumentFiles() {
-    return {tr(WORKSHEET_FILE), QString::fromLatin1(GUIDE_FILE)};
-}
+QStringList THelpWindow::DocumentFiles() { return {tr(WORKSHEET_FILE), QString::fromLatin1(GUIDE_FILE)}; }
 
 THelpWindow::THelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), FTabs(new QTabWidget) {
     setObjectName(QStringLiteral("HelpWindow"));

@@ -431,9 +431,9 @@ void TForm1::SpeedButton5Click() {
                       "Руководство: man Project1 и %2")
                        .arg(QStringLiteral(PROJECT1_VERSION), QString::fromLatin1(MANUAL_FILE));
     const QStringList documents = THelpWindow::DocumentFiles();
-    text += QStringLiteral("\n\n") +
-            tr("Справка (F1): лабораторная работа %1\nи руководство пользователя %2 (они же в %3)")
-                .arg(documents[0], documents[1], QString::fromLatin1(DOCUMENTS_FOLDER));
+    text +=
+        QStringLiteral("\n\n") + tr("Справка (F1): лабораторная работа %1\nи руководство пользователя %2 (они же в %3)")
+                                     .arg(documents[0], documents[1], QString::fromLatin1(DOCUMENTS_FOLDER));
     if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + tr(SIMULATED_NOTE);
     QMessageBox box(QMessageBox::Information, tr("О программе"), text, QMessageBox::Ok, this);
     const QPushButton* help = box.addButton(THelpWindow::tr("Справка"), QMessageBox::HelpRole);

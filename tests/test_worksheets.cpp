@@ -87,8 +87,7 @@ std::vector<TLabRun> WorksheetRuns(const char* path) {
         } else if (const auto figure = row.match(line); figure.hasMatch()) {
             EXPECT_FALSE(runs.empty()) << "a figure before any command: " << line.toStdString();
             if (runs.empty()) continue;
-            runs.back().Figures.push_back(
-                {figure.captured(1), Number(figure.captured(2)), Number(figure.captured(3))});
+            runs.back().Figures.push_back({figure.captured(1), Number(figure.captured(2)), Number(figure.captured(3))});
         }
     }
     return runs;
@@ -149,15 +148,15 @@ protected:
         const int startCode = Code->Value();
         Simulator.PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(startCode));
         const microseconds length(std::llround(run->Seconds * 1e6));
-        TLoopRecorder recorder(plant, [this] { return Reference->text(); },
-                               std::chrono::ceil<milliseconds>(length) + std::chrono::seconds(1));
+        TLoopRecorder recorder(
+            plant, [this] { return Reference->text(); },
+            std::chrono::ceil<milliseconds>(length) + std::chrono::seconds(1));
         const double targetCode = settings.CentreVolts * lpt::TLptPlant::CODES_PER_VOLT;
         TStepResponse step;
         step.Start(lpt::Milliseconds(plant.Now().Time), targetCode < startCode ? -1 : 1,
                    settings.DeadBandVolts * lpt::TLptPlant::CODES_PER_VOLT, SETTLE_HOLD_MS);
         recorder.OnSample([&step](const lpt::TPlantSample& sample) {
-            step.Feed(lpt::Milliseconds(sample.Time), sample.Code,
-                      sample.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT);
+            step.Feed(lpt::Milliseconds(sample.Time), sample.Code, sample.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT);
         });
 
         const microseconds tick = milliseconds(start.TickMs);
