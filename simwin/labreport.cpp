@@ -336,34 +336,37 @@ QString SettingsCaption(const lpt::TPlantSettings& s, const std::optional<TTrack
                         const QDateTime& when) {
     using lpt::TTargetMotion;
     QStringList parts;
-    const auto setting = [](const TSetting& item) { return item.Name + QStringLiteral(" ") + item.Value; };
+    // "Мёртвая зона 30 мВ" reads "мёртвая зона 30 мВ" within the line.
+    const auto setting = [](const TSetting& item) {
+        return item.Name.left(1).toLower() + item.Name.mid(1) + QStringLiteral(" ") + item.Value;
+    };
     const std::vector<TSetting> target = TargetSettings(s);
-    parts << MotionText(s.Motion) + QStringLiteral(", ") + setting(target[1]).toLower();
+    parts << MotionText(s.Motion) + QStringLiteral(", ") + setting(target[1]); 
     switch (s.Motion) {
         case TTargetMotion::Drift:
-            parts << setting(target[2]).toLower();
+            parts << setting(target[2]); 
             break;
         case TTargetMotion::Sine:
-            parts << setting(target[3]).toLower() << setting(target[4]).toLower();
+            parts << setting(target[3]) << setting(target[4]); 
             break;
         case TTargetMotion::RandomWalk:
-            parts << setting(target[5]).toLower();
+            parts << setting(target[5]); 
             break;
         case TTargetMotion::Steps:
-            parts << setting(target[6]).toLower() << setting(target[7]).toLower();
+            parts << setting(target[6]) << setting(target[7]); 
             break;
         case TTargetMotion::Still:
             break;
     }
-    if (s.Speed != 1) parts << setting(target[8]).toLower();
+    if (s.Speed != 1) parts << setting(target[8]); 
     const std::vector<TSetting> sensors = SensorSettings(s, tracking);
-    parts << setting(sensors[0]).toLower() << setting(sensors[1]).toLower();
-    if (s.LagMilliseconds > 0) parts << setting(sensors[2]).toLower();
-    if (s.DelayMilliseconds > 0) parts << setting(sensors[3]).toLower();
-    if (s.PulseMode) parts << setting(sensors[4]).toLower();
-    if (s.Pin10 != lpt::TLineOverride::None) parts << setting(sensors[6]);
-    if (s.Pin11 != lpt::TLineOverride::None) parts << setting(sensors[7]);
-    if (tracking) parts << setting(sensors[8]).toLower() << sensors[9].Value;
+    parts << setting(sensors[0]) << setting(sensors[1]); 
+    if (s.LagMilliseconds > 0) parts << setting(sensors[2]); 
+    if (s.DelayMilliseconds > 0) parts << setting(sensors[3]); 
+    if (s.PulseMode) parts << setting(sensors[4]); 
+    if (s.Pin10 != lpt::TLineOverride::None) parts << sensors[6].Name + QLatin1Char(' ') + sensors[6].Value;
+    if (s.Pin11 != lpt::TLineOverride::None) parts << sensors[7].Name + QLatin1Char(' ') + sensors[7].Value;
+    if (tracking) parts << setting(sensors[8]) << sensors[9].Value;
     return parts.join(QStringLiteral("; ")) + QStringLiteral(" · ") +
            when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
