@@ -58,11 +58,9 @@ QStringList AddRunOptions(QCommandLineParser& parser) {
                         "name and group, the date, the program's version, every setting, the chart of the whole run "
                         "and the figures with the span they cover, in the --lang language (default: no report)."),
          QStringLiteral("file.pdf")},
-        {STUDENT,
-         QStringLiteral("With --report-pdf: the student's name on the report (default: none, a dash)."),
+        {STUDENT, QStringLiteral("With --report-pdf: the student's name on the report (default: none, a dash)."),
          QStringLiteral("name")},
-        {GROUP,
-         QStringLiteral("With --report-pdf: the student's group on the report (default: none, a dash)."),
+        {GROUP, QStringLiteral("With --report-pdf: the student's group on the report (default: none, a dash)."),
          QStringLiteral("group")},
         {FAST,
          QStringLiteral("With --run: run on the plant's own clock, which the run advances itself from one timer to "

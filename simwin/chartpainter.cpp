@@ -123,8 +123,8 @@ int TChartPainter::LegendTitlesWidth(const QFontMetrics& metrics, int leftWidth)
     // The titles "код" and "В" at the row's two ends, as wide as the left
     // axis's labels at least.
     return 2 * (Px(LABEL_GAP) + Px(TICK_LENGTH) +
-                std::max({metrics.horizontalAdvance(Tr(CODE_TITLE)), metrics.horizontalAdvance(Tr(VOLT_TITLE)),
-                          leftWidth}));
+                std::max(
+                    {metrics.horizontalAdvance(Tr(CODE_TITLE)), metrics.horizontalAdvance(Tr(VOLT_TITLE)), leftWidth}));
 }
 
 QString TChartPainter::TimeTitle() const {
@@ -153,10 +153,11 @@ QSize TChartPainter::MinimumSize(const QFontMetrics& metrics) const {
     legend.resize(legend.size() / 2);
     const int legendWidth =
         std::max(LegendWidth(legend, metrics), LegendWidth(second, metrics)) + LegendTitlesWidth(metrics, leftWidth);
-    const int errorTitles = 3 * Px(LABEL_GAP) + metrics.horizontalAdvance(Tr(ERROR_TITLE)) +
-                            metrics.horizontalAdvance(Tr(MILLIVOLT_TITLE));
-    const int timeTitle = leftWidth + rightWidth +
-                          std::max(metrics.horizontalAdvance(Tr(BEFORE_PAUSE)), metrics.horizontalAdvance(Tr(BEFORE_NOW)));
+    const int errorTitles =
+        3 * Px(LABEL_GAP) + metrics.horizontalAdvance(Tr(ERROR_TITLE)) + metrics.horizontalAdvance(Tr(MILLIVOLT_TITLE));
+    const int timeTitle =
+        leftWidth + rightWidth +
+        std::max(metrics.horizontalAdvance(Tr(BEFORE_PAUSE)), metrics.horizontalAdvance(Tr(BEFORE_NOW)));
     return {std::max({legendWidth, errorTitles, timeTitle}), LeastChartHeight(lineHeight, metrics.height(), 2)};
 }
 
@@ -169,7 +170,7 @@ TChartLayout TChartPainter::Layout(const QRect& area, const QFontMetrics& metric
     // beside it.
     const int legendRows =
         LegendWidth(Legend(FView.QuantityShown), metrics) + LegendTitlesWidth(metrics, leftWidth) <= area.width() ? 1
-                                                                                                                   : 2;
+                                                                                                                  : 2;
     return ChartLayout(area, metrics.height() + Px(LABEL_GAP), leftWidth, rightWidth, legendRows, FStyle.Scale);
 }
 

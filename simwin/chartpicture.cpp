@@ -27,13 +27,13 @@ QFont PictureFont(const TChartPicture& picture, int pixels) {
 }  // namespace
 
 int PictureTextPixels(const QSize& size) {
-    const double ratio = std::min(double(size.width()) / PICTURE_BASE_SIZE.width(),
-                                  double(size.height()) / PICTURE_BASE_SIZE.height());
+    const double ratio =
+        std::min(double(size.width()) / PICTURE_BASE_SIZE.width(), double(size.height()) / PICTURE_BASE_SIZE.height());
     return std::max(1, static_cast<int>(std::lround(PICTURE_BASE_TEXT_PIXELS * ratio)));
 }
 
-void PaintChartPicture(QPainter& painter, const QRect& area, const TSampleRecord& record,
-                       const TChartPicture& picture, int textPixels) {
+void PaintChartPicture(QPainter& painter, const QRect& area, const TSampleRecord& record, const TChartPicture& picture,
+                       int textPixels) {
     TChartStyle style = picture.Style;
     style.Scale = double(textPixels) / PICTURE_BASE_TEXT_PIXELS;
     QRect chartArea = area;

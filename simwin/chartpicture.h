@@ -41,8 +41,8 @@ int PictureTextPixels(const QSize& size);
 // Draws the picture into `area`: the chart over the record with text
 // `textPixels` high and lines in proportion, the caption under it (made
 // smaller, down to two thirds, to fit the width, and cut short beyond).
-void PaintChartPicture(QPainter& painter, const QRect& area, const TSampleRecord& record,
-                       const TChartPicture& picture, int textPixels);
+void PaintChartPicture(QPainter& painter, const QRect& area, const TSampleRecord& record, const TChartPicture& picture,
+                       int textPixels);
 
 // The picture at `size` (PictureTextPixels), on an image.
 QImage ChartPictureImage(const TSampleRecord& record, const TChartPicture& picture, const QSize& size);

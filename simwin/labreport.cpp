@@ -127,9 +127,9 @@ std::vector<TSetting> SensorSettings(const lpt::TPlantSettings& s, const std::op
         {Window(QT_TRANSLATE_NOOP("TSimWindow", "Инерция")), ms(s.LagMilliseconds, 3)},
         {Window(QT_TRANSLATE_NOOP("TSimWindow", "Задержка")), ms(s.DelayMilliseconds, 3)},
         {Window(QT_TRANSLATE_NOOP("TSimWindow", "Отход")),
-         s.PulseMode ? Window(QT_TRANSLATE_NOOP("TSimWindow", "импульсами")) + QLatin1Char(' ') +
-                           ms(s.PulseMilliseconds, 0)
-                     : Tr(QT_TRANSLATE_NOOP("TLabReport", "уровнем"))},
+         s.PulseMode
+             ? Window(QT_TRANSLATE_NOOP("TSimWindow", "импульсами")) + QLatin1Char(' ') + ms(s.PulseMilliseconds, 0)
+             : Tr(QT_TRANSLATE_NOOP("TLabReport", "уровнем"))},
         {Window(QT_TRANSLATE_NOOP("TSimWindow", "Повтор импульса")),
          s.PulseRepeatMilliseconds > 0 ? ms(s.PulseRepeatMilliseconds, 0)
                                        : Window(QT_TRANSLATE_NOOP("TSimWindow", "нет")),
@@ -138,10 +138,10 @@ std::vector<TSetting> SensorSettings(const lpt::TPlantSettings& s, const std::op
         {QStringLiteral("Pin11"), LineText(s.Pin11)},
     };
     const QString unknown = QStringLiteral("—");
-    settings.push_back({Tr(QT_TRANSLATE_NOOP("TLabReport", "Такт слежения")),
-                        tracking ? ms(tracking->TickMs, 0) : unknown});
+    settings.push_back(
+        {Tr(QT_TRANSLATE_NOOP("TLabReport", "Такт слежения")), tracking ? ms(tracking->TickMs, 0) : unknown});
     settings.push_back({Tr(QT_TRANSLATE_NOOP("TLabReport", "Режим слежения")),
-                        !tracking                ? unknown
+                        !tracking               ? unknown
                         : tracking->SinglePulse ? Tr(QT_TRANSLATE_NOOP("TLabReport", "по одиночному импульсу"))
                                                 : Tr(QT_TRANSLATE_NOOP("TLabReport", "непрерывный"))});
     return settings;
@@ -161,8 +161,7 @@ QString StepText(const std::optional<TStepReport>& step) {
                .arg(step->HoldMs) +
            QLatin1Char('\n') +
            Window(QT_TRANSLATE_NOOP("TSimWindow", "до зоны %1 · установление %2 · перерегулирование, коды: %3"))
-               .arg(seconds(f.ReachMs), seconds(f.SettleMs),
-                    f.OvershootCodes ? Number(*f.OvershootCodes, 0) : unknown);
+               .arg(seconds(f.ReachMs), seconds(f.SettleMs), f.OvershootCodes ? Number(*f.OvershootCodes, 0) : unknown);
 }
 
 QString CoverText(const TLabReport& report) {
@@ -171,8 +170,9 @@ QString CoverText(const TLabReport& report) {
         case TFiguresCover::TOver::Chart:
             return Tr(QT_TRANSLATE_NOOP("TLabReport", "за отрезок графика: %1 с")).arg(span);
         case TFiguresCover::TOver::Record:
-            return Tr(QT_TRANSLATE_NOOP("TLabReport", "за всю запись (с последнего «Сброс», новой зоны или новой "
-                                                      "записи): %1 с"))
+            return Tr(QT_TRANSLATE_NOOP("TLabReport",
+                                        "за всю запись (с последнего «Сброс», новой зоны или новой "
+                                        "записи): %1 с"))
                 .arg(span);
         case TFiguresCover::TOver::Run:
             if (report.Cover.SkipSeconds > 0) {
@@ -223,8 +223,7 @@ QString ChartSpanText(const TLabReport& report) {
     const TChartView& view = report.Chart.View;
     switch (view.Axis) {
         case TTimeAxis::BeforePause:
-            return Tr(QT_TRANSLATE_NOOP("TLabReport", "последние %1 с до момента паузы графика"))
-                .arg(view.SpanSeconds);
+            return Tr(QT_TRANSLATE_NOOP("TLabReport", "последние %1 с до момента паузы графика")).arg(view.SpanSeconds);
         case TTimeAxis::SinceStart: {
             const double end = std::chrono::duration<double>(view.Now - view.Origin).count();
             return Tr(QT_TRANSLATE_NOOP("TLabReport", "прогон с %1 с по %2 с"))
@@ -341,34 +340,33 @@ QString SettingsCaption(const lpt::TPlantSettings& s, const std::optional<TTrack
         return item.Name.left(1).toLower() + item.Name.mid(1) + QStringLiteral(" ") + item.Value;
     };
     const std::vector<TSetting> target = TargetSettings(s);
-    parts << MotionText(s.Motion) + QStringLiteral(", ") + setting(target[1]); 
+    parts << MotionText(s.Motion) + QStringLiteral(", ") + setting(target[1]);
     switch (s.Motion) {
         case TTargetMotion::Drift:
-            parts << setting(target[2]); 
+            parts << setting(target[2]);
             break;
         case TTargetMotion::Sine:
-            parts << setting(target[3]) << setting(target[4]); 
+            parts << setting(target[3]) << setting(target[4]);
             break;
         case TTargetMotion::RandomWalk:
-            parts << setting(target[5]); 
+            parts << setting(target[5]);
             break;
         case TTargetMotion::Steps:
-            parts << setting(target[6]) << setting(target[7]); 
+            parts << setting(target[6]) << setting(target[7]);
             break;
         case TTargetMotion::Still:
             break;
     }
-    if (s.Speed != 1) parts << setting(target[8]); 
+    if (s.Speed != 1) parts << setting(target[8]);
     const std::vector<TSetting> sensors = SensorSettings(s, tracking);
-    parts << setting(sensors[0]) << setting(sensors[1]); 
-    if (s.LagMilliseconds > 0) parts << setting(sensors[2]); 
-    if (s.DelayMilliseconds > 0) parts << setting(sensors[3]); 
-    if (s.PulseMode) parts << setting(sensors[4]); 
+    parts << setting(sensors[0]) << setting(sensors[1]);
+    if (s.LagMilliseconds > 0) parts << setting(sensors[2]);
+    if (s.DelayMilliseconds > 0) parts << setting(sensors[3]);
+    if (s.PulseMode) parts << setting(sensors[4]);
     if (s.Pin10 != lpt::TLineOverride::None) parts << sensors[6].Name + QLatin1Char(' ') + sensors[6].Value;
     if (s.Pin11 != lpt::TLineOverride::None) parts << sensors[7].Name + QLatin1Char(' ') + sensors[7].Value;
     if (tracking) parts << setting(sensors[8]) << sensors[9].Value;
-    return parts.join(QStringLiteral("; ")) + QStringLiteral(" · ") +
-           when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return parts.join(QStringLiteral("; ")) + QStringLiteral(" · ") + when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 QByteArray PdfReport(const TLabReport& report) {

@@ -963,8 +963,8 @@ bool TSimWindow::AskStudentName() {
 
 void TSimWindow::SaveReportClick() {
     if (!FStudent && !AskStudentName()) return;
-    const std::unique_ptr<QFileDialog> dialog(NewCsvSaveDialog(this, TSimWindow::tr("Сохранить отчёт"),
-                                                               TSimWindow::tr("отчёт.pdf"), TSimWindow::tr("PDF (*.pdf)")));
+    const std::unique_ptr<QFileDialog> dialog(NewCsvSaveDialog(
+        this, TSimWindow::tr("Сохранить отчёт"), TSimWindow::tr("отчёт.pdf"), TSimWindow::tr("PDF (*.pdf)")));
     dialog->setObjectName(QStringLiteral("ReportSaveDialog"));
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;

@@ -22,8 +22,8 @@ QString Tr(const char* text) { return QCoreApplication::translate("TStudentDialo
 }  // namespace
 
 TStudent RememberedStudent() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                             QString::fromLatin1(SETTINGS_ORGANIZATION), QString::fromLatin1(SETTINGS_APPLICATION));
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(SETTINGS_ORGANIZATION),
+                             QString::fromLatin1(SETTINGS_APPLICATION));
     return {settings.value(QString::fromLatin1(NAME_KEY)).toString(),
             settings.value(QString::fromLatin1(GROUP_KEY)).toString()};
 }

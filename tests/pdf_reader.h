@@ -58,8 +58,8 @@ inline QList<TWord> Words(const QString& pdf) {
     if (!out) return words;
     const QString html = QString::fromUtf8(*out);
     static const QRegularExpression page(QStringLiteral("<page "));
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     int pageNumber = 0;
     const QList<qsizetype> pageStarts = [&] {
         QList<qsizetype> starts;
@@ -81,8 +81,8 @@ inline QImage Page(const QString& pdf, int page, int dpi) {
     QTemporaryDir dir;
     const QString stem = dir.filePath(QStringLiteral("page"));
     if (!Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                           QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                           QString::number(page), QStringLiteral("-singlefile"), pdf, stem})) {
+                                          QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), QStringLiteral("-singlefile"), pdf, stem})) {
         return {};
     }
     return QImage(stem + QStringLiteral(".png"));

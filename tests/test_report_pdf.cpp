@@ -152,8 +152,8 @@ TEST_F(ReportWindow, HoldsTheStudentTheSettingsTheChartAndTheFiguresOfTheFigures
           QStringLiteral("10Б"), QStringLiteral("Project1 " PROJECT1_VERSION), QStringLiteral("Мёртвая зона"),
           QStringLiteral("Период синуса"), QStringLiteral("синус"), QStringLiteral("Такт слежения"),
           QStringLiteral("непрерывный"), QStringLiteral("последние 60 с до сохранения отчёта"),
-          QStringLiteral("скачок вверх на 10 кодов"), QStringLiteral("цель"), QStringLiteral("ошибка (код − цель), код"),
-          QStringLiteral("время до текущего момента, с")}) {
+          QStringLiteral("скачок вверх на 10 кодов"), QStringLiteral("цель"),
+          QStringLiteral("ошибка (код − цель), код"), QStringLiteral("время до текущего момента, с")}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
     }
     EXPECT_EQ(pdf_test::Numbers(pdf_test::LineAfter(text, QStringLiteral("Мёртвая зона"))).value(0), 100);

@@ -58,8 +58,9 @@ TEST(WindowlessReport, HoldsTheStudentTheSettingsTheChartAndTheRunsFigures) {
     const QString csv = dir.filePath(QStringLiteral("run.csv"));
     const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
     const process_test::TRun run = RunWithoutDisplay(
-        {"--simulate", "--motion", "sine", "--band", "60", "--lag", "20", "--tick", "50", "--run", "60", "--skip", "5",
-         "--fast", "--report", csv, "--report-pdf", pdf, "--student", "Петров Пётр", "--group", "11А"});
+        {"--simulate",   "--motion", "sine",      "--band",      "60",      "--lag",  "20",       "--tick",
+         "50",           "--run",    "60",        "--skip",      "5",       "--fast", "--report", csv,
+         "--report-pdf", pdf,        "--student", "Петров Пётр", "--group", "11А"});
     ASSERT_EQ(run.ExitStatus, EXIT_NORMAL) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("Report written: ") + pdf)) << run.Out.toStdString();
 
@@ -69,11 +70,11 @@ TEST(WindowlessReport, HoldsTheStudentTheSettingsTheChartAndTheRunsFigures) {
     // In the program's language (Russian unless --lang says otherwise),
     // whatever the lines printed are in.
     for (const QString& expected :
-         {QStringLiteral("Отчёт: следящая система на имитаторе"), QStringLiteral("Петров Пётр"),
-          QStringLiteral("11А"), QStringLiteral("Project1 " PROJECT1_VERSION), QStringLiteral("синус"),
-          QStringLiteral("Период синуса"), QStringLiteral("Амплитуда"), QStringLiteral("Инерция"),
-          QStringLiteral("непрерывный"), QStringLiteral("прогон с 0 с по 60 с"),
-          QStringLiteral("время от начала прогона, с"), QStringLiteral("скачков не было")}) {
+         {QStringLiteral("Отчёт: следящая система на имитаторе"), QStringLiteral("Петров Пётр"), QStringLiteral("11А"),
+          QStringLiteral("Project1 " PROJECT1_VERSION), QStringLiteral("синус"), QStringLiteral("Период синуса"),
+          QStringLiteral("Амплитуда"), QStringLiteral("Инерция"), QStringLiteral("непрерывный"),
+          QStringLiteral("прогон с 0 с по 60 с"), QStringLiteral("время от начала прогона, с"),
+          QStringLiteral("скачков не было")}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
     }
     EXPECT_EQ(Printed(text, "Мёртвая зона"), 60);
@@ -153,8 +154,9 @@ TEST_P(BadPdfReport, EndsTheStartWithOneLineAndStatusTwo) {
     const QString pdf = GetParam().Make(dir.path(), skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    const process_test::TRun run = RunWithoutDisplay({"--simulate", "--run", "3600", "--report", dir.path() + "/run.csv",
-                                                      "--report-pdf", pdf, "--student", "Петров Пётр"});
+    const process_test::TRun run =
+        RunWithoutDisplay({"--simulate", "--run", "3600", "--report", dir.path() + "/run.csv", "--report-pdf", pdf,
+                           "--student", "Петров Пётр"});
     EXPECT_EQ(run.ExitStatus, EXIT_USAGE);
     const QString reason = QString::fromUtf8(GetParam().Reason).arg(QFileInfo(pdf).path());
     EXPECT_TRUE(run.Err.contains(QStringLiteral("Project1: cannot write %1: %2.\n").arg(pdf, reason)))
@@ -163,25 +165,26 @@ TEST_P(BadPdfReport, EndsTheStartWithOneLineAndStatusTwo) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, BadPdfReport,
-    ::testing::Values(TBadPdfCase{"missing_folder",
-                                  [](const QString& dir, std::string&) { return dir + QStringLiteral("/no/such/r.pdf"); },
-                                  "the folder %1 does not exist"},
-                      TBadPdfCase{"a_folder",
-                                  [](const QString& dir, std::string&) {
-                                      QDir(dir).mkdir(QStringLiteral("r.pdf"));
-                                      return dir + QStringLiteral("/r.pdf");
-                                  },
-                                  "it is a folder"},
-                      TBadPdfCase{"fifo",
-                                  [](const QString& dir, std::string& skip) {
-                                      const QString pdf = dir + QStringLiteral("/pipe.pdf");
-                                      skip = file_faults::MakeFifo(pdf);
-                                      return pdf;
-                                  },
-                                  "it is a pipe (FIFO), not a regular file"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Faults, BadPdfReport,
+                         ::testing::Values(TBadPdfCase{"missing_folder",
+                                                       [](const QString& dir, std::string&) {
+                                                           return dir + QStringLiteral("/no/such/r.pdf");
+                                                       },
+                                                       "the folder %1 does not exist"},
+                                           TBadPdfCase{"a_folder",
+                                                       [](const QString& dir, std::string&) {
+                                                           QDir(dir).mkdir(QStringLiteral("r.pdf"));
+                                                           return dir + QStringLiteral("/r.pdf");
+                                                       },
+                                                       "it is a folder"},
+                                           TBadPdfCase{"fifo",
+                                                       [](const QString& dir, std::string& skip) {
+                                                           const QString pdf = dir + QStringLiteral("/pipe.pdf");
+                                                           skip = file_faults::MakeFifo(pdf);
+                                                           return pdf;
+                                                       },
+                                                       "it is a pipe (FIFO), not a regular file"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The report's options belong together: a mistake is a usage error.
 TEST(WindowlessReport, ItsOptionsWithoutWhatTheyBelongToAreUsageErrors) {
