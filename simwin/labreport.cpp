@@ -18,7 +18,6 @@
 namespace {
 
 constexpr double MILLIVOLTS_PER_VOLT = 1000;
-constexpr double MM_PER_INCH = 25.4;
 constexpr double POINTS_PER_INCH = 72;
 constexpr double PAGE_MARGIN_MM = 15;
 constexpr double TITLE_POINTS = 16;
