@@ -13,6 +13,9 @@ const QString FAST = QStringLiteral("fast");
 const QString DIALECT = QStringLiteral("csv-dialect");
 const QString SKIP = QStringLiteral("skip");
 const QString FIGURES = QStringLiteral("figures");
+const QString REPORT_PDF = QStringLiteral("report-pdf");
+const QString STUDENT = QStringLiteral("student");
+const QString GROUP = QStringLiteral("group");
 
 // A number as the help shows it: no trailing zeros.
 QString Shown(double value) { return QString::number(value, 'g', 6); }
@@ -50,12 +53,21 @@ QStringList AddRunOptions(QCommandLineParser& parser) {
                         "scripts) or excel-ru (semicolon, decimal comma, UTF-8 with a byte-order mark, local "
                         "date-times; for a spreadsheet started in Russian) (default: rfc4180)."),
          QStringLiteral("form")},
+        {REPORT_PDF,
+         QStringLiteral("With --run: write a report a student hands in to this PDF file: one or two A4 pages with the "
+                        "name and group, the date, the program's version, every setting, the chart of the whole run "
+                        "and the figures with the span they cover, in the --lang language (default: no report)."),
+         QStringLiteral("file.pdf")},
+        {STUDENT, QStringLiteral("With --report-pdf: the student's name on the report (default: none, a dash)."),
+         QStringLiteral("name")},
+        {GROUP, QStringLiteral("With --report-pdf: the student's group on the report (default: none, a dash)."),
+         QStringLiteral("group")},
         {FAST,
          QStringLiteral("With --run: run on the plant's own clock, which the run advances itself from one timer to "
                         "the next, as fast as the computer goes; the same options give the same files "
                         "(default: off, the run takes real time).")},
     });
-    return {RUN, REPORT, SKIP, FIGURES, DIALECT, FAST};
+    return {RUN, REPORT, SKIP, FIGURES, DIALECT, REPORT_PDF, STUDENT, GROUP, FAST};
 }
 
 std::optional<TRunRequest> RunRequestFromOptions(const QCommandLineParser& parser, bool simulated, QString* error) {
@@ -65,7 +77,7 @@ std::optional<TRunRequest> RunRequestFromOptions(const QCommandLineParser& parse
         return std::nullopt;
     };
     if (!parser.isSet(RUN)) {
-        for (const QString& option : {REPORT, SKIP, FIGURES, DIALECT, FAST}) {
+        for (const QString& option : {REPORT, SKIP, FIGURES, DIALECT, REPORT_PDF, STUDENT, GROUP, FAST}) {
             if (parser.isSet(option)) return fail(QStringLiteral("--%1 belongs to a run; it needs --run.").arg(option));
         }
         return std::nullopt;
@@ -107,6 +119,22 @@ std::optional<TRunRequest> RunRequestFromOptions(const QCommandLineParser& parse
         }
         run.Dialect = *dialect;
     }
+    if (parser.isSet(REPORT_PDF)) {
+        run.ReportPdf = parser.value(REPORT_PDF);
+        if (run.ReportPdf.isEmpty()) return fail(QStringLiteral("--%1: a file name").arg(REPORT_PDF));
+        const QString pdf = QFileInfo(run.ReportPdf).absoluteFilePath();
+        if (!run.Report.isEmpty() && (pdf == QFileInfo(run.Report).absoluteFilePath() ||
+                                      pdf == QFileInfo(FiguresPath(run)).absoluteFilePath())) {
+            return fail(QStringLiteral("--%1: another file than --%2's and the figures'").arg(REPORT_PDF, REPORT));
+        }
+    }
+    for (const QString& option : {STUDENT, GROUP}) {
+        if (parser.isSet(option) && run.ReportPdf.isEmpty()) {
+            return fail(QStringLiteral("--%1 belongs to a PDF report; it needs --report-pdf.").arg(option));
+        }
+    }
+    run.Student = parser.value(STUDENT);
+    run.Group = parser.value(GROUP);
     run.Fast = parser.isSet(FAST);
     return run;
 }

@@ -11,6 +11,9 @@
 //                      on (the samples keep the whole run)
 //   --fast             with --run: on the plant's own clock, advanced by the
 //                      run itself as fast as the computer goes
+//   --report-pdf FILE  with --run: a report a student hands in (PDF)
+//   --student NAME     with --report-pdf: the name on the report
+//   --group GROUP      with --report-pdf: the group on the report
 #pragma once
 
 #include <QString>
@@ -34,6 +37,9 @@ struct TRunRequest {
     TCsvDialect Dialect = TCsvDialect::Rfc4180;
     double SkipSeconds = 0;  // shorter than the run
     bool Fast = false;
+    QString ReportPdf;  // empty: no PDF report
+    QString Student;
+    QString Group;
 };
 
 // The figures' file of a run with a report.
@@ -43,6 +49,7 @@ QString FiguresPath(const TRunRequest& run);
 QStringList AddRunOptions(QCommandLineParser& parser);
 
 // The run the parsed options ask for, or none. A run needs the simulated
-// port, and --report and --fast need --run, --csv-dialect and --figures need --report, --skip needs --run and less than
-// its time: a mistake gives none, and `error` names the option and what it takes; otherwise `error` is left empty.
+// port, and --report, --report-pdf and --fast need --run, --csv-dialect and --figures need --report, --student and
+// --group need --report-pdf, --skip needs --run and less than its time, and no two of the run's files may be one:
+// a mistake gives none, and `error` names the option and what it takes; otherwise `error` is left empty.
 std::optional<TRunRequest> RunRequestFromOptions(const QCommandLineParser& parser, bool simulated, QString* error);

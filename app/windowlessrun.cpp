@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -16,6 +17,7 @@
 #include "classtable.h"
 #include "csvdialect.h"
 #include "csvfile.h"
+#include "labreport.h"
 #include "language.h"
 #include "looprecorder.h"
 #include "plant.h"
@@ -169,17 +171,19 @@ QByteArray SummaryInDialect(const TRunRequest& run, const QByteArray& summary) {
 // empty: an hour's run must not end in a file that cannot be written, nor
 // in a class's table that it may not add to.
 QString ReportProblem(const TRunRequest& run, const lpt::TPlantSettings& plant, int argc, char** argv) {
-    for (const QString& name : {run.Report, run.Figures}) {
+    for (const QString& name : {run.Report, run.Figures, run.ReportPdf}) {
         if (!name.isEmpty() && !NameAsGiven(name, argc, argv)) {
             return QStringLiteral("Project1: cannot write %1: the name is not valid text in the system's encoding.\n")
                 .arg(name);
         }
     }
-    for (const QString& path : {run.Report, FiguresPath(run)}) {
+    for (const QString& path : {run.ReportPdf, run.Report, run.Report.isEmpty() ? QString() : FiguresPath(run)}) {
+        if (path.isEmpty()) continue;
         if (const QString problem = SaveTargetProblem(path); !problem.isEmpty()) {
             return QStringLiteral("Project1: cannot write %1: %2.\n").arg(path, problem);
         }
     }
+    if (run.Report.isEmpty()) return QString();
     // The header does not depend on the figures: those of no samples do.
     QString problem;
     const QString summaryPath = FiguresPath(run);
@@ -221,7 +225,7 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     // The run's lines on standard output and standard error are English.
     const std::unique_ptr<QTranslator> english = LoadTranslator(QStringLiteral("en"));
     if (english) QCoreApplication::installTranslator(english.get());
-    if (!run.Report.isEmpty()) {
+    if (!run.Report.isEmpty() || !run.ReportPdf.isEmpty()) {
         if (const QString problem = ReportProblem(run, options.Plant, argc, argv); !problem.isEmpty()) {
             Print(stderr, problem);
             return EXIT_USAGE;
@@ -310,7 +314,45 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
         Print(stderr, QStringLiteral("Project1: the record was full; its oldest %1 samples are not in the report.\n")
                           .arg(record.Dropped()));
     }
-    const int status = record.Dropped() > 0 ? EXIT_RECORD_FULL : EXIT_NORMAL;
+    int status = record.Dropped() > 0 ? EXIT_RECORD_FULL : EXIT_NORMAL;
+    if (!run.ReportPdf.isEmpty()) {
+        TLabReport report;
+        report.Student = {run.Student, run.Group};
+        report.When = QDateTime::currentDateTime();
+        report.Version = QStringLiteral(PROJECT1_VERSION);
+        report.Plant = plant.Settings();
+        report.Tracking = TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()};
+        report.Record = record.Snapshot();
+        // The chart of the whole run, its time counted from the run's start.
+        TChartView& view = report.Chart.View;
+        view.SpanSeconds = std::max(1, static_cast<int>(std::ceil(std::chrono::duration<double>(end - start).count())));
+        view.Now = end;
+        view.Origin = start;
+        view.Axis = TTimeAxis::SinceStart;
+        view.DeadBandVolts = plant.Settings().DeadBandVolts;
+        view.QuantityShown = plant.Settings().LagMilliseconds > 0 || plant.Settings().DelayMilliseconds > 0;
+        report.Figures = figures;
+        report.Cover = {TFiguresCover::TOver::Run, run.SkipSeconds};
+        // The report speaks the --lang language, as the window would; the
+        // lines printed stay English.
+        if (english) QCoreApplication::removeTranslator(english.get());
+        const std::unique_ptr<QTranslator> language = LoadTranslator(options.Language);
+        if (language) QCoreApplication::installTranslator(language.get());
+        const QByteArray pdf = PdfReport(report);
+        if (language) QCoreApplication::removeTranslator(language.get());
+        if (english) QCoreApplication::installTranslator(english.get());
+        TSaveFailure failure;
+        if (pdf.isEmpty()) {
+            failure = {run.ReportPdf, QStringLiteral("the report could not be drawn")};
+        }
+        if (!pdf.isEmpty() &&
+            SaveFilesTogether({{run.ReportPdf, [&pdf](const TCsvChunkSink& sink) { sink(pdf); }}}, failure)) {
+            Print(stdout, QStringLiteral("Report written: %1\n").arg(run.ReportPdf));
+        } else {
+            Print(stderr, QStringLiteral("Project1: cannot write %1: %2.\n").arg(failure.Path, failure.Reason));
+            status = EXIT_WRITE_FAILED;
+        }
+    }
     if (run.Report.isEmpty()) return status;
 
     // The two files are one save: both new, or both as they were.

@@ -130,9 +130,12 @@ int ZoomedSpan(int spanSeconds, int steps) {
     return ZOOM_SPANS_SECONDS[std::clamp(index, 0, last)];
 }
 
-TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth, int legendRows) {
-    const int left = area.left() + leftWidth + TICK_LENGTH;
-    const int width = std::max(1, area.width() - leftWidth - rightWidth - 2 * TICK_LENGTH);
+TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth, int legendRows,
+                         double scale) {
+    const int tickLength = std::max(1, static_cast<int>(std::lround(TICK_LENGTH * scale)));
+    const int stripGap = std::max(1, static_cast<int>(std::lround(STRIP_GAP * scale)));
+    const int left = area.left() + leftWidth + tickLength;
+    const int width = std::max(1, area.width() - leftWidth - rightWidth - 2 * tickLength);
     TChartLayout layout;
     int y = area.top();
     layout.Legend = QRect(area.left(), y, area.width(), legendRows * lineHeight);
@@ -143,16 +146,16 @@ TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int r
     y += titleRow + legendExtra;
     // Under the strips: the tick labels and the title. Between the main and
     // the error strip: the error strip's axis titles.
-    const int timeAxisHeight = TICK_LENGTH + 2 * lineHeight;
+    const int timeAxisHeight = tickLength + 2 * lineHeight;
     const int digitalHeight = DIGITAL_ROWS * lineHeight;
-    const int fixed = 2 * titleRow + legendExtra + STRIP_GAP + digitalHeight + timeAxisHeight;
+    const int fixed = 2 * titleRow + legendExtra + stripGap + digitalHeight + timeAxisHeight;
     const int analog = std::max(2, area.height() - fixed);
     const int mainHeight = std::max(1, static_cast<int>(analog * MAIN_SHARE));
     const int errorHeight = std::max(1, analog - mainHeight);
     layout.Main = QRect(left, y, width, mainHeight);
     y += mainHeight + titleRow;
     layout.Error = QRect(left, y, width, errorHeight);
-    y += errorHeight + STRIP_GAP;
+    y += errorHeight + stripGap;
     layout.Digital = QRect(left, y, width, digitalHeight);
     y += digitalHeight;
     layout.TimeAxis = QRect(left, y, width, timeAxisHeight);

@@ -92,8 +92,10 @@ struct TChartLayout {
 // Lays out an area for text lines `lineHeight` high and axis labels
 // `leftWidth` and `rightWidth` wide. The strips share one left and right
 // edge: one time axis for all three.
-// The legend takes `legendRows` text lines.
-TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth, int legendRows = 1);
+// The legend takes `legendRows` text lines. A picture drawn larger than the
+// screen's chart gives `scale`: its ticks and gaps grow with its text.
+TChartLayout ChartLayout(const QRect& area, int lineHeight, int leftWidth, int rightWidth, int legendRows = 1,
+                         double scale = 1);
 
 // The least height of an area that ChartLayout lays out with the main
 // strip's volt ticks at least a text's height `textHeight` apart and room in

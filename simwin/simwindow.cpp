@@ -1,7 +1,9 @@
 #include "simwindow.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +33,7 @@
 #include <memory>
 #include <optional>
 
+#include "chartpicture.h"
 #include "chartscale.h"
 #include "csvsaver.h"
 #include "csvsavedialog.h"
@@ -45,6 +48,7 @@
 #include "samplecsv.h"
 #include "steadylabels.h"
 #include "stripchart.h"
+#include "studentdialog.h"
 
 namespace {
 
@@ -496,6 +500,14 @@ QHBoxLayout* TSimWindow::BuildChartRow() {
     FSaveCsv->setObjectName(QStringLiteral("SaveCsv"));
     FSaveChart = new QPushButton(TSimWindow::tr("Сохранить график…"));
     FSaveChart->setObjectName(QStringLiteral("SaveChart"));
+    FSaveReport = new QPushButton(TSimWindow::tr("Сохранить отчёт…"));
+    FSaveReport->setObjectName(QStringLiteral("SaveReport"));
+    // Another student at the same computer gives their name here.
+    auto* changeStudent = new QAction(TSimWindow::tr("Сменить имя и группу…"), FSaveReport);
+    changeStudent->setObjectName(QStringLiteral("ChangeStudent"));
+    connect(changeStudent, &QAction::triggered, this, &TSimWindow::AskStudentName);
+    FSaveReport->addAction(changeStudent);
+    FSaveReport->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* chartRow = new QHBoxLayout;
     chartRow->setObjectName(QStringLiteral("ChartRow"));
     chartRow->addWidget(new QLabel(TSimWindow::tr("Окно графика")));
@@ -511,6 +523,7 @@ QHBoxLayout* TSimWindow::BuildChartRow() {
     FSaveStatus->setObjectName(QStringLiteral("SaveStatus"));
     chartRow->addWidget(FSaveStatus);
     chartRow->addWidget(FSaveChart);
+    chartRow->addWidget(FSaveReport);
     chartRow->addWidget(FSaveCsv);
     return chartRow;
 }
@@ -618,6 +631,7 @@ void TSimWindow::BuildControls() {
     connect(FSpan, &QSpinBox::valueChanged, this, &TSimWindow::ApplySpan);
     connect(FSaveCsv, &QPushButton::clicked, this, &TSimWindow::SaveCsvClick);
     connect(FSaveChart, &QPushButton::clicked, this, &TSimWindow::SaveChartClick);
+    connect(FSaveReport, &QPushButton::clicked, this, &TSimWindow::SaveReportClick);
     connect(FNewRecording, &QPushButton::clicked, this, &TSimWindow::NewRecordingClick);
 }
 
@@ -915,7 +929,9 @@ bool TSimWindow::SaveChartTo(const QString& path) {
     // A picture goes only into a regular file: a pipe would hold the window
     // up, a device would take it.
     const QString problem = SaveTargetProblem(path);
-    const bool saved = problem.isEmpty() && (svg ? FChart->SaveSvg(path, size) : FChart->Image(size).save(path, "PNG"));
+    const TChartPicture picture = ChartPicture();
+    const bool saved = problem.isEmpty() && (svg ? SaveChartPictureSvg(path, Record(), picture, size)
+                                                 : ChartPictureImage(Record(), picture, size).save(path, "PNG"));
     if (saved) {
         FSaveStatus->setText(TSimWindow::tr("Записан график, файл %1").arg(QFileInfo(path).fileName()));
         FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
@@ -929,6 +945,70 @@ bool TSimWindow::SaveChartTo(const QString& path) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return false;
+}
+
+TChartPicture TSimWindow::ChartPicture() const {
+    TChartPicture picture;
+    picture.View = FChart->View();
+    // The time axis's title says that the chart is paused; the badge would
+    // only hide the traces.
+    picture.View.PauseBadge = false;
+    picture.FixedErrorHalfRange = FChart->FixedErrorRange();
+    std::optional<TTrackingSettings> tracking;
+    if (FTrackingSettings) tracking = FTrackingSettings();
+    picture.Caption = SettingsCaption(FPlant.Settings(), tracking, QDateTime::currentDateTime());
+    picture.FontFamily = FChart->font().family();
+    picture.Style.Background = FChart->palette().color(QPalette::Window);
+    picture.Style.Text = FChart->palette().color(QPalette::WindowText);
+    return picture;
+}
+
+bool TSimWindow::AskStudentName() {
+    const std::optional<TStudent> student = AskStudent(this, FStudent ? *FStudent : RememberedStudent());
+    if (student) FStudent = student;
+    return student.has_value();
+}
+
+void TSimWindow::SaveReportClick() {
+    if (!FStudent && !AskStudentName()) return;
+    const std::unique_ptr<QFileDialog> dialog(NewCsvSaveDialog(
+        this, TSimWindow::tr("Сохранить отчёт"), TSimWindow::tr("отчёт.pdf"), TSimWindow::tr("PDF (*.pdf)")));
+    dialog->setObjectName(QStringLiteral("ReportSaveDialog"));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    SaveReportTo(dialog->selectedFiles().first());
+}
+
+void TSimWindow::SaveReportTo(const QString& path) {
+    const QString file = QFileInfo(path).fileName();
+    FSaveStatus->setText(TSimWindow::tr("Сохраняется %1…").arg(file));
+    FSaveStatus->setToolTip(TSimWindow::tr(SAVE_STATUS_HINT) + QLatin1Char('\n') + path);
+    TLabReport report;
+    report.Student = FStudent.value_or(TStudent{});
+    report.When = QDateTime::currentDateTime();
+    report.Version = QStringLiteral(PROJECT1_VERSION);
+    report.Plant = FPlant.Settings();
+    if (FTrackingSettings) report.Tracking = FTrackingSettings();
+    // Drawn on the saving thread from a snapshot: the record goes on here.
+    report.Record = Record().Snapshot();
+    report.Chart = ChartPicture();
+    if (FLastStep) {
+        report.Step = *FLastStep;
+        report.Step->Figures = FStep.Figures();
+    }
+    report.Figures = FRecorder.Figures();
+    report.Cover = {FiguresOverRecord() ? TFiguresCover::TOver::Record : TFiguresCover::TOver::Chart};
+    TCsvSaver::Shared().Save(
+        path, 0, [report = std::move(report)](const TCsvChunkSink& sink) { sink(PdfReport(report)); }, this,
+        [this, path, file](const TCsvSaveResult& result) {
+            if (result.Saved) {
+                FSaveStatus->setText(TSimWindow::tr("Записан отчёт, файл %1").arg(file));
+            } else {
+                FSaveStatus->clear();
+                OpenSaveFailure(this, result);
+            }
+            emit ReportSaved(path, result.Saved);
+        });
 }
 
 void TSimWindow::SaveCsvTo(const QString& path) { SaveCsvTo(path, TCsvDialect::Rfc4180); }
@@ -1019,6 +1099,9 @@ void TSimWindow::SetToolTips() {
         "половины кратчайшего периода цели, «—» — если его не определить)"));
     FSaveChart->setToolTip(
         TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG (или SVG) выбранного размера"));
+    FSaveReport->setToolTip(
+        TSimWindow::tr("Записать отчёт PDF на одну-две страницы A4: имя и группа, настройки, график, скачок и "
+                       "качество слежения. Имя и группу спрашивает первый отчёт; сменить их — правой кнопкой"));
     FPictureSize->setToolTip(TSimWindow::tr("Размер рисунка графика в точках: ширина × высота"));
     FErrorRange->setToolTip(
         TSimWindow::tr("Шкала полосы ошибки: «авто» следует за ошибкой на графике, число закрепляет её, "
@@ -1127,6 +1210,7 @@ void TSimWindow::MakeStep(int direction) {
                                lpt::TLptPlant::FULL_SCALE_VOLTS);
     FStep.Start(lpt::Milliseconds(now.Time), direction, s.DeadBandVolts * lpt::TLptPlant::CODES_PER_VOLT,
                 FSettleHold->value());
+    FLastStep = TStepReport{FStepSize->value(), direction, FSettleHold->value(), {}};
     // The plant's sample of the new target at this moment is the
     // measurement's first.
     FPlant.SetSettings(s);

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "csvdialect.h"
+#include "labreport.h"
 #include "plant.h"
 #include "samplerecord.h"
 #include "timebase.h"
@@ -120,7 +121,19 @@ public slots:
     // (CHART_PICTURE_SIZE until the user picks another): SVG
     // for a name ending in ".svg" (where the program has SVG support), PNG
     // otherwise. True when written; a failure is reported in a box.
+    // The picture's text and lines grow with its size, and a caption line
+    // under the chart names the settings and the date.
     bool SaveChartTo(const QString& path);
+    // Writes the report (PdfReport) of the chart as it stands, the settings,
+    // the last step and the quality figures, under the student's name
+    // (Student), on the saving thread; the status line then names the file,
+    // a failure is reported in a box. ReportSaved tells the outcome.
+    void SaveReportTo(const QString& path);
+    // Whose report it is: asked at the first "Сохранить отчёт…" of the
+    // program's run (proposing the name remembered from earlier runs) and
+    // again from the button's context menu; a test sets it.
+    void SetStudent(const TStudent& student) { FStudent = student; }
+    const std::optional<TStudent>& Student() const { return FStudent; }
 
 public:
     static constexpr QSize CHART_PICTURE_SIZE{1600, 1000};
@@ -133,6 +146,8 @@ public:
 signals:
     // A save asked for by SaveCsvTo has ended, written or not.
     void CsvSaved(const QString& path, bool saved);
+    // A save asked for by SaveReportTo has ended, written or not.
+    void ReportSaved(const QString& path, bool saved);
 
 private slots:
     // "Новая запись": asks first when a record holds what is not saved
@@ -140,6 +155,7 @@ private slots:
     void NewRecordingClick();
     void SaveCsvClick();
     void SaveChartClick();
+    void SaveReportClick();
     void ApplySpan();
 
 private:
@@ -159,6 +175,11 @@ private:
     QGroupBox* BuildChartGroup();
     void BuildChart();
     void SetToolTips();
+    // The chart as a picture or a report draws it, with a caption line of
+    // the settings and the date.
+    TChartPicture ChartPicture() const;
+    // Asks whose report it is; false when the user cancelled.
+    bool AskStudentName();
     void ShowSettings(const lpt::TPlantSettings& settings);
     void ShowQuantity(const lpt::TPlantSettings& settings);
     void ConnectControls();
@@ -219,6 +240,8 @@ private:
     int FShownPlace = -1;
     QPushButton* FSaveCsv = nullptr;
     QPushButton* FSaveChart = nullptr;
+    QPushButton* FSaveReport = nullptr;
+    std::optional<TStudent> FStudent;
     QComboBox* FPictureSize = nullptr;
     QComboBox* FErrorRange = nullptr;
     QPushButton* FNewRecording = nullptr;
@@ -236,6 +259,8 @@ private:
     void ShowStepFigures();
     void TakeStepSample(const lpt::TPlantSample& sample);
     TStepResponse FStep;
+    // The last step made, for the report; none before the first.
+    std::optional<TStepReport> FLastStep;
     // What the label shows now; none before the first frame.
     std::optional<TStepFigures> FShownStepFigures;
     QSpinBox* FStepSize = nullptr;

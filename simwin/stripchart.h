@@ -1,5 +1,7 @@
 // The simulator's strip chart, drawn with QPainter as a scope draws its
-// traces: three strips on one time axis, now at the right edge.
+// traces: three strips on one time axis, now at the right edge. The
+// painting itself is TChartPainter's, shared with the pictures and the
+// report; this widget keeps the view, the cached background and the mouse.
 //   - target, output code and the main window's reference, in codes on the
 //     left and volts on the right;
 //   - the tracking error (code - target code) in codes, mV beside it, with
@@ -19,22 +21,12 @@
 #include <optional>
 #include <vector>
 
+#include "chartpainter.h"
 #include "chartscale.h"
 #include "recordcolumns.h"
 #include "samplerecord.h"
 
 class QAction;
-
-// The loop at a moment picked on the paused chart.
-struct TChartReadout {
-    std::chrono::microseconds Time;  // plant time of the picked point
-    double SecondsBeforeNow;         // as the time axis reads it
-    double TargetVolts;
-    double TargetCode;
-    int Code;
-    double ErrorCodes;
-    double ErrorMillivolts;
-};
 
 class TStripChart : public QWidget {
     Q_OBJECT
@@ -89,8 +81,14 @@ public:
     // The point read out on the paused chart, if any.
     const std::optional<TChartReadout>& Readout() const { return FReadout; }
 
-    // The chart as it stands, drawn at the given size, for saving.
+    // The chart as it stands, drawn at the given size as the widget draws
+    // itself (the widget's font and one-pixel lines).
     QImage Image(const QSize& size) const;
+    // What the chart shows now, for a picture or a report drawn apart from
+    // the widget (TChartPicture), with the error strip's fixed half range
+    // if one is set.
+    TChartView View() const;
+    std::optional<double> FixedErrorRange() const { return FFixedErrorHalfRange; }
     // False where the program is built without SVG support, or the file
     // cannot be written.
     bool SaveSvg(const QString& path, const QSize& size) const;
@@ -129,32 +127,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct TLegendItem {
-        QColor Colour;
-        QString Text;
-        Qt::PenStyle Style;
-    };
-    static std::vector<TLegendItem> Legend(bool quantityShown);
-    static int LegendWidth(const std::vector<TLegendItem>& legend, const QFontMetrics& metrics);
-    static int LegendTitlesWidth(const QFontMetrics& metrics, int leftWidth);
+    // A painter of the view as it stands, with the widget's colours.
+    TChartPainter Painter() const;
     // The traces brought up to now for the layout, and a repaint asked for
     // if the picture moved.
     void Refresh();
     TChartLayout LayoutFor(const QRect& area, const QFontMetrics& metrics) const;
-    void Paint(QPainter& painter, const QRect& area, const TRecordColumns& columns, double errorHalfRange) const;
-    // What stands still while now moves: backgrounds, grid, labels, titles,
-    // legend and the band's edges.
-    void PaintBackground(QPainter& painter, const QRect& area, double errorHalfRange) const;
-    // What moves, over the background: the traces, the strips' frames, the
-    // pause badge and the readout.
-    void PaintTraces(QPainter& painter, const QRect& area, const TRecordColumns& columns, double errorHalfRange) const;
-    double WantedErrorHalfRange(const TRecordColumns& columns) const;
     // Shows `now` at the right edge of the paused chart, brought within the
     // record and the pause moment.
     void ShowPausedAt(std::chrono::microseconds now);
     // How far the right edge lies before the pause moment; 0 while running.
     std::chrono::microseconds PanShift() const { return FPaused ? FPausedAt - FNow : std::chrono::microseconds{0}; }
-    double HalfBandCodes() const;
 
     const TSampleRecord& FRecord;
     TRecordColumns FColumns;

@@ -259,8 +259,10 @@ TEST(Documents, TheManualPageAndTheReadmeTellTheSameExitStatuses) {
         QStringList ManualSays;
     } statuses[] = {
         {0, {"window was closed", "run without a window", "--help"}, {"window was closed", "--run", "--help"}},
-        {1, {"no port access", "--report"}, {"port could not be opened", "--report"}},
-        {2, {"not understood", "--run", "--port", "--report"}, {"Bad command line", "--run", "--port", "--report"}},
+        {1, {"no port access", "--report", "--report-pdf"}, {"port could not be opened", "--report", "--report-pdf"}},
+        {2,
+         {"not understood", "--run", "--port", "--report", "--report-pdf", "--student"},
+         {"Bad command line", "--run", "--port", "--report", "--report-pdf", "--student"}},
     };
     for (const auto& s : statuses) {
         const QString told = readmeStatus(s.Status);

@@ -434,6 +434,169 @@ and the user&apos;s guide %2 (also in %3)</translation>
     </message>
 </context>
 <context>
+    <name>TLabReport</name>
+    <message>
+        <source>уровнем</source>
+        <translation>as a level</translation>
+    </message>
+    <message>
+        <source>Такт слежения</source>
+        <translation>Tracking tick</translation>
+    </message>
+    <message>
+        <source>Режим слежения</source>
+        <translation>Tracking mode</translation>
+    </message>
+    <message>
+        <source>по одиночному импульсу</source>
+        <translation>single pulse</translation>
+    </message>
+    <message>
+        <source>непрерывный</source>
+        <translation>continuous</translation>
+    </message>
+    <message>
+        <source>скачков не было</source>
+        <translation>no step was made</translation>
+    </message>
+    <message>
+        <source>скачок %1 на %2 кодов, выдержка %3 мс</source>
+        <translation>step %1 by %2 codes, hold %3 ms</translation>
+    </message>
+    <message>
+        <source>вверх</source>
+        <translation>up</translation>
+    </message>
+    <message>
+        <source>вниз</source>
+        <translation>down</translation>
+    </message>
+    <message>
+        <source>за отрезок графика: %1 с</source>
+        <translation>over the chart&apos;s span: %1 s</translation>
+    </message>
+    <message>
+        <source>за всю запись (с последнего «Сброс», новой зоны или новой записи): %1 с</source>
+        <translation>over the whole record (since the last “Reset”, new band or new recording): %1 s</translation>
+    </message>
+    <message>
+        <source>за прогон с %1 с до конца: %2 с</source>
+        <translation>over the run from %1 s to its end: %2 s</translation>
+    </message>
+    <message>
+        <source>за весь прогон: %1 с</source>
+        <translation>over the whole run: %1 s</translation>
+    </message>
+    <message>
+        <source>за %1 с</source>
+        <translation>over %1 s</translation>
+    </message>
+    <message>
+        <source>%1 мс (искали в ±%2 мс)</source>
+        <translation>%1 ms (looked for within ±%2 ms)</translation>
+    </message>
+    <message>
+        <source>— (лучший сдвиг на краю поиска, ±%1 мс)</source>
+        <translation>— (the best shift is at the search&apos;s edge, ±%1 ms)</translation>
+    </message>
+    <message>
+        <source>— (отрезок короток: лучший сдвиг на ±%1 мс)</source>
+        <translation>— (span too short: the best shift is at ±%1 ms)</translation>
+    </message>
+    <message>
+        <source>— (цель стоит)</source>
+        <translation>— (the target is still)</translation>
+    </message>
+    <message>
+        <source>Отсчётов (каждые 10 мс)</source>
+        <translation>Samples (every 10 ms)</translation>
+    </message>
+    <message>
+        <source>Средняя ошибка</source>
+        <translation>Mean error</translation>
+    </message>
+    <message>
+        <source>%1 кода, %2 мВ</source>
+        <translation>%1 codes, %2 mV</translation>
+    </message>
+    <message>
+        <source>СКО ошибки</source>
+        <translation>RMS error</translation>
+    </message>
+    <message>
+        <source>Наибольшая ошибка</source>
+        <translation>Largest error</translation>
+    </message>
+    <message>
+        <source>В зоне</source>
+        <translation>In the band</translation>
+    </message>
+    <message>
+        <source>Шагов в секунду</source>
+        <translation>Steps per second</translation>
+    </message>
+    <message>
+        <source>Разворотов в секунду</source>
+        <translation>Reversals per second</translation>
+    </message>
+    <message>
+        <source>Запаздывание кода за целью</source>
+        <translation>Code&apos;s lag behind the target</translation>
+    </message>
+    <message>
+        <source>последние %1 с до момента паузы графика</source>
+        <translation>the last %1 s before the chart&apos;s pause</translation>
+    </message>
+    <message>
+        <source>прогон с %1 с по %2 с</source>
+        <translation>the run from %1 s to %2 s</translation>
+    </message>
+    <message>
+        <source>последние %1 с до сохранения отчёта</source>
+        <translation>the last %1 s before the report was saved</translation>
+    </message>
+    <message>
+        <source>Отчёт: следящая система на имитаторе</source>
+        <translation>Report: the tracking loop on the simulator</translation>
+    </message>
+    <message>
+        <source>Ученик</source>
+        <translation>Student</translation>
+    </message>
+    <message>
+        <source>Группа</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Дата и время</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>Программа</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>График: %1</source>
+        <translation>Chart: %1</translation>
+    </message>
+    <message>
+        <source>Скачок</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Качество слежения</source>
+        <translation>Tracking quality</translation>
+    </message>
+    <message>
+        <source>нет данных</source>
+        <translation>no data</translation>
+    </message>
+</context>
+<context>
     <name>TSaveFailure</name>
     <message>
         <source>Не удалось сохранить файлы
@@ -1082,6 +1245,34 @@ lag %11</translation>
         <source>За какое время считать показатели: за отрезок, который показывает график, или за всю запись (с последнего «Сброс», новой зоны или новой записи). Файл показателей при сохранении CSV называет выбранное в столбце figures_over</source>
         <translation>The time the figures cover: the span the chart shows, or the whole record (since the last &quot;Reset&quot;, new band or new recording). The figures&apos; file of a CSV save names the choice in its figures_over column</translation>
     </message>
+    <message>
+        <source>Сохранить отчёт…</source>
+        <translation>Save report…</translation>
+    </message>
+    <message>
+        <source>Сменить имя и группу…</source>
+        <translation>Change name and group…</translation>
+    </message>
+    <message>
+        <source>Сохранить отчёт</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>отчёт.pdf</source>
+        <translation>report.pdf</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Записан отчёт, файл %1</source>
+        <translation>Report written, file %1</translation>
+    </message>
+    <message>
+        <source>Записать отчёт PDF на одну-две страницы A4: имя и группа, настройки, график, скачок и качество слежения. Имя и группу спрашивает первый отчёт; сменить их — правой кнопкой</source>
+        <translation>Write a PDF report of one or two A4 pages: name and group, settings, chart, step and tracking quality. The first report asks for the name and group; change them with the right mouse button</translation>
+    </message>
 </context>
 <context>
     <name>TStripChart</name>
@@ -1140,6 +1331,29 @@ lag %11</translation>
     <message>
         <source>величина</source>
         <translation>quantity</translation>
+    </message>
+    <message>
+        <source>время от начала прогона, с</source>
+        <translation>time since the run&apos;s start, s</translation>
+    </message>
+</context>
+<context>
+    <name>TStudentDialog</name>
+    <message>
+        <source>Чей отчёт</source>
+        <translation>Whose report</translation>
+    </message>
+    <message>
+        <source>Имя и группа войдут в отчёт и будут предложены снова при следующем отчёте.</source>
+        <translation>The name and group go into the report and are proposed again for the next one.</translation>
+    </message>
+    <message>
+        <source>Фамилия и имя</source>
+        <translation>Surname and name</translation>
+    </message>
+    <message>
+        <source>Группа</source>
+        <translation>Group</translation>
     </message>
 </context>
 </TS>
