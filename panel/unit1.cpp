@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -426,6 +427,11 @@ void TForm1::SpeedButton5Click() {
                       "Руководство: man Project1 и %2")
                        .arg(QStringLiteral(PROJECT1_VERSION), QString::fromLatin1(MANUAL_FILE));
     if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + tr(SIMULATED_NOTE);
+#ifdef Q_OS_WIN
+    text += QStringLiteral("\n\n") + tr("Лицензии программы, Qt и библиотек: папка %1")
+                                         .arg(QDir::toNativeSeparators(QApplication::applicationDirPath() +
+                                                                       QStringLiteral("/licenses")));
+#endif
     QMessageBox box(QMessageBox::Information, tr("О программе"), text, QMessageBox::Ok, this);
     box.exec();
 }

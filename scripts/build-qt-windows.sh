@@ -146,18 +146,21 @@ fi
 
 # 5. Qt SVG into the same prefix, configured through the toolchain file that
 # the prefix's Qt installed (it finds the new Qt, and the host's tools).
+# Where its source cannot be fetched (a mirror without it), the prefix is
+# complete without it: the program then saves the chart as PNG only, and a
+# later run of this script tries Qt SVG again.
+svg_src=""
 if [ ! -f "$svg_stamp" ]; then
   svg_src=$(find "$work" -maxdepth 1 -type d -name 'qt6-svg-*' | head -n 1)
   if [ -z "$svg_src" ]; then
     echo "== Fetching the qt6-svg source through apt"
     apt_source_lists
-    if [ -n "$svg_version" ]; then
-      (cd "$work" && apt-get "${apt_private[@]}" source -q "qt6-svg=$svg_version")
-    else
-      (cd "$work" && apt-get "${apt_private[@]}" source -q qt6-svg)
-    fi
+    (cd "$work" && apt-get "${apt_private[@]}" source -q "qt6-svg${svg_version:+=$svg_version}") ||
+      echo "== The qt6-svg source could not be fetched: this Qt for Windows has no Qt SVG (the chart saves PNG only); run this script again to try once more" >&2
     svg_src=$(find "$work" -maxdepth 1 -type d -name 'qt6-svg-*' | head -n 1)
   fi
+fi
+if [ -n "$svg_src" ]; then
   # Its upstream version must be that of qt6-base.
   case $(basename "$svg_src") in
     qt6-svg-"$qt_version"*) ;;

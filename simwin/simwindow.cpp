@@ -71,6 +71,10 @@ const char TITLE[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитатор");
 const char SAVE_STATUS_HINT[] =
     QT_TRANSLATE_NOOP("TSimWindow", "Итог последнего сохранения: сколько строк и в какой файл");
 const char SIMULATED_MARK[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитация: порт не настоящий");
+#ifndef PROJECT1_HAVE_SVG
+const char NO_SVG_NOTE[] =
+    QT_TRANSLATE_NOOP("TSimWindow", "SVG в этой сборке программы нет: график записывается только в PNG");
+#endif
 
 struct TMotionItem {
     TTargetMotion Motion;
@@ -889,9 +893,11 @@ void TSimWindow::SaveCsvClick() {
 }
 
 void TSimWindow::SaveChartClick() {
-    QString filter = TSimWindow::tr("PNG (*.png)");
 #ifdef PROJECT1_HAVE_SVG
-    filter += QStringLiteral(";;") + TSimWindow::tr("SVG (*.svg)");
+    const QString filter = TSimWindow::tr("PNG (*.png)") + QStringLiteral(";;") + TSimWindow::tr("SVG (*.svg)");
+#else
+    // The only type the dialog offers says why there is no other.
+    const QString filter = TSimWindow::tr("PNG — SVG в этой сборке программы нет (*.png)");
 #endif
     const std::unique_ptr<QFileDialog> dialog(
         NewCsvSaveDialog(this, TSimWindow::tr("Сохранить график"), TSimWindow::tr("график.png"), filter));
@@ -906,7 +912,11 @@ bool TSimWindow::SaveChartTo(const QString& path) {
     const QSize size = PictureSize();
     // A picture goes only into a regular file: a pipe would hold the window
     // up, a device would take it.
+#ifdef PROJECT1_HAVE_SVG
     const QString problem = SaveTargetProblem(path);
+#else
+    const QString problem = svg ? TSimWindow::tr(NO_SVG_NOTE) : SaveTargetProblem(path);
+#endif
     const bool saved = problem.isEmpty() && (svg ? FChart->SaveSvg(path, size) : FChart->Image(size).save(path, "PNG"));
     if (saved) {
         FSaveStatus->setText(TSimWindow::tr("Записан график, файл %1").arg(QFileInfo(path).fileName()));
@@ -1009,8 +1019,13 @@ void TSimWindow::SetToolTips() {
         "(код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью "
         "(меньше нуля: код опережает цель; ищется в пределах "
         "половины кратчайшего периода цели, «—» — если его не определить)"));
+#ifdef PROJECT1_HAVE_SVG
     FSaveChart->setToolTip(
         TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG (или SVG) выбранного размера"));
+#else
+    FSaveChart->setToolTip(TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG выбранного размера") +
+                           QLatin1Char('\n') + TSimWindow::tr(NO_SVG_NOTE));
+#endif
     FPictureSize->setToolTip(TSimWindow::tr("Размер рисунка графика в точках: ширина × высота"));
     FErrorRange->setToolTip(
         TSimWindow::tr("Шкала полосы ошибки: «авто» следует за ошибкой на графике, число закрепляет её, "
