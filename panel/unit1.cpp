@@ -428,9 +428,9 @@ void TForm1::SpeedButton5Click() {
                        .arg(QStringLiteral(PROJECT1_VERSION), QString::fromLatin1(MANUAL_FILE));
     if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + tr(SIMULATED_NOTE);
 #ifdef Q_OS_WIN
-    text += QStringLiteral("\n\n") + tr("Лицензии программы, Qt и библиотек: папка %1")
-                                         .arg(QDir::toNativeSeparators(QApplication::applicationDirPath() +
-                                                                       QStringLiteral("/licenses")));
+    text += QStringLiteral("\n\n") +
+            tr("Лицензии программы, Qt и библиотек: папка %1")
+                .arg(QDir::toNativeSeparators(QApplication::applicationDirPath() + QStringLiteral("/licenses")));
 #endif
     QMessageBox box(QMessageBox::Information, tr("О программе"), text, QMessageBox::Ok, this);
     box.exec();
