@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -435,6 +436,11 @@ void TForm1::SpeedButton5Click() {
         QStringLiteral("\n\n") + tr("Справка (F1): лабораторная работа %1\nи руководство пользователя %2 (они же в %3)")
                                      .arg(documents[0], documents[1], QString::fromLatin1(DOCUMENTS_FOLDER));
     if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + tr(SIMULATED_NOTE);
+#ifdef Q_OS_WIN
+    text += QStringLiteral("\n\n") +
+            tr("Лицензии программы, Qt и библиотек: папка %1")
+                .arg(QDir::toNativeSeparators(QApplication::applicationDirPath() + QStringLiteral("/licenses")));
+#endif
     QMessageBox box(QMessageBox::Information, tr("О программе"), text, QMessageBox::Ok, this);
     const QPushButton* help = box.addButton(THelpWindow::tr("Справка"), QMessageBox::HelpRole);
     box.exec();

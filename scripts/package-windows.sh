@@ -91,7 +91,14 @@ find "$stage" -iname '*.exe' -o -iname '*.dll' | xargs "$strip" --strip-unneeded
 # Qt's own dialog texts (buttons of the message boxes) in Russian, the
 # program's default language; the program's texts are built in.
 cp "$qt_ru" "$stage/translations/"
-scripts/windows-licenses.sh "$stage/licenses"
+# Qt6Svg.dll is there when the prefix has Qt SVG (the chart's SVG pictures:
+# QSvgGenerator needs no plugin, the program reads no SVG image).
+if [ -f "$stage/Qt6Svg.dll" ]; then
+  scripts/windows-licenses.sh "$stage/licenses" --with-svg
+else
+  echo "This Qt for Windows has no Qt SVG: the chart saves PNG pictures only." >&2
+  scripts/windows-licenses.sh "$stage/licenses"
+fi
 # Qt looks for its plugins and translations beside the program, not in the
 # prefix it was built in.
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"

@@ -21,8 +21,9 @@
 #
 # Where Qt for Windows was built (scripts/build-qt-windows.sh), the program
 # itself is then packed (scripts/package-windows.sh) and run under Wine and
-# Xvfb by tests/win/program-under-wine.sh; otherwise the summary says how to
-# build that Qt.
+# Xvfb by tests/win/program-under-wine.sh, and its installer tried as above
+# with the program as its payload; otherwise the summary says how to build
+# that Qt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -156,11 +157,34 @@ else
   echo "=== Windows program under Wine"
   started=$(date +%s)
   version=$(sed -n 's/^project(Project1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-  if scripts/package-windows.sh "$qt_prefix" &&
-    tests/win/program-under-wine.sh "build-winapp/project1-$version-win64" build-win/tests/win build-winapp/wine; then
-    summary+=("program passed ($(($(date +%s) - started)) s)")
+  program=build-winapp/project1-$version-win64
+  program_log=build-winapp/program.log
+  if scripts/package-windows.sh "$qt_prefix"; then
+    status=0
+    tests/win/program-under-wine.sh "$program" build-win/tests/win build-winapp/wine 2>&1 | tee "$program_log" ||
+      status=$?
+    checks=$(tail -n 1 "$program_log" | sed -n 's/^program: \([0-9]*\) checks passed.*/\1/p')
+    if [ "$status" -eq 0 ] && [ -n "$checks" ]; then
+      summary+=("program passed ($checks checks, $(($(date +%s) - started)) s)")
+    else
+      summary+=("program FAILED ($(($(date +%s) - started)) s)")
+      failed=1
+    fi
+    # The installer that ships, with the program in it.
+    echo "=== Windows installer with the program under Wine"
+    status=0
+    tests/win/installer-under-wine.sh build-win/tests/win build-winapp/installer "$program" \
+      "project1-$version-win64-setup.exe" >build-winapp/installer.log 2>&1 || status=$?
+    cat build-winapp/installer.log
+    checks=$(tail -n 1 build-winapp/installer.log | sed -n 's/^installer: \([0-9]*\) checks passed.*/\1/p')
+    if [ "$status" -eq 0 ] && [ -n "$checks" ]; then
+      summary+=("installer with the program passed ($checks checks)")
+    else
+      summary+=("installer with the program FAILED")
+      failed=1
+    fi
   else
-    summary+=("program FAILED ($(($(date +%s) - started)) s)")
+    summary+=("program FAILED: it was not packed")
     failed=1
   fi
 fi

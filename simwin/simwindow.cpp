@@ -76,6 +76,10 @@ const char TITLE[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитатор");
 const char SAVE_STATUS_HINT[] =
     QT_TRANSLATE_NOOP("TSimWindow", "Итог последнего сохранения: сколько строк и в какой файл");
 const char SIMULATED_MARK[] = QT_TRANSLATE_NOOP("TSimWindow", "Имитация: порт не настоящий");
+#ifndef PROJECT1_HAVE_SVG
+const char NO_SVG_NOTE[] =
+    QT_TRANSLATE_NOOP("TSimWindow", "SVG в этой сборке программы нет: график записывается только в PNG");
+#endif
 
 struct TMotionItem {
     TTargetMotion Motion;
@@ -911,9 +915,11 @@ void TSimWindow::SaveCsvClick() {
 }
 
 void TSimWindow::SaveChartClick() {
-    QString filter = TSimWindow::tr("PNG (*.png)");
 #ifdef PROJECT1_HAVE_SVG
-    filter += QStringLiteral(";;") + TSimWindow::tr("SVG (*.svg)");
+    const QString filter = TSimWindow::tr("PNG (*.png)") + QStringLiteral(";;") + TSimWindow::tr("SVG (*.svg)");
+#else
+    // The only type the dialog offers says why there is no other.
+    const QString filter = TSimWindow::tr("PNG — SVG в этой сборке программы нет (*.png)");
 #endif
     const std::unique_ptr<QFileDialog> dialog(
         NewCsvSaveDialog(this, TSimWindow::tr("Сохранить график"), TSimWindow::tr("график.png"), filter));
@@ -928,7 +934,11 @@ bool TSimWindow::SaveChartTo(const QString& path) {
     const QSize size = PictureSize();
     // A picture goes only into a regular file: a pipe would hold the window
     // up, a device would take it.
+#ifdef PROJECT1_HAVE_SVG
     const QString problem = SaveTargetProblem(path);
+#else
+    const QString problem = svg ? TSimWindow::tr(NO_SVG_NOTE) : SaveTargetProblem(path);
+#endif
     const TChartPicture picture = ChartPicture();
     const bool saved = problem.isEmpty() && (svg ? SaveChartPictureSvg(path, Record(), picture, size)
                                                  : ChartPictureImage(Record(), picture, size).save(path, "PNG"));
@@ -1097,8 +1107,13 @@ void TSimWindow::SetToolTips() {
         "(код − цель) в кодах и мВ, доля времени в зоне, шаги и развороты в секунду, запаздывание кода за целью "
         "(меньше нуля: код опережает цель; ищется в пределах "
         "половины кратчайшего периода цели, «—» — если его не определить)"));
+#ifdef PROJECT1_HAVE_SVG
     FSaveChart->setToolTip(
         TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG (или SVG) выбранного размера"));
+#else
+    FSaveChart->setToolTip(TSimWindow::tr("Записать график, как он сейчас, в рисунок PNG выбранного размера") +
+                           QLatin1Char('\n') + TSimWindow::tr(NO_SVG_NOTE));
+#endif
     FSaveReport->setToolTip(
         TSimWindow::tr("Записать отчёт PDF на одну-две страницы A4: имя и группа, настройки, график, скачок и "
                        "качество слежения. Имя и группу спрашивает первый отчёт; сменить их — правой кнопкой"));

@@ -203,6 +203,16 @@ TEST_F(SimWindow, SavesTheChartAsAPicture) {
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("<svg"));
+#else
+    // Without Qt SVG a name ending in ".svg" is refused with the reason, and
+    // no file is left.
+    const QString svg = dir.filePath(QStringLiteral("chart.svg"));
+    EXPECT_FALSE(Window->SaveChartTo(svg));
+    auto* refusal = Window->findChild<QMessageBox*>(QStringLiteral("ChartError"));
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->text().endsWith(QStringLiteral("только в PNG"))) << refusal->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(svg));
+    delete refusal;
 #endif
     EXPECT_FALSE(Window->SaveChartTo(dir.filePath(QStringLiteral("no/such/folder/chart.png"))));
     EXPECT_NE(Window->findChild<QMessageBox*>(QStringLiteral("ChartError")), nullptr);

@@ -400,6 +400,10 @@ freely installed, copied and changed.
 Manual: man Project1 and %2</translation>
     </message>
     <message>
+        <source>Лицензии программы, Qt и библиотек: папка %1</source>
+        <translation>Licences of the program, Qt and the libraries: the folder %1</translation>
+    </message>
+    <message>
         <source>Справка (F1): лабораторная работа %1
 и руководство пользователя %2 (они же в %3)</source>
         <translation>Help (F1): the lab worksheet %1
@@ -1096,6 +1100,14 @@ lag %11</translation>
         <translation>SVG (*.svg)</translation>
     </message>
     <message>
+        <source>PNG — SVG в этой сборке программы нет (*.png)</source>
+        <translation>PNG — this build of the program has no SVG (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG в этой сборке программы нет: график записывается только в PNG</source>
+        <translation>This build of the program has no SVG: the chart is saved as PNG only</translation>
+    </message>
+    <message>
         <source>Сохранить график</source>
         <translation>Save chart</translation>
     </message>
@@ -1132,6 +1144,10 @@ lag %11</translation>
     <message>
         <source>Записать график, как он сейчас, в рисунок PNG (или SVG) выбранного размера</source>
         <translation>Save the chart as it stands as a PNG (or SVG) picture of the chosen size</translation>
+    </message>
+    <message>
+        <source>Записать график, как он сейчас, в рисунок PNG выбранного размера</source>
+        <translation>Save the chart as it stands as a PNG picture of the chosen size</translation>
     </message>
     <message>
         <source>Размер рисунка графика в точках: ширина × высота</source>

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Windows installer's mechanics under Wine, with a stand-in payload (the
 # GUI stand-in program as Project1.exe, the console companion, the licences
-# and a plugin folder), so that no Qt for Windows is needed:
+# and a plugin folder), so that no Qt for Windows is needed; or with the
+# real program and the installer that scripts/package-windows.sh made:
 #
-#   tests/win/installer-under-wine.sh TOOLS WORK
+#   tests/win/installer-under-wine.sh TOOLS WORK [PROGRAM_FOLDER SETUP]
 #
 # TOOLS is the 64-bit Windows tests' build folder (build-win/tests/win); WORK
-# a folder for the payload, the installer and a throw-away Wine prefix.
+# a folder for the payload, the installer and a throw-away Wine prefix;
+# PROGRAM_FOLDER the unpacked zip and SETUP its installer.
 # Checks a silent install (files under Program Files, the four Start-menu
 # entries with their targets and arguments, each entry starting the program
 # with its arguments, the entry in "Apps") and a silent uninstall that leaves
@@ -15,19 +17,28 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-tools=$(realpath "${1:?usage: $0 TOOLS WORK}")
-work=$(realpath -m "${2:?usage: $0 TOOLS WORK}")
+usage="usage: $0 TOOLS WORK [PROGRAM_FOLDER SETUP]"
+tools=$(realpath "${1:?$usage}")
+work=$(realpath -m "${2:?$usage}")
 version=$(sed -n 's/^project(Project1 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 rm -rf "$work"
-stage=$work/stage
-mkdir -p "$stage/platforms" "$stage/licenses"
-cp "$tools/console/Project1.exe" "$tools/console/Project1.com" "$stage/"
-printf 'stand-in plugin\r\n' >"$stage/platforms/qwindows.dll"
-printf 'Project1 for Windows\r\n' >"$stage/WINDOWS.txt"
-scripts/windows-licenses.sh "$stage/licenses"
-setup=$work/project1-$version-setup.exe
-scripts/make-installer.sh "$stage" "$version" "$setup"
+if [ $# -ge 3 ]; then
+  stage=$(realpath "$3")
+  setup=$(realpath "${4:?$usage}")
+  real_program=true
+  mkdir -p "$work"
+else
+  stage=$work/stage
+  mkdir -p "$stage/platforms" "$stage/licenses"
+  cp "$tools/console/Project1.exe" "$tools/console/Project1.com" "$stage/"
+  printf 'stand-in plugin\r\n' >"$stage/platforms/qwindows.dll"
+  printf 'Project1 for Windows\r\n' >"$stage/WINDOWS.txt"
+  scripts/windows-licenses.sh "$stage/licenses"
+  setup=$work/project1-$version-setup.exe
+  scripts/make-installer.sh "$stage" "$version" "$setup"
+  real_program=false
+fi
 
 export WINEPREFIX=$work/wineprefix WINEDEBUG=-all
 # No Mono or Gecko installer, and no menu entries of the host's desktop for
@@ -79,11 +90,18 @@ $expected"
 pass
 
 # Each entry starts the program with its arguments: the stand-in prints
-# them (and --version, given after them, as the real program answers it).
+# them (and --version, given after them, as the real program answers it);
+# the real program, given --version after them, answers with its version.
 while IFS='|' read -r name path arguments; do
-  # shellcheck disable=SC2086 # the entry's arguments, split as Windows splits them
-  output=$("$wine" "$path" $arguments --version 2>/dev/null | tr -d '\r' | grep '^arg ' || true)
-  wanted=$(for a in $arguments --version; do echo "arg $a"; done)
+  if [ "$real_program" = true ]; then
+    # shellcheck disable=SC2086 # the entry's arguments, split as Windows splits them
+    output=$("$wine" "$path" $arguments --version 2>/dev/null | tr -d '\r' || true)
+    wanted="Project1 $version"
+  else
+    # shellcheck disable=SC2086
+    output=$("$wine" "$path" $arguments --version 2>/dev/null | tr -d '\r' | grep '^arg ' || true)
+    wanted=$(for a in $arguments --version; do echo "arg $a"; done)
+  fi
   [ "$output" = "$wanted" ] || fail "$name started the program with:
 $output
 expected:

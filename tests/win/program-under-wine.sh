@@ -47,8 +47,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-pass() { echo "  ok: $*"; }
+failures=0 passes=0
+pass() { echo "  ok: $*"; passes=$((passes + 1)); }
 fail() { echo "  FAILED: $*"; failures=$((failures + 1)); }
 
 # A display of our own: the first free number from 90 on.
@@ -112,6 +112,34 @@ start_program() {
   "$loader" "$folder/Project1.exe" "$@" >"$work/output.txt" 2>&1 &
   program_pid=$!
 }
+# Closes the main window WINDOW with Alt+F4; the program must then end
+# with status 0.
+close_main_window() {
+  focus_window "$1" && xdotool key alt+F4
+  if wait_program 30; then
+    [ "$program_status" -eq 0 ] && pass "closing the main window ends the program (status 0)" ||
+      fail "the program ended with status $program_status after its window was closed"
+  else
+    fail "the program did not end within 30 s of its window's closing"
+  fi
+}
+# The port list has the focus when the main window WINDOW opens: it must
+# read $378.
+check_port_list() {
+  local ports
+  focus_window "$1" || fail "the main window does not take the focus"
+  ports=$(copied_text)
+  [ "$ports" = '$378' ] && pass "the window lists \$378 $2" || fail "the port list reads '$ports'"
+}
+# Types CODE into the code field (Уст. кода), two steps on from the port
+# list, and gives the window's timer time to write it; what the field held
+# before is in $typed_over.
+type_code() {
+  xdotool key Tab Tab
+  typed_over=$(copied_text)
+  xdotool type "$1"
+  sleep 1.5
+}
 # Lets the session end by itself, as Wine's service manager completes a
 # service's deletion only then; kills it when it does not end in time.
 # A session has ended when, a moment after the wait for its server, no
@@ -152,13 +180,7 @@ echo "--- --simulate: both windows, closed with the main one"
 start_program "$program_folder" --simulate
 if main=$(wait_window "$main_title" 60) && wait_window "$simulator_title" 30 >/dev/null; then
   pass "the main window and the simulator window are shown"
-  focus_window "$main" && xdotool key alt+F4
-  if wait_program 30; then
-    [ "$program_status" -eq 0 ] && pass "closing the main window ends the program (status 0)" ||
-      fail "the program ended with status $program_status after its window was closed"
-  else
-    fail "the program did not end within 30 s of its window's closing"
-  fi
+  close_main_window "$main"
 else
   fail "the windows did not appear: $(xwininfo -root -tree | grep -i project1 | tr '\n' ' ')"
 fi
@@ -196,24 +218,12 @@ if main=$(wait_window "$main_title" 60); then
   timeout 30 "$loader" reg query 'HKLM\System\CurrentControlSet\Services\zevizave' >/dev/null 2>&1 &&
     pass "the service is installed" || fail "no service entry while the program runs"
   [ "$(peek 21)" = 40 ] && pass "the driver is started: its device answers" || fail "the driver's device does not answer"
-  # The port list has the focus when the window opens.
-  focus_window "$main" || fail "the main window does not take the focus"
-  ports=$(copied_text)
-  [ "$ports" = '$378' ] && pass "the window lists \$378" || fail "the port list reads '$ports'"
-  # Two steps on: the code field (Уст. кода).
-  xdotool key Tab Tab
-  before=$(copied_text)
-  xdotool type 77
-  sleep 1.5
+  check_port_list "$main" "served by the driver"
+  type_code 77
   latch=$(peek 20)
   [ "$latch" = 4d ] && pass "code 77 typed in the window reaches the data latch" ||
-    fail "the data latch reads '$latch' after 77 was typed over '$before'"
-  focus_window "$main" && xdotool key alt+F4
-  if wait_program 30; then
-    [ "$program_status" -eq 0 ] && pass "the program ends with status 0" || fail "the program ended with status $program_status"
-  else
-    fail "the program did not end within 30 s of its window's closing"
-  fi
+    fail "the data latch reads '$latch' after 77 was typed over '$typed_over'"
+  close_main_window "$main"
 else
   fail "the main window did not appear: $(cat "$work/output.txt")"
 fi
@@ -247,26 +257,18 @@ library_log=$library/portlibrary.log
 start_program "$library" --io inpout --port 378=0xD010
 if main=$(wait_window "$main_title" 60); then
   sleep 1
-  focus_window "$main" || fail "the main window does not take the focus"
-  ports=$(copied_text)
-  [ "$ports" = '$378' ] && pass "the window lists \$378 served by the card" || fail "the port list reads '$ports'"
-  xdotool key Tab Tab
-  xdotool type 77
-  sleep 1.5
+  check_port_list "$main" "served by the card"
+  type_code 77
   grep -q '^out 0xD010 0x4D$' "$library_log" && pass "code 77 typed in the window reaches the card's data latch at 0xD010" ||
-    fail "no write of 0x4D at 0xD010 in the library's log: $(tail -n 5 "$library_log" | tr '\n' ' ')"
+    fail "no write of 0x4D at 0xD010 after 77 was typed over '$typed_over': $(tail -n 5 "$library_log" | tr '\n' ' ')"
   grep -q '^in 0xD011 -> ' "$library_log" && pass "the line monitor reads the card's status register at 0xD011" ||
     fail "no read of 0xD011 in the library's log"
   grep -q ' 0x0378' "$library_log" && fail "the legacy port at 0x378 was reached" || pass "nothing reaches 0x378"
-  focus_window "$main" && xdotool key alt+F4
-  if wait_program 30; then
-    [ "$program_status" -eq 0 ] && pass "the program ends with status 0" || fail "the program ended with status $program_status"
-  else
-    fail "the program did not end within 30 s of its window's closing"
-  fi
+  close_main_window "$main"
 else
   fail "the main window did not appear: $(cat "$work/output.txt")"
 fi
 end_session
 
-[ "$failures" -eq 0 ] || { echo "$failures Windows program check(s) failed"; exit 1; }
+[ "$failures" -eq 0 ] || { echo "$failures Windows program check(s) failed, $passes passed"; exit 1; }
+echo "program: $passes checks passed"
