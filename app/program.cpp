@@ -150,12 +150,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
 
 // The windows over the chosen port, until the user closes the main one; or
 // the run without a window that the command line asks for.
-// Outside the unnamed namespace: Q_INIT_RESOURCE declares its function where
-// it stands.
 static int Run(int argc, char** argv, const TProgramOptions& options) {
-    // The panel library is static: its resources are linked in only when
-    // named.
-    Q_INIT_RESOURCE(resources);
     if (options.Run) return RunWithoutWindow(argc, argv, options);
 
     // Declared before the application and the window, so that they outlive

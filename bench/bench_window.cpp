@@ -369,7 +369,6 @@ int main(int argc, char** argv) {
     }
     // As the program itself does before its window exists.
     RequestPreciseWakeups();
-    Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
 
     QCommandLineParser parser;

@@ -38,6 +38,7 @@
 #include "csvsaver.h"
 #include "csvfile.h"
 #include "csvsavedialog.h"
+#include "exitstatus.h"
 #include "elidedlabel.h"
 #include "erasequestion.h"
 #include "errorbox.h"

@@ -35,10 +35,6 @@ namespace Ui {
 class TForm1;
 }
 
-// The program's exit status after the start-up box for a port access that
-// did not open.
-inline constexpr int EXIT_START_FAILED = 1;
-
 // The text as a message quotes it: beyond maxLength characters, its middle
 // is replaced by an ellipsis.
 QString ShortenedForMessage(const QString& text, int maxLength);

@@ -40,7 +40,7 @@
 #include "framelimiter.h"
 #include "savefailurebox.h"
 #include "savetarget.h"
-#include "lptio.h"
+#include "lptregisters.h"
 #include "samplecsv.h"
 #include "steadylabels.h"
 #include "stripchart.h"

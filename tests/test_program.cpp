@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"RunWithoutItsValue", {"--simulate", "--run"}, EXIT_USAGE, {}, {"Missing value after '--run'"}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 
-#ifdef Q_OS_LINUX
+#ifdef __linux__
 class PortOption : public ::testing::TestWithParam<Usage> {};
 
 // The program itself, whose port access is the real kernel's: only texts
