@@ -17,7 +17,6 @@
 #include "savingwindow.h"
 #include "simulator.h"
 #include "simwindow.h"
-#include "spinedit.h"
 #include "timebase.h"
 #include "trackingoptions.h"
 #include "unit1.h"
@@ -231,8 +230,7 @@ std::unique_ptr<lpt::TLptPlant> NewPlantAtWindowCode(lpt::TLptSimulator& simulat
     // latch holds 0 after the start-up probe: without this write the DAC
     // would stand at 0 V until the loop's first step, and the chart and the
     // quality figures would begin with that.
-    const int code = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->Value();
-    simulator.PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(code));
+    simulator.PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(form.OutputCode()));
     return std::make_unique<lpt::TLptPlant>(simulator, lpt::LPT_BASE_378, settings, std::move(clock));
 }
 

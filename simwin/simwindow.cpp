@@ -811,6 +811,8 @@ void TSimWindow::ApplySpan() {
     if (FFigures != nullptr) ShowFigures();
 }
 
+void TSimWindow::SetChartSpanSeconds(int seconds) { FSpan->setValue(seconds); }
+
 void TSimWindow::ShowBeside(const QWidget& mainWindow) {
     QRect main = mainWindow.frameGeometry();
     // This window's frame is not known before it is shown: it is taken to

@@ -387,7 +387,7 @@ TEST(CommandLine, GivesTheSystemsPortAccessForARealRun) {
     EXPECT_FALSE(line.Options->Simulated);
     EXPECT_EQ(line.Options->NativePlatform, &NativeStandIn);
     EXPECT_EQ(line.Options->Language, QString::fromLatin1(SOURCE_LANGUAGE));
-    EXPECT_EQ(line.Options->Tracking.TickMs, TTrackingStart::DEFAULT_TICK_MS);
+    EXPECT_EQ(line.Options->Tracking.TickMs, TRACKING_TICK_DEFAULT_MS);
 }
 
 struct EndingCase {
