@@ -17,7 +17,6 @@
 #include "savingwindow.h"
 #include "simulator.h"
 #include "simwindow.h"
-#include "spinedit.h"
 #include "timebase.h"
 #include "trackingoptions.h"
 #include "unit1.h"
@@ -150,12 +149,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
 
 // The windows over the chosen port, until the user closes the main one; or
 // the run without a window that the command line asks for.
-// Outside the unnamed namespace: Q_INIT_RESOURCE declares its function where
-// it stands.
 static int Run(int argc, char** argv, const TProgramOptions& options) {
-    // The panel library is static: its resources are linked in only when
-    // named.
-    Q_INIT_RESOURCE(resources);
     if (options.Run) return RunWithoutWindow(argc, argv, options);
 
     // Declared before the application and the window, so that they outlive
@@ -236,8 +230,7 @@ std::unique_ptr<lpt::TLptPlant> NewPlantAtWindowCode(lpt::TLptSimulator& simulat
     // latch holds 0 after the start-up probe: without this write the DAC
     // would stand at 0 V until the loop's first step, and the chart and the
     // quality figures would begin with that.
-    const int code = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->Value();
-    simulator.PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(code));
+    simulator.PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(form.OutputCode()));
     return std::make_unique<lpt::TLptPlant>(simulator, lpt::LPT_BASE_378, settings, std::move(clock));
 }
 

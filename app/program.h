@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "exitstatus.h"
 #include "plant.h"
 #include "runoptions.h"
 #include "trackingstate.h"
@@ -22,14 +23,6 @@ namespace lpt {
 class TLptPlatform;
 class TLptSimulator;
 }  // namespace lpt
-
-// Exit statuses of the program.
-// EXIT_START_FAILED (unit1.h): no port access, the start-up box was shown.
-inline constexpr int EXIT_NORMAL = 0;
-inline constexpr int EXIT_USAGE = 2;         // the command line was not understood, or a run's report
-                                             // files cannot be written where it names them
-inline constexpr int EXIT_WRITE_FAILED = 1;  // a run without a window could not write its report
-inline constexpr int EXIT_RECORD_FULL = 3;   // a run without a window dropped its oldest samples
 
 struct TProgramHooks {
     // Adds the options of the system's port access to the parser; returns

@@ -1,9 +1,7 @@
 #include "trackingoptions.h"
 
 #include <QCommandLineParser>
-#include <QRadioButton>
 
-#include "spinedit.h"
 #include "unit1.h"
 
 namespace {
@@ -18,9 +16,10 @@ const QString SINGLE_PULSE = QStringLiteral("pulse");
 QStringList AddTrackingOptions(QCommandLineParser& parser) {
     parser.addOptions({
         {TICK,
-         QStringLiteral("Tracking tick the window starts with, 1..%1 ms (default: %2 ms).")
-             .arg(TTrackingStart::LONGEST_TICK_MS)
-             .arg(TTrackingStart::DEFAULT_TICK_MS),
+         QStringLiteral("Tracking tick the window starts with, %1..%2 ms (default: %3 ms).")
+             .arg(TRACKING_TICK_SHORTEST_MS)
+             .arg(TRACKING_TICK_LONGEST_MS)
+             .arg(TRACKING_TICK_DEFAULT_MS),
          QStringLiteral("ms")},
         {MODE,
          QStringLiteral("Tracking mode the window starts in: cont (continuous, the default) or pulse (single-pulse)."),
@@ -39,8 +38,10 @@ TTrackingStart TrackingStartFromOptions(const QCommandLineParser& parser, QStrin
     if (parser.isSet(TICK)) {
         bool ok = false;
         const int ms = parser.value(TICK).toInt(&ok);
-        if (!ok || ms < 1 || ms > TTrackingStart::LONGEST_TICK_MS) {
-            return fail(TICK, QStringLiteral("milliseconds from 1 to %1").arg(TTrackingStart::LONGEST_TICK_MS));
+        if (!ok || ms < TRACKING_TICK_SHORTEST_MS || ms > TRACKING_TICK_LONGEST_MS) {
+            return fail(TICK, QStringLiteral("milliseconds from %1 to %2")
+                                  .arg(TRACKING_TICK_SHORTEST_MS)
+                                  .arg(TRACKING_TICK_LONGEST_MS));
         }
         start.TickMs = ms;
     }
@@ -53,7 +54,5 @@ TTrackingStart TrackingStartFromOptions(const QCommandLineParser& parser, QStrin
 }
 
 void ApplyTrackingStart(TForm1& form, const TTrackingStart& start) {
-    if (auto* tick = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit2"))) tick->SetValue(start.TickMs);
-    const char* mode = start.SinglePulse ? "RadioButton1" : "RadioButton2";
-    if (auto* button = form.findChild<QRadioButton*>(QString::fromLatin1(mode))) button->setChecked(true);
+    form.ApplyTrackingStart(start.TickMs, start.SinglePulse);
 }

@@ -1,6 +1,7 @@
 // The command-line options that set the main window's tracking up at start,
 // so that a start command names the tick and mode its lesson needs:
-//   --tick MS              the tracking tick, 1..999999 ms (the window's 1000)
+//   --tick MS              the tracking tick in ms, within the window's limits
+//                          (trackingtick.h)
 //   --mode cont|pulse      continuous ("Непр.", the window's own) or
 //                          single-pulse ("Имп.") tracking
 #pragma once
@@ -8,13 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "trackingtick.h"
+
 class QCommandLineParser;
 class TForm1;
 
 struct TTrackingStart {
-    static constexpr int DEFAULT_TICK_MS = 1000;
-    static constexpr int LONGEST_TICK_MS = 999999;
-    int TickMs = DEFAULT_TICK_MS;
+    int TickMs = TRACKING_TICK_DEFAULT_MS;
     bool SinglePulse = false;
 };
 

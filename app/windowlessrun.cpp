@@ -1,7 +1,6 @@
 #include "windowlessrun.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTimer>
@@ -28,7 +27,6 @@
 #include "savefiles.h"
 #include "savetarget.h"
 #include "simulator.h"
-#include "spinedit.h"
 #include "timebase.h"
 #include "trackingoptions.h"
 #include "unit1.h"
@@ -50,25 +48,20 @@ static_assert(TSampleRecord::CAPACITY >= TRunRequest::LONGEST_SECONDS * MOST_SAM
 // every so many handler calls of a fast run, which runs no event loop.
 constexpr int CALLS_PER_POSTED_EVENTS = 1000;
 
-QTimer* FormTimer(TForm1& form, const char* name) { return form.findChild<QTimer*>(QString::fromLatin1(name)); }
-
 // Calls the main window's tracking handlers at their due times on a clock
-// it advances itself: Timer2, the periodic tick, and Timer3, the pulse
-// latch, due one of its periods after Timer2Timer started it and stopped by
-// its own handler. At equal times the latch goes first, as the event loop
-// takes the earlier-started timer first. The display's timers, the line
-// monitor (Timer1) and the drift display (Timer4), show things only: they
-// are stopped with the tracking tick, and no event loop runs to fire any
-// of the window's timers.
+// it advances itself: the periodic tick, and the pulse latch, due one of its
+// periods after a handler armed it and gone once a handler disarmed it. At
+// equal times the latch goes first, as the event loop takes the
+// earlier-started timer first. The window's own timers stand still (the
+// line monitor and the drift display show things only), and no event loop
+// runs to fire any of them.
 class TFastTracking {
 public:
-    TFastTracking(TForm1& form, microseconds& now)
-        : FForm(form), FNow(now), FTick(FormTimer(form, "Timer2")), FLatch(FormTimer(form, "Timer3")) {
+    TFastTracking(TForm1& form, microseconds& now) : FSteps(form.TakeOverTrackingSteps()), FNow(now) {
         // The periods are read once: nothing changes them during the run.
-        FTickPeriod = milliseconds(FTick->interval());
-        FLatchPeriod = milliseconds(FLatch->interval());
+        FTickPeriod = FSteps.TickPeriod();
+        FLatchPeriod = FSteps.LatchPeriod();
         FTickDue = FNow + FTickPeriod;
-        for (const char* name : {"Timer1", "Timer2", "Timer4"}) FormTimer(form, name)->stop();
         FollowLatch();
     }
 
@@ -79,9 +72,9 @@ public:
             if (next > end) break;
             FNow = next;
             if (FLatchDue <= FTickDue) {
-                FForm.Timer3Timer();
+                FSteps.Latch();
             } else {
-                FForm.Timer2Timer();
+                FSteps.Tick();
                 FTickDue += FTickPeriod;
             }
             FollowLatch();
@@ -91,24 +84,22 @@ public:
     }
 
 private:
-    // The latch's due time follows its timer: set when a handler started
-    // it, gone when one stopped it.
+    // The latch's due time follows its state: set when a handler armed it,
+    // gone when one disarmed it.
     void FollowLatch() {
-        if (!FLatch->isActive()) {
+        if (!FSteps.LatchArmed()) {
             FLatchDue = NOT_DUE;
         } else if (FLatchDue == NOT_DUE) {
             FLatchDue = FNow + FLatchPeriod;
         }
     }
 
-    TForm1& FForm;
+    TForm1::TTrackingSteps FSteps;
     microseconds& FNow;
-    QTimer* FTick;
-    QTimer* FLatch;
     microseconds FTickPeriod{0};
     microseconds FLatchPeriod{0};
     microseconds FTickDue{0};
-    // The latch is due at NOT_DUE while its timer is stopped: never.
+    // The latch is due at NOT_DUE while it is not armed: never.
     static constexpr microseconds NOT_DUE = microseconds::max();
     microseconds FLatchDue = NOT_DUE;
 };
@@ -219,7 +210,6 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
                        return loopStart ? std::min(steady() - *loopStart, runLength) : microseconds{0};
                    });
     const std::unique_ptr<lpt::TLptSimulator> simulator = NewSimulatedPort();
-    lpt::TLptPlant plant(*simulator, lpt::LPT_BASE_378, options.Plant, clock);
 
     QApplication app(argc, argv);
     // The run's lines on standard output and standard error are English.
@@ -238,18 +228,14 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     TForm1 form(*simulator);
     form.UseTimeBase(base);
     ApplyTrackingStart(form, options.Tracking);
-    // Tracking is on as the window starts; were it not, the run would tick
-    // the box as a user does.
-    if (auto* tracking = form.findChild<QCheckBox*>(QStringLiteral("CheckBox1")); !tracking->isChecked()) {
-        tracking->setChecked(true);
-    }
-
-    // The window writes its code only when the code changes, and the
-    // simulated port's latch holds 0 until then: a run would measure a DAC
-    // at 0 V against the code the window starts with. The run starts from
-    // a DAC at the window's code, as a lab's DAC stands after a first write.
-    const int startCode = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->Value();
-    simulator->PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(startCode));
+    // Tracking is on as the window starts; were it not, the run ticks the
+    // box as a user does.
+    if (!form.TrackingOn()) form.SetTrackingOn(true);
+    // The plant starts with a DAC at the window's code, as a lab's DAC
+    // stands after the window's first write: its quantity (lagged or not)
+    // and the records start there, not at 0 V.
+    const std::unique_ptr<lpt::TLptPlant> plantOwner = NewPlantAtWindowCode(*simulator, form, options.Plant, clock);
+    lpt::TLptPlant& plant = *plantOwner;
 
     // The record starts with the run: the plant is caught up first, so that
     // the recorder gets none of the time before.
@@ -274,7 +260,7 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
         // Connected after the window's own handler: the first tick reads
         // the plant at its start, then the plant's clock starts.
         std::optional<microseconds> lastTick;
-        QObject::connect(FormTimer(form, "Timer2"), &QTimer::timeout, &app, [&] {
+        QObject::connect(form.Timers().Tick, &QTimer::timeout, &app, [&] {
             const microseconds now = steady();
             if (lastTick) longestWait = std::max(longestWait, now - *lastTick);
             lastTick = now;

@@ -22,14 +22,11 @@
 // offscreen platform. CPU time is this process's only: a display server's
 // share of the drawing is not in it.
 #include <QApplication>
-#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -47,7 +44,6 @@
 #include "simulator.h"
 #include "samplerecord.h"
 #include "simwindow.h"
-#include "spinedit.h"
 #include "unit1.h"
 
 namespace {
@@ -114,11 +110,10 @@ struct TSetting {
 };
 
 void SetWorstCaseControls(TForm1& form, bool log) {
-    form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"))->SetValue(PIVOT_CODE);
-    form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit2"))->SetValue(WORST_TICK_MS);
-    form.findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->setChecked(true);
-    form.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(log);
-    form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
+    form.SetOutputCode(PIVOT_CODE);
+    form.ApplyTrackingStart(WORST_TICK_MS, false);
+    form.SetLogging(log);
+    form.SetTrackingOn(true);
 }
 
 std::shared_ptr<void> ApplyWorstCase(lpt::TLptSimulator& simulator, TForm1& form, bool log) {
@@ -162,15 +157,13 @@ int PrefillSeconds = static_cast<int>(TSampleRecord::LONGEST_SPAN.count());
 // the windows' own controls: the code changes every plant millisecond with
 // "Log" on, the chart at its longest span.
 void Prefill(TSimulatorWindowRun& run, TForm1& form, int seconds) {
-    run.Window.findChild<QSpinBox*>(QStringLiteral("Span"))
-        ->setValue(static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
-    form.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
-    auto* code = form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1"));
+    run.Window.SetChartSpanSeconds(static_cast<int>(TSampleRecord::LONGEST_SPAN.count()));
+    form.SetLogging(true);
     QElapsedTimer took;
     took.start();
     for (int ms = 0; ms < seconds * 1000; ++ms) {
         run.Ahead += std::chrono::milliseconds(1);
-        code->SetValue(ms % 2 == 0 ? PIVOT_CODE + 1 : PIVOT_CODE);
+        form.SetOutputCode(ms % 2 == 0 ? PIVOT_CODE + 1 : PIVOT_CODE);
     }
     form.FlushLog();
     std::printf("   filled                %8d s of changes in %.1f s: %zu samples, %d history rows\n", seconds,
@@ -275,36 +268,34 @@ void RunSetting(const TSetting& setting, int seconds) {
     RunFor(SETTLE_MS);
 
     std::array<long, 4> ticks{};
-    for (std::size_t i = 0; i < TIMER_NAMES.size(); ++i) {
-        QObject::connect(form.findChild<QTimer*>(QLatin1String(TIMER_NAMES[i])), &QTimer::timeout,
-                         [&ticks, i] { ++ticks[i]; });
+    const TForm1::TTimers timers = form.Timers();
+    const std::array<const QTimer*, 4> timerList = {timers.Monitor, timers.Tick, timers.Latch, timers.Drift};
+    for (std::size_t i = 0; i < timerList.size(); ++i) {
+        QObject::connect(timerList[i], &QTimer::timeout, [&ticks, i] { ++ticks[i]; });
     }
     TSaveRun* saves =
         std::string_view(setting.Name) == "worst-simulator-save" ? static_cast<TSaveRun*>(opened.get()) : nullptr;
     TSaveFigures saveFigures;
     QElapsedTimer monitorClock;
     qint64 longestGapNs = 0;
-    QObject::connect(form.findChild<QTimer*>(QStringLiteral("Timer1")), &QTimer::timeout,
-                     [&monitorClock, &longestGapNs, &saveFigures, saves] {
-                         if (monitorClock.isValid()) {
-                             const qint64 gap = monitorClock.nsecsElapsed();
-                             longestGapNs = std::max(longestGapNs, gap);
-                             // A gap that a save overlapped counts as one
-                             // during the saves.
-                             qint64& longest = saves && (saves->Saving || saves->SaveEnded)
-                                                   ? saveFigures.LongestGapDuringNs
-                                                   : saveFigures.LongestGapOutsideNs;
-                             longest = std::max(longest, gap);
-                         }
-                         if (saves) saves->SaveEnded = false;
-                         monitorClock.start();
-                     });
+    QObject::connect(timers.Monitor, &QTimer::timeout, [&monitorClock, &longestGapNs, &saveFigures, saves] {
+        if (monitorClock.isValid()) {
+            const qint64 gap = monitorClock.nsecsElapsed();
+            longestGapNs = std::max(longestGapNs, gap);
+            // A gap that a save overlapped counts as one
+            // during the saves.
+            qint64& longest = saves && (saves->Saving || saves->SaveEnded) ? saveFigures.LongestGapDuringNs
+                                                                           : saveFigures.LongestGapOutsideNs;
+            longest = std::max(longest, gap);
+        }
+        if (saves) saves->SaveEnded = false;
+        monitorClock.start();
+    });
     long codeChanges = 0;
-    QObject::connect(form.findChild<TSpinEdit*>(QStringLiteral("SpinEdit1")), &TSpinEdit::Change,
-                     [&codeChanges, &saveFigures, saves] {
-                         ++codeChanges;
-                         ++(saves && saves->Saving ? saveFigures.ChangesDuring : saveFigures.ChangesOutside);
-                     });
+    QObject::connect(&form, &TForm1::CodeChanged, [&codeChanges, &saveFigures, saves] {
+        ++codeChanges;
+        ++(saves && saves->Saving ? saveFigures.ChangesDuring : saveFigures.ChangesOutside);
+    });
     long residentPeakKb = 0;
     QTimer memoryProbe;
     QObject::connect(&memoryProbe, &QTimer::timeout,
@@ -369,7 +360,6 @@ int main(int argc, char** argv) {
     }
     // As the program itself does before its window exists.
     RequestPreciseWakeups();
-    Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
 
     QCommandLineParser parser;

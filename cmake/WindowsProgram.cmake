@@ -29,11 +29,6 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/project1.rc.in ${CMAKE_CURRENT_BI
 target_sources(Project1 PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/project1.rc)
 set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/project1.rc APPEND PROPERTY OBJECT_DEPENDS ${PROJECT1_ICON_FILE})
 
-# Debian's rcc, which serves as the host tool, compresses with zstd, which Qt
-# for Windows is built without (its qResourceFeatureZstd is missing at link
-# time). qt_add_resources knows that; AUTORCC must be told.
-set_property(TARGET panel APPEND PROPERTY AUTORCC_OPTIONS --no-zstd)
-
 # Project1.com, the console companion that cmd and PowerShell start for
 # "Project1" (app/console_companion_win32.c): plain Win32 and the C
 # run-time, linked statically, so that it needs no DLL of its own.

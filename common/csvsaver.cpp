@@ -6,7 +6,7 @@
 
 #include "csvfile.h"
 
-#ifdef Q_OS_LINUX
+#ifdef __linux__
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -19,7 +19,7 @@ namespace {
 constexpr int SAVER_NICENESS = 10;
 
 void YieldToTheWindows() {
-#ifdef Q_OS_LINUX
+#ifdef __linux__
     // On Linux a thread has a niceness of its own, set by its thread id.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), SAVER_NICENESS);
 #endif

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
+#ifdef __linux__
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -41,7 +41,7 @@ const TErrorText ERROR_TEXTS[] = {
     {ENAMETOOLONG, QT_TRANSLATE_NOOP("TSaveTarget", "слишком длинное имя")},
 };
 
-#ifdef Q_OS_UNIX
+#ifdef __linux__
 // What a target that is not a regular file is.
 QString KindText(mode_t mode) {
     if (S_ISCHR(mode) || S_ISBLK(mode))
@@ -83,7 +83,7 @@ QString SaveTargetProblem(const QString& path) {
     if (QFile::decodeName(QFile::encodeName(target.absoluteFilePath())) != target.absoluteFilePath()) {
         return Tr(QT_TRANSLATE_NOOP("TSaveTarget", "имя нельзя записать в кодировке файловой системы"));
     }
-#ifdef Q_OS_UNIX
+#ifdef __linux__
     // The target as the save would meet it, through a symbolic link: a save
     // replaces what it finds with a file, and a device node (even a link to
     // /dev/null) must stay a device.

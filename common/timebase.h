@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <chrono>
 
-#include "plant.h"
+#include "plantclock.h"
 
 class TTimeBase {
 public:

@@ -40,6 +40,8 @@
 #include "csvsaver.h"
 #include "csvfile.h"
 #include "csvsavedialog.h"
+#include "exitstatus.h"
+#include "trackingtick.h"
 #include "elidedlabel.h"
 #include "erasequestion.h"
 #include "errorbox.h"
@@ -64,7 +66,6 @@ constexpr int FORM_CLIENT_HEIGHT = 238;
 // Timer periods at start, in milliseconds: the line monitor and the drift
 // display ask for the fastest rate there is, tracking ticks once a second.
 constexpr int MONITOR_INTERVAL_MS = 1;
-constexpr int TRACKING_INTERVAL_MS = 1000;
 constexpr int DRIFT_INTERVAL_MS = 1;
 
 // Where the package puts the README, which the About box names.
@@ -179,6 +180,11 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
       FTimeBase(ProgramTimeBase()) {
     FReadBackWidths.fill(-1);
     ui->setupUi(this);
+    // The tick's box takes its limits and start value from where the
+    // --tick option reads them too.
+    ui->SpinEdit2->SetMinValue(TRACKING_TICK_SHORTEST_MS);
+    ui->SpinEdit2->SetMaxValue(TRACKING_TICK_LONGEST_MS);
+    ui->SpinEdit2->SetValue(TRACKING_TICK_DEFAULT_MS);
     // Looked up once: the language is chosen before the window exists.
     FReadBackFormat = tr("Контр. кода  :  %1");
     FLogCode = tr(LOG_CODE);
@@ -196,8 +202,8 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     move(FORM_LEFT, FORM_TOP);
 
     Timer1 = CreateTimer("Timer1", MONITOR_INTERVAL_MS, true);
-    Timer2 = CreateTimer("Timer2", TRACKING_INTERVAL_MS, true);
-    Timer3 = CreateTimer("Timer3", TRACKING_INTERVAL_MS, false);
+    Timer2 = CreateTimer("Timer2", TRACKING_TICK_DEFAULT_MS, true);
+    Timer3 = CreateTimer("Timer3", TRACKING_TICK_DEFAULT_MS, false);
     Timer4 = CreateTimer("Timer4", DRIFT_INTERVAL_MS, true);
 
     // Every control and timer carries a Tag, 0 at start; Qt's inner parts
@@ -436,7 +442,7 @@ void TForm1::SpeedButton5Click() {
         QStringLiteral("\n\n") + tr("Справка (F1): лабораторная работа %1\nи руководство пользователя %2 (они же в %3)")
                                      .arg(documents[0], documents[1], QString::fromLatin1(DOCUMENTS_FOLDER));
     if (FSimulatedMark != nullptr) text += QStringLiteral("\n\n") + tr(SIMULATED_NOTE);
-#ifdef Q_OS_WIN
+#ifdef _WIN32
     text += QStringLiteral("\n\n") +
             tr("Лицензии программы, Qt и библиотек: папка %1")
                 .arg(QDir::toNativeSeparators(QApplication::applicationDirPath() + QStringLiteral("/licenses")));
@@ -457,6 +463,40 @@ std::uint8_t TForm1::SelectedPort() const {
     return lpt::LPT3;
 }
 
+void TForm1::ApplyTrackingStart(int tickMs, bool singlePulse) {
+    ui->SpinEdit2->SetValue(tickMs);
+    (singlePulse ? ui->RadioButton1 : ui->RadioButton2)->setChecked(true);
+}
+
+void TForm1::SetTrackingOn(bool on) { ui->CheckBox1->setChecked(on); }
+
+void TForm1::SetOutputCode(int code) { ui->SpinEdit1->SetValue(code); }
+
+void TForm1::SetLogging(bool on) { ui->CheckBox2->setChecked(on); }
+
+TForm1::TTimers TForm1::Timers() const { return {Timer1, Timer2, Timer3, Timer4}; }
+
+TForm1::TTrackingSteps TForm1::TakeOverTrackingSteps() {
+    // The latch keeps running as its handlers start and stop it: the
+    // scheduler follows it through LatchArmed, and no event loop fires it.
+    for (QTimer* timer : {Timer1, Timer2, Timer4}) timer->stop();
+    return TTrackingSteps(*this);
+}
+
+std::chrono::milliseconds TForm1::TTrackingSteps::TickPeriod() const {
+    return std::chrono::milliseconds(FForm.Timer2->interval());
+}
+
+std::chrono::milliseconds TForm1::TTrackingSteps::LatchPeriod() const {
+    return std::chrono::milliseconds(FForm.Timer3->interval());
+}
+
+bool TForm1::TTrackingSteps::LatchArmed() const { return FForm.Timer3->isActive(); }
+
+void TForm1::TTrackingSteps::Tick() { FForm.Timer2Timer(); }
+
+void TForm1::TTrackingSteps::Latch() { FForm.Timer3Timer(); }
+
 int TForm1::OutputCode() const {
     // A typed value outside the byte range is on its way to being clamped by
     // the slider or the focus loss: the port and the reference get the
@@ -475,6 +515,7 @@ void TForm1::SpinEdit1Change() {
         // history keeps the reference the change itself set.
         if (FHistory->Added() != logged) FHistory->SetNewestReference(ui->Edit1->text());
     }
+    emit CodeChanged();
 }
 
 void TForm1::TrackBar1Scroll() {
@@ -529,7 +570,9 @@ void TForm1::AddHelp() {
     const std::initializer_list<std::pair<QWidget*, QString>> details = {
         {ui->TrackBar1, tr("Код 0…255 (вверху 0) на линиях данных D0–D7, контакты 2–9")},
         {ui->SpinEdit1, tr("Код 0…255 на линиях данных D0–D7, контакты 2–9")},
-        {ui->SpinEdit2, tr("Период такта слежения в миллисекундах, 1…999999")},
+        {ui->SpinEdit2, tr("Период такта слежения в миллисекундах, %1…%2")
+                            .arg(TRACKING_TICK_SHORTEST_MS)
+                            .arg(TRACKING_TICK_LONGEST_MS)},
         {ui->Edit2, tr("Отклонение выходного кода от опорного, в кодах")},
         {ui->SpeedButton1, tr("Горит, пока линия Pin11 (контакт 10, nAck) в лог. 0")},
         {ui->SpeedButton2, tr("Горит, пока линия Pin10 (контакт 11, Busy) в лог. 0")},

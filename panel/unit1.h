@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,10 +35,6 @@ class TCodeLog;
 namespace Ui {
 class TForm1;
 }
-
-// The program's exit status after the start-up box for a port access that
-// did not open.
-inline constexpr int EXIT_START_FAILED = 1;
 
 // The text as a message quotes it: beyond maxLength characters, its middle
 // is replaced by an ellipsis.
@@ -96,6 +93,49 @@ public:
     bool TrackingOn() const;
     bool PulseSpent() const;
 
+    // The start settings, set as the user sets them: the tracking tick
+    // ("Скор. авто"), single-pulse ("Имп.") or continuous ("Непр.") mode, and
+    // tracking on or off ("Авто").
+    void ApplyTrackingStart(int tickMs, bool singlePulse);
+    void SetTrackingOn(bool on);
+    // The output code as the port and the reference get it, and a code set
+    // as typing it into its box does.
+    int OutputCode() const;
+    void SetOutputCode(int code);
+    // "Log": whether each code change goes into the log box.
+    void SetLogging(bool on);
+
+    // The window's timers, for a benchmark that counts their ticks: the line
+    // monitor, the tracking tick, the single-pulse latch and the drift
+    // display.
+    struct TTimers {
+        const QTimer* Monitor;
+        const QTimer* Tick;
+        const QTimer* Latch;
+        const QTimer* Drift;
+    };
+    TTimers Timers() const;
+
+    // The tracking loop's two handlers, for a scheduler that runs them on a
+    // clock of its own in place of the event loop: the window's timers stand
+    // still from then on. The scheduler calls Tick once per TickPeriod, and
+    // Latch one LatchPeriod after a handler armed the latch, for as long as
+    // it stays armed; at equal times the latch goes first.
+    class TTrackingSteps {
+    public:
+        std::chrono::milliseconds TickPeriod() const;
+        std::chrono::milliseconds LatchPeriod() const;
+        bool LatchArmed() const;
+        void Tick();
+        void Latch();
+
+    private:
+        friend class TForm1;
+        explicit TTrackingSteps(TForm1& form) : FForm(form) {}
+        TForm1& FForm;
+    };
+    TTrackingSteps TakeOverTrackingSteps();
+
     // Marks the window as running on a simulated port, so that nobody takes
     // it for hardware. A click on the mark, or Ctrl+I, then asks for the
     // simulator window (SimulatorWindowAsked()).
@@ -110,6 +150,9 @@ signals:
     void NewRecordingStarted();
     // The user asked to see the simulator window again.
     void SimulatorWindowAsked();
+    // The output code changed, however it was changed: typed, by the slider,
+    // or by the loop's step. Sent after the port got the new code.
+    void CodeChanged();
 
 public slots:
     void FormCreate();
@@ -138,7 +181,6 @@ private:
     void TrackBar1Scroll();
     void ShowLogMenu(const QPoint& position);
     void ShowSaveStatus(const QString& text, const QString& path);
-    int OutputCode() const;
     void StepCode(int step);
     void StepTowardsAgreement();
     void ReportReferenceError(const QString& message);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "lptio.h"
+#include "lptregisters.h"
 
 namespace lpt {
 
@@ -95,10 +95,6 @@ std::optional<TTargetMotion> MotionNamed(std::string_view name) {
         if (name == MotionName(motion)) return motion;
     }
     return std::nullopt;
-}
-
-TPlantClock SteadyPlantClock() {
-    return [] { return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now().time_since_epoch()); };
 }
 
 TLptPlant::TLptPlant(TLptSimulator& simulator, std::uint16_t base, std::uint8_t target)

@@ -4,7 +4,7 @@
 // The DAC turns the output code 0..255 into 0..5 V. A target quantity moves
 // by itself (still, drifting, a sine, a random walk or a square wave); the
 // comparators report where the measured quantity lies against a dead band
-// around the target. The status byte is made by SensorStatus() (lptio.h): "Pin10"
+// around the target. The status byte is made by SensorStatus() (lptregisters.h): "Pin10"
 // low below the band (step up), "Pin11" low above it (step down), both high
 // inside it (in step). Overrides can force either line, which gives the
 // fourth state too: both lines low.
@@ -27,21 +27,11 @@
 #include <string_view>
 #include <vector>
 
-#include "lptio.h"
+#include "lptregisters.h"
+#include "plantclock.h"
 #include "simulator.h"
 
 namespace lpt {
-
-// The plant's time source: a monotonic time, any origin. Tests give one they
-// step by hand.
-using TPlantClock = std::function<std::chrono::microseconds()>;
-
-// A plant time in milliseconds, as the quality figures and the step readout
-// count them.
-inline double Milliseconds(std::chrono::microseconds time) {
-    return std::chrono::duration<double, std::milli>(time).count();
-}
-TPlantClock SteadyPlantClock();
 
 enum class TTargetMotion { Still, Drift, Sine, RandomWalk, Steps };
 

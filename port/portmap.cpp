@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lptio.h"
+#include "lptregisters.h"
 
 namespace lpt {
 

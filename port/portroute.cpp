@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "lptio.h"
+#include "lptregisters.h"
 
 namespace lpt {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "lptio.h"
+#include "lptregisters.h"
 
 TSampleRecord::TSampleRecord(std::size_t capacity)
     : FCapacity(std::max<std::size_t>(capacity, 1)), FRing(std::min(FCapacity, INITIAL_CAPACITY)) {}

@@ -44,7 +44,7 @@
 #include "helpwindow.h"
 #include "savefailurebox.h"
 #include "savetarget.h"
-#include "lptio.h"
+#include "lptregisters.h"
 #include "samplecsv.h"
 #include "steadylabels.h"
 #include "stripchart.h"
@@ -836,6 +836,8 @@ void TSimWindow::ApplySpan() {
     if (!FiguresOverRecord()) FRecorder.SetQualitySpan(QualitySpan());
     if (FFigures != nullptr) ShowFigures();
 }
+
+void TSimWindow::SetChartSpanSeconds(int seconds) { FSpan->setValue(seconds); }
 
 void TSimWindow::ShowBeside(const QWidget& mainWindow) {
     QRect main = mainWindow.frameGeometry();

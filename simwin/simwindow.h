@@ -142,6 +142,8 @@ public:
     static constexpr std::chrono::hours WHOLE_RECORD_SPAN{20};
     // The size "Сохранить график…" draws at now.
     QSize PictureSize() const;
+    // The chart's span ("Отрезок"), set as the user sets it.
+    void SetChartSpanSeconds(int seconds);
 
 signals:
     // A save asked for by SaveCsvTo has ended, written or not.

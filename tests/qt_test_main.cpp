@@ -25,9 +25,6 @@ void FilterPlatformNoise(QtMsgType type, const QMessageLogContext& context, cons
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     previousHandler = qInstallMessageHandler(FilterPlatformNoise);
-    // The panel library is static: its resources are linked in only when
-    // named.
-    Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

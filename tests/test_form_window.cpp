@@ -26,6 +26,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "exitstatus.h"
 #include "gauge.h"
 #include "lampbutton.h"
 #include "modal_box.h"
@@ -35,7 +36,7 @@
 #include "spinedit.h"
 #include "unit1.h"
 
-#ifdef Q_OS_LINUX
+#ifdef __linux__
 #include "fake_kernel.h"
 #include "platform_linux.h"
 #endif
@@ -613,7 +614,7 @@ TEST(OpenErrorHints, NameAMappedPortThatDidNotOpenAboveTheHint) {
     EXPECT_EQ(LptOpenFailureHint({13, TPortFailureKind::NoRights}), LptOpenErrorHint({13, TPortFailureKind::NoRights}));
 }
 
-#ifdef Q_OS_LINUX
+#ifdef __linux__
 // The start-up box over the Linux backend, on a machine whose only port is a
 // card at 0xD010.
 TEST(FormStart, OnLinuxNamesTheCardTheKernelKnowsAndTheOptionToUseIt) {

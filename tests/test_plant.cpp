@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "lptio.h"
+#include "lptregisters.h"
 #include "plant.h"
 #include "simulator.h"
 #include "stepped_clock.h"

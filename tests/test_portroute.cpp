@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lptio.h"
+#include "lptregisters.h"
 
 namespace {
 

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"RunWithoutItsValue", {"--simulate", "--run"}, EXIT_USAGE, {}, {"Missing value after '--run'"}}),
     [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
 
-#ifdef Q_OS_LINUX
+#ifdef __linux__
 class PortOption : public ::testing::TestWithParam<Usage> {};
 
 // The program itself, whose port access is the real kernel's: only texts
@@ -387,7 +387,7 @@ TEST(CommandLine, GivesTheSystemsPortAccessForARealRun) {
     EXPECT_FALSE(line.Options->Simulated);
     EXPECT_EQ(line.Options->NativePlatform, &NativeStandIn);
     EXPECT_EQ(line.Options->Language, QString::fromLatin1(SOURCE_LANGUAGE));
-    EXPECT_EQ(line.Options->Tracking.TickMs, TTrackingStart::DEFAULT_TICK_MS);
+    EXPECT_EQ(line.Options->Tracking.TickMs, TRACKING_TICK_DEFAULT_MS);
 }
 
 struct EndingCase {

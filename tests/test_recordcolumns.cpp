@@ -10,7 +10,7 @@
 #include <random>
 
 #include "decimate.h"
-#include "lptio.h"
+#include "lptregisters.h"
 #include "plant.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lptio.h"
+#include "lptregisters.h"
 #include "samplerecord.h"
 
 namespace {

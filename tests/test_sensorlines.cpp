@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lptio.h"
+#include "lptregisters.h"
 
 using lpt::SensorLines;
 using lpt::SensorState;

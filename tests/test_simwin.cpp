@@ -43,7 +43,7 @@
 #include "codehistory.h"
 #include "csv_save.h"
 #include "erase_question.h"
-#include "lptio.h"
+#include "lptregisters.h"
 #include "plant.h"
 #include "sample_csv_reader.h"
 #include "spreadsheet_csv_reader.h"

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lptio.h"
+#include "lptregisters.h"
 #include "plant.h"
 
 namespace {

@@ -362,8 +362,8 @@ Right mouse button: save the log as a CSV file</translation>
         <translation>Code 0…255 on data lines D0–D7, pins 2–9</translation>
     </message>
     <message>
-        <source>Период такта слежения в миллисекундах, 1…999999</source>
-        <translation>Tracking tick period in milliseconds, 1…999999</translation>
+        <source>Период такта слежения в миллисекундах, %1…%2</source>
+        <translation>Tracking tick period in milliseconds, %1…%2</translation>
     </message>
     <message>
         <source>Отклонение выходного кода от опорного, в кодах</source>
