@@ -16,6 +16,7 @@
 #include "classtable.h"
 #include "csvdialect.h"
 #include "csvfile.h"
+#include "fasttracking.h"
 #include "labreport.h"
 #include "language.h"
 #include "looprecorder.h"
@@ -44,65 +45,6 @@ constexpr milliseconds SPAN_MARGIN{1000};
 // writes at most once a grid step.
 constexpr double MOST_SAMPLES_PER_SECOND = 2 * (1'000'000.0 / lpt::TLptPlant::GRID_STEP.count());
 static_assert(TSampleRecord::CAPACITY >= TRunRequest::LONGEST_SECONDS * MOST_SAMPLES_PER_SECOND + 1);
-// Posted events (layout requests of the hidden controls) are delivered
-// every so many handler calls of a fast run, which runs no event loop.
-constexpr int CALLS_PER_POSTED_EVENTS = 1000;
-
-// Calls the main window's tracking handlers at their due times on a clock
-// it advances itself: the periodic tick, and the pulse latch, due one of its
-// periods after a handler armed it and gone once a handler disarmed it. At
-// equal times the latch goes first, as the event loop takes the
-// earlier-started timer first. The window's own timers stand still (the
-// line monitor and the drift display show things only), and no event loop
-// runs to fire any of them.
-class TFastTracking {
-public:
-    TFastTracking(TForm1& form, microseconds& now) : FSteps(form.TakeOverTrackingSteps()), FNow(now) {
-        // The periods are read once: nothing changes them during the run.
-        FTickPeriod = FSteps.TickPeriod();
-        FLatchPeriod = FSteps.LatchPeriod();
-        FTickDue = FNow + FTickPeriod;
-        FollowLatch();
-    }
-
-    void RunUntil(microseconds end) {
-        int calls = 0;
-        while (true) {
-            const microseconds next = std::min(FLatchDue, FTickDue);
-            if (next > end) break;
-            FNow = next;
-            if (FLatchDue <= FTickDue) {
-                FSteps.Latch();
-            } else {
-                FSteps.Tick();
-                FTickDue += FTickPeriod;
-            }
-            FollowLatch();
-            if (++calls % CALLS_PER_POSTED_EVENTS == 0) QCoreApplication::sendPostedEvents();
-        }
-        FNow = end;
-    }
-
-private:
-    // The latch's due time follows its state: set when a handler armed it,
-    // gone when one disarmed it.
-    void FollowLatch() {
-        if (!FSteps.LatchArmed()) {
-            FLatchDue = NOT_DUE;
-        } else if (FLatchDue == NOT_DUE) {
-            FLatchDue = FNow + FLatchPeriod;
-        }
-    }
-
-    TForm1::TTrackingSteps FSteps;
-    microseconds& FNow;
-    microseconds FTickPeriod{0};
-    microseconds FLatchPeriod{0};
-    microseconds FTickDue{0};
-    // The latch is due at NOT_DUE while it is not armed: never.
-    static constexpr microseconds NOT_DUE = microseconds::max();
-    microseconds FLatchDue = NOT_DUE;
-};
 
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
@@ -253,6 +195,10 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
         const microseconds runStart = fastNow;
         if (skip.count() > 0) {
             tracking.RunUntil(runStart + skip);
+            // The moments up to the skip's own are taken before the figures
+            // restart, whether or not a tick fell on it: the figures then
+            // count the moments after it, 100 a second whatever the tick.
+            plant.Now();
             recorder.RestartFigures();
         }
         tracking.RunUntil(runStart + runLength);
@@ -267,8 +213,10 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
             if (loopStart) return;
             loopStart = now;
             if (skip.count() > 0) {
-                QTimer::singleShot(std::chrono::ceil<milliseconds>(skip), Qt::PreciseTimer, &app,
-                                   [&recorder] { recorder.RestartFigures(); });
+                QTimer::singleShot(std::chrono::ceil<milliseconds>(skip), Qt::PreciseTimer, &app, [&plant, &recorder] {
+                    plant.Now();
+                    recorder.RestartFigures();
+                });
             }
             QTimer::singleShot(std::chrono::ceil<milliseconds>(runLength), Qt::PreciseTimer, &app,
                                &QCoreApplication::quit);

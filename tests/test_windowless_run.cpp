@@ -580,6 +580,24 @@ INSTANTIATE_TEST_SUITE_P(
                                         "its last row is not ended by a line end"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The figures after --skip take the loop every 10 ms from the skip on, the
+// skip's own moment left out: 100 moments a second of what is left, whether
+// or not a tick falls on the skip.
+class SkipMoments : public ::testing::TestWithParam<int> {};
+
+TEST_P(SkipMoments, AreAHundredASecondAfterTheSkipWhateverTheTick) {
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("run.csv"));
+    const TRun run = RunWithoutDisplay({"--simulate", "--tick", QString::number(GetParam()), "--run", "20", "--skip",
+                                        "5", "--fast", "--report", report});
+    ASSERT_EQ(run.ExitStatus, EXIT_NORMAL) << run.Err.toStdString();
+    const std::map<QString, QString> figures = ReadSummary(ReadAll(dir.filePath(QStringLiteral("run.quality.csv"))));
+    ASSERT_FALSE(figures.empty());
+    EXPECT_EQ(figures.at("samples"), "1500");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowlessRun, SkipMoments, ::testing::Values(1, 3, 7, 100));
+
 // --skip leaves the approach from the window's code 128 to a still target
 // at 150 out of the figures; the samples keep it.
 TEST(WindowlessRun, SkipLeavesTheStartOutOfTheFiguresAndKeepsItInTheSamples) {

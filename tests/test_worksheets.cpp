@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -28,11 +29,12 @@
 #include <gtest/gtest.h>
 
 #include "form_fixture.h"
+#include "fasttracking.h"
 #include "looprecorder.h"
 #include "plant.h"
 #include "plantoptions.h"
+#include "program.h"
 #include "runoptions.h"
-#include "stepped_clock.h"
 #include "stepresponse.h"
 #include "trackingoptions.h"
 
@@ -143,10 +145,12 @@ protected:
         ApplyTrackingStart(*Form, start);
         EXPECT_TRUE(Auto->isChecked());
 
-        plant_test::TSteppedClock clock;
-        lpt::TLptPlant plant(Simulator, lpt::LPT_BASE_378, settings, clock.Clock());
-        const int startCode = Code->Value();
-        Simulator.PortOut(lpt::LPT_BASE_378, static_cast<std::uint8_t>(startCode));
+        // The fast run's own clock, plant and scheduler.
+        microseconds fastNow{0};
+        const int startCode = Form->OutputCode();
+        const std::unique_ptr<lpt::TLptPlant> plantOwner =
+            NewPlantAtWindowCode(Simulator, *Form, settings, [&fastNow] { return fastNow; });
+        lpt::TLptPlant& plant = *plantOwner;
         const microseconds length(std::llround(run->Seconds * 1e6));
         TLoopRecorder recorder(
             plant, [this] { return Reference->text(); },
@@ -159,38 +163,14 @@ protected:
             step.Feed(lpt::Milliseconds(sample.Time), sample.Code, sample.TargetVolts * lpt::TLptPlant::CODES_PER_VOLT);
         });
 
-        const microseconds tick = milliseconds(start.TickMs);
-        const microseconds latchPeriod = milliseconds(Timer3->interval());
-        constexpr microseconds NOT_DUE = microseconds::max();
-        microseconds now{0};
-        microseconds tickDue = tick;
-        microseconds latchDue = NOT_DUE;
-        const auto runUntil = [&](microseconds end) {
-            while (std::min(tickDue, latchDue) <= end) {
-                const microseconds next = std::min(tickDue, latchDue);
-                clock.Advance(next - now);
-                now = next;
-                if (latchDue <= tickDue) {
-                    Invoke("Timer3Timer");
-                } else {
-                    Invoke("Timer2Timer");
-                    tickDue += tick;
-                }
-                if (!Timer3->isActive()) {
-                    latchDue = NOT_DUE;
-                } else if (latchDue == NOT_DUE) {
-                    latchDue = now + latchPeriod;
-                }
-            }
-            clock.Advance(end - now);
-            now = end;
-        };
+        TFastTracking tracking(*Form, fastNow);
         const microseconds skip(std::llround(run->SkipSeconds * 1e6));
         if (skip.count() > 0) {
-            runUntil(skip);
+            tracking.RunUntil(skip);
+            plant.Now();
             recorder.RestartFigures();
         }
-        runUntil(length);
+        tracking.RunUntil(length);
         plant.Now();
         return {recorder.Figures(), step.Figures()};
     }
