@@ -10,7 +10,7 @@ find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
 
 set(PROJECT1_TS_FILES ${PROJECT_SOURCE_DIR}/translations/project1_en.ts)
 # Every folder whose code or forms hold texts that the user sees.
-set(PROJECT1_TRANSLATED_FOLDERS common panel simwin app)
+set(PROJECT1_TRANSLATED_FOLDERS common record panel simwin app)
 set(PROJECT1_TRANSLATED_SOURCES ${PROJECT_SOURCE_DIR}/Project1.cpp)
 foreach(folder ${PROJECT1_TRANSLATED_FOLDERS})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS
