@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
@@ -126,6 +128,19 @@ QString ReportProblem(const TRunRequest& run, const lpt::TPlantSettings& plant, 
     return QString();
 }
 
+// Qt's offscreen platform reads its fonts from a folder of font files. On
+// Windows that is lib\fonts of Qt's prefix, which the program's folder does
+// not have: the PDF report's text would come out as filled boxes, with "Cannot
+// find font directory" on standard error. Windows' own fonts serve instead,
+// unless QT_QPA_FONTDIR already names a folder (Project1.com sets the same).
+void PointAtWindowsFonts() {
+#ifdef Q_OS_WIN
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) return;
+    const QString fonts = QStandardPaths::writableLocation(QStandardPaths::FontsLocation);
+    if (!fonts.isEmpty()) qputenv("QT_QPA_FONTDIR", QDir::toNativeSeparators(fonts).toLocal8Bit());
+#endif
+}
+
 }  // namespace
 
 int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
@@ -134,6 +149,7 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     // over the environment, so only that can name another platform. The
     // environment's own choice is a desktop session's, not this run's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    PointAtWindowsFonts();
     if (!run.Fast) RequestPreciseWakeups();
 
     // The fast run's clock: the plant's and the records' time, moved only
