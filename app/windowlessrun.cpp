@@ -134,7 +134,7 @@ QString ReportProblem(const TRunRequest& run, const lpt::TPlantSettings& plant, 
 // find font directory" on standard error. Windows' own fonts serve instead,
 // unless QT_QPA_FONTDIR already names a folder (Project1.com sets the same).
 void PointAtWindowsFonts() {
-#ifdef Q_OS_WIN
+#ifdef _WIN32
     if (!qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) return;
     const QString fonts = QStandardPaths::writableLocation(QStandardPaths::FontsLocation);
     if (!fonts.isEmpty()) qputenv("QT_QPA_FONTDIR", QDir::toNativeSeparators(fonts).toLocal8Bit());
