@@ -111,7 +111,12 @@ TFields Recounted(const std::vector<TRow>& rows, double bandMv, const TDefinitio
         const int sign = rows[i].Code > rows[i - 1].Code ? 1 : -1;
         const bool reversed = direction != 0 && sign != direction;
         direction = sign;
-        if (rows[i].TimeMs < from || rows[i].TimeMs >= to) continue;
+        // The times are written to the microsecond: compared to half of
+        // one, so that a step on an edge (the plant's first sample lies 10
+        // ms before the first moment) is not moved across it by the
+        // binary rounding of the decimal times.
+        constexpr double HALF_MICROSECOND_MS = 0.0005;
+        if (rows[i].TimeMs < from - HALF_MICROSECOND_MS || rows[i].TimeMs >= to - HALF_MICROSECOND_MS) continue;
         ++steps;
         reversals += reversed ? 1 : 0;
     }
