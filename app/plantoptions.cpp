@@ -17,13 +17,12 @@ const QString PULSE_REPEAT = QStringLiteral("pulse-repeat");
 const QString LAG = QStringLiteral("lag");
 const QString DELAY = QStringLiteral("delay");
 
-constexpr double MILLIVOLTS_PER_VOLT = 1000;
 constexpr lpt::TPlantSettingRanges R = lpt::PLANT_SETTING_RANGES;
 constexpr double FASTEST_SPEED = R.Speed.High;
 // The band and the noise share their range; the command line takes them in
 // millivolts.
 static_assert(R.DeadBandVolts.Low == R.NoiseVolts.Low && R.DeadBandVolts.High == R.NoiseVolts.High);
-constexpr double WIDEST_MILLIVOLTS = R.DeadBandVolts.High * MILLIVOLTS_PER_VOLT;
+constexpr double WIDEST_MILLIVOLTS = R.DeadBandVolts.High * lpt::TDac::MILLIVOLTS_PER_VOLT;
 constexpr int LONGEST_PULSE_MS = static_cast<int>(R.PulseMilliseconds.High);
 static_assert(R.PulseRepeatMilliseconds.High == R.PulseMilliseconds.High);
 // The lag and the delay share their range too.
@@ -107,11 +106,11 @@ QStringList AddPlantOptions(QCommandLineParser& parser) {
          QStringLiteral("factor")},
         {BAND,
          QStringLiteral("Simulated sensors' dead band, full width, 0..%1 mV (default: %2 mV).")
-             .arg(Shown(WIDEST_MILLIVOLTS), Shown(d.DeadBandVolts * MILLIVOLTS_PER_VOLT)),
+             .arg(Shown(WIDEST_MILLIVOLTS), Shown(d.DeadBandVolts * lpt::TDac::MILLIVOLTS_PER_VOLT)),
          QStringLiteral("mV")},
         {NOISE,
          QStringLiteral("Simulated sensor noise, bound, 0..%1 mV (default: %2, none).")
-             .arg(Shown(WIDEST_MILLIVOLTS), Shown(d.NoiseVolts * MILLIVOLTS_PER_VOLT)),
+             .arg(Shown(WIDEST_MILLIVOLTS), Shown(d.NoiseVolts * lpt::TDac::MILLIVOLTS_PER_VOLT)),
          QStringLiteral("mV")},
         {SEED, QStringLiteral("Seed of the simulated noise and random walk, 0..2147483647 (default: %1).").arg(d.Seed),
          QStringLiteral("n")},
@@ -165,7 +164,7 @@ lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, Q
         if (!ParseNumber(parser.value(option), R.NoiseVolts.Low, WIDEST_MILLIVOLTS, millivolts)) {
             return fail(option, QStringLiteral("millivolts from 0 to %1").arg(WIDEST_MILLIVOLTS));
         }
-        *volts = millivolts / MILLIVOLTS_PER_VOLT;
+        *volts = millivolts / lpt::TDac::MILLIVOLTS_PER_VOLT;
     }
     if (parser.isSet(SEED)) {
         bool ok = false;

@@ -59,7 +59,6 @@ constexpr int MEMORY_WINDOW_S = 10;
 // above it "step down", so the code moves by one at every tracking tick and
 // the loop never settles.
 constexpr std::uint8_t PIVOT_CODE = 128;
-constexpr std::uint8_t SIMULATED_TARGET = 150;  // the plant of --simulate
 constexpr int WORST_TICK_MS = 1;
 // How often the save setting saves both records.
 constexpr int SAVE_INTERVAL_MS = 10'000;
@@ -260,7 +259,7 @@ void RunSetting(const TSetting& setting, int seconds) {
     simulator.SetPortPresent(lpt::LPT_BASE_3BC, false);
     simulator.SetPortPresent(lpt::LPT_BASE_278, false);
     std::unique_ptr<lpt::TLptPlant> plant;
-    if (setting.Plant) plant = std::make_unique<lpt::TLptPlant>(simulator, lpt::LPT_BASE_378, SIMULATED_TARGET);
+    if (setting.Plant) plant = std::make_unique<lpt::TLptPlant>(simulator, lpt::LPT_BASE_378);
     TForm1 form(simulator);
     form.show();
     const std::shared_ptr<void> opened = setting.Apply(simulator, form);

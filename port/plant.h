@@ -33,6 +33,18 @@
 
 namespace lpt {
 
+// The DAC on the data lines: code 0..LARGEST_CODE gives 0..FULL_SCALE_VOLTS.
+// Every scale between codes, volts and millivolts in the program derives
+// from these.
+struct TDac {
+    static constexpr double FULL_SCALE_VOLTS = 5.0;
+    static constexpr int LARGEST_CODE = 255;
+    static constexpr double MILLIVOLTS_PER_VOLT = 1000;
+    // A still target's code when no other is given: the plant of --simulate.
+    static constexpr std::uint8_t DEFAULT_TARGET = 150;
+    static constexpr double CodeVolts(double code) { return code * FULL_SCALE_VOLTS / LARGEST_CODE; }
+};
+
 enum class TTargetMotion { Still, Drift, Sine, RandomWalk, Steps };
 
 // A motion's name where the program reads or writes one: --motion on the
@@ -48,7 +60,7 @@ struct TPlantSettings {
     TTargetMotion Motion = TTargetMotion::Still;
     // The target at rest; sine and steps swing about it, drift and random
     // walk start from it. Choosing a motion or a centre restarts the motion.
-    double CentreVolts = 150 * 5.0 / 255;
+    double CentreVolts = TDac::CodeVolts(TDac::DEFAULT_TARGET);
     // Drift: the target's speed; it reverses at 0 and 5 V. A negative rate
     // starts downwards.
     double DriftVoltsPerSecond = 0.02;
@@ -144,19 +156,20 @@ struct TPlantSample {
 
 class TLptPlant {
 public:
-    static constexpr std::uint8_t DEFAULT_TARGET = 150;
+    static constexpr std::uint8_t DEFAULT_TARGET = TDac::DEFAULT_TARGET;
 
     static constexpr std::uint8_t STATUS_BELOW_TARGET = SensorStatus(TSensorState::StepUp);
     static constexpr std::uint8_t STATUS_ABOVE_TARGET = SensorStatus(TSensorState::StepDown);
     static constexpr std::uint8_t STATUS_AT_TARGET = SensorStatus(TSensorState::InStep);
 
     // The DAC's full scale, reached at the largest code.
-    static constexpr double FULL_SCALE_VOLTS = 5.0;
-    static constexpr int LARGEST_CODE = 255;
+    static constexpr double FULL_SCALE_VOLTS = TDac::FULL_SCALE_VOLTS;
+    static constexpr int LARGEST_CODE = TDac::LARGEST_CODE;
+    static constexpr double MILLIVOLTS_PER_VOLT = TDac::MILLIVOLTS_PER_VOLT;
     // The DAC's scale the other way round, for a voltage as a code with its
     // fraction, and one code's step in millivolts.
     static constexpr double CODES_PER_VOLT = LARGEST_CODE / FULL_SCALE_VOLTS;
-    static constexpr double MILLIVOLTS_PER_CODE = FULL_SCALE_VOLTS * 1000 / LARGEST_CODE;
+    static constexpr double MILLIVOLTS_PER_CODE = FULL_SCALE_VOLTS * MILLIVOLTS_PER_VOLT / LARGEST_CODE;
 
     static constexpr std::chrono::microseconds GRID_STEP{1000};
     // The codes of this many grid steps back are kept: the longest delay.
@@ -174,7 +187,7 @@ public:
     TLptPlant(const TLptPlant&) = delete;
     TLptPlant& operator=(const TLptPlant&) = delete;
 
-    static constexpr double CodeVolts(std::uint8_t code) { return code * FULL_SCALE_VOLTS / LARGEST_CODE; }
+    static constexpr double CodeVolts(std::uint8_t code) { return TDac::CodeVolts(code); }
 
     const TPlantSettings& Settings() const { return FSettings; }
     // The clock's reading when the plant started: sample times count from it.

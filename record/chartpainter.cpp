@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double MICROSECONDS_PER_SECOND = 1e6;
-constexpr double MILLIVOLTS_PER_VOLT = 1000;
 
 const QColor TARGET_COLOUR(0x1f, 0x5f, 0xc0);
 const QColor QUANTITY_COLOUR(0xe0, 0x80, 0x00);
@@ -179,7 +178,7 @@ std::int64_t TChartPainter::ColumnMicroseconds(int columns) const {
 }
 
 double TChartPainter::HalfBandCodes() const {
-    return FView.DeadBandVolts * MILLIVOLTS_PER_VOLT / 2 / MILLIVOLTS_PER_CODE;
+    return FView.DeadBandVolts * lpt::TDac::MILLIVOLTS_PER_VOLT / 2 / MILLIVOLTS_PER_CODE;
 }
 
 double TChartPainter::WantedErrorHalfRange(const TRecordColumns& columns) const {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double MILLIVOLTS_PER_VOLT = 1000;
 constexpr double POINTS_PER_INCH = 72;
 constexpr double PAGE_MARGIN_MM = 15;
 constexpr double TITLE_POINTS = 16;
@@ -115,7 +114,7 @@ std::vector<TSetting> TargetSettings(const lpt::TPlantSettings& s) {
 
 std::vector<TSetting> SensorSettings(const lpt::TPlantSettings& s, const std::optional<TTrackingSettings>& tracking) {
     const auto millivolts = [](double volts) {
-        return WithUnit(Number(volts * MILLIVOLTS_PER_VOLT, 3, 1), QT_TRANSLATE_NOOP("TSimWindow", " мВ"));
+        return WithUnit(Number(volts * lpt::TDac::MILLIVOLTS_PER_VOLT, 3, 1), QT_TRANSLATE_NOOP("TSimWindow", " мВ"));
     };
     const auto ms = [](double value, int decimals) {
         return WithUnit(Number(value, decimals), QT_TRANSLATE_NOOP("TSimWindow", " мс"));

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr double MILLIVOLTS_PER_VOLT = 1000;
 
 const QByteArrayList HEADER = {"tick_ms",
                                "mode",
@@ -123,8 +122,8 @@ QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, c
         only(TTargetMotion::Steps, seconds(plant.StepPeriodSeconds)),
         Decimal(plant.Speed, 6),
         QByteArray::number(static_cast<qulonglong>(plant.Seed)),
-        Decimal(plant.DeadBandVolts * MILLIVOLTS_PER_VOLT, 3),
-        Decimal(plant.NoiseVolts * MILLIVOLTS_PER_VOLT, 3),
+        Decimal(plant.DeadBandVolts * lpt::TDac::MILLIVOLTS_PER_VOLT, 3),
+        Decimal(plant.NoiseVolts * lpt::TDac::MILLIVOLTS_PER_VOLT, 3),
         plant.PulseMode ? QByteArray::number(plant.PulseMilliseconds) : QByteArray(),
         plant.PulseMode && plant.PulseRepeatMilliseconds > 0 ? QByteArray::number(plant.PulseRepeatMilliseconds)
                                                              : QByteArray(),

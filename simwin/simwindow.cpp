@@ -55,7 +55,6 @@ namespace {
 using lpt::TLineOverride;
 using lpt::TTargetMotion;
 
-constexpr double MILLIVOLTS_PER_VOLT = 1000;
 // The quality figures are shown about four times a second.
 constexpr int FRAMES_PER_FIGURES = 8;
 // The fixed half ranges offered for the error strip, in codes.
@@ -134,7 +133,7 @@ constexpr int MILLISECOND_DECIMALS = 3;
 
 // The band and the noise are shown in millivolts.
 lpt::TSettingRange Millivolts(const lpt::TSettingRange& volts) {
-    return {volts.Low * MILLIVOLTS_PER_VOLT, volts.High * MILLIVOLTS_PER_VOLT, "mV"};
+    return {volts.Low * lpt::TDac::MILLIVOLTS_PER_VOLT, volts.High * lpt::TDac::MILLIVOLTS_PER_VOLT, "mV"};
 }
 
 QDoubleSpinBox* NumberBox(const lpt::TSettingRange& range, double step, int decimals, int shown,
@@ -657,8 +656,8 @@ void TSimWindow::ConnectControls() {
     number(FStepHeight, &lpt::TPlantSettings::StepHeightVolts);
     number(FStepPeriod, &lpt::TPlantSettings::StepPeriodSeconds);
     number(FSpeed, &lpt::TPlantSettings::Speed);
-    number(FBand, &lpt::TPlantSettings::DeadBandVolts, MILLIVOLTS_PER_VOLT);
-    number(FNoise, &lpt::TPlantSettings::NoiseVolts, MILLIVOLTS_PER_VOLT);
+    number(FBand, &lpt::TPlantSettings::DeadBandVolts, lpt::TDac::MILLIVOLTS_PER_VOLT);
+    number(FNoise, &lpt::TPlantSettings::NoiseVolts, lpt::TDac::MILLIVOLTS_PER_VOLT);
     number(FLag, &lpt::TPlantSettings::LagMilliseconds);
     connect(FDelay, &QSpinBox::valueChanged, this,
             [this](int ms) { Change([&](lpt::TPlantSettings& s) { s.DelayMilliseconds = ms; }); });
@@ -797,8 +796,8 @@ void TSimWindow::ShowSettings(const lpt::TPlantSettings& s) {
     FStepHeight->setValue(s.StepHeightVolts);
     FStepPeriod->setValue(s.StepPeriodSeconds);
     FSpeed->setValue(s.Speed);
-    FBand->setValue(s.DeadBandVolts * MILLIVOLTS_PER_VOLT);
-    FNoise->setValue(s.NoiseVolts * MILLIVOLTS_PER_VOLT);
+    FBand->setValue(s.DeadBandVolts * lpt::TDac::MILLIVOLTS_PER_VOLT);
+    FNoise->setValue(s.NoiseVolts * lpt::TDac::MILLIVOLTS_PER_VOLT);
     FLag->setValue(s.LagMilliseconds);
     // The delay the plant runs: to the nearest whole millisecond.
     FDelay->setValue(static_cast<int>(std::lround(s.DelayMilliseconds)));

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "csvdialect.h"
+#include "framelimiter.h"
 #include "labreport.h"
 #include "plant.h"
 #include "samplerecord.h"
@@ -58,8 +59,8 @@ class TSimWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // About 30 frames a second.
-    static constexpr int FRAME_INTERVAL_MS = 33;
+    // About 30 frames a second, as the main window paints.
+    static constexpr int FRAME_INTERVAL_MS = TFrameLimiter::FRAME_INTERVAL_MS;
 
     // The plant must outlive the window; `referenceText` gives the main
     // window's reference field as it reads now.
