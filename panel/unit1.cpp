@@ -744,6 +744,7 @@ void TForm1::SpinEdit2Change() {
     // still typing.
     int interval = 0;
     if (!TryStrToInt(ui->SpinEdit2->Text(), interval) || ui->SpinEdit2->Clamped(interval) != interval) return;
+    if (Timer2->interval() != interval) FLateTicks.Restart();
     SetTimerInterval(Timer2, interval);
     SetTimerInterval(Timer3, interval);
 }
@@ -767,7 +768,11 @@ void TForm1::StepTowardsAgreement() {
 // move between two reads: the tests are made one by one, in this order, and
 // stop as soon as the answer is known.
 void TForm1::Timer2Timer() {
-    if (!ui->CheckBox1->isChecked()) return;
+    if (!ui->CheckBox1->isChecked()) {
+        FLateTicks.Restart();
+        return;
+    }
+    FLateTicks.Tick(FTimeBase.Now(), std::chrono::milliseconds(Timer2->interval()));
 
     if ((IsPin10High() && IsPin11High()) || (!IsPin10High() && !IsPin11High())) {
         ui->SpeedButton3->setEnabled(true);
