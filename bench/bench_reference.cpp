@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
 
     lpt::TLptSimulator port;
     port.OnDataWrite([&port](std::uint16_t base, std::uint8_t code) {
-        port.SetStatus(base, code <= PIVOT_CODE ? lpt::TLptPlant::STATUS_BELOW_TARGET
-                                                : lpt::TLptPlant::STATUS_ABOVE_TARGET);
+        port.SetStatus(base,
+                       code <= PIVOT_CODE ? lpt::TLptPlant::STATUS_BELOW_TARGET : lpt::TLptPlant::STATUS_ABOVE_TARGET);
     });
     port.SetStatus(lpt::LPT_BASE_378, lpt::TLptPlant::STATUS_BELOW_TARGET);
     TReferenceWindow window(port);

@@ -74,15 +74,23 @@ void TTickPeriods::Print(const char* label, double setMs) const {
 
 const char* WorkName(TWork work) {
     switch (work) {
-    case TWork::Tracking: return "tracking tick";
-    case TWork::MonitorDrift: return "monitor and drift";
-    case TWork::SimulatorData: return "simulator frame";
-    case TWork::ChartPaint: return "chart paint";
-    case TWork::Log: return "log";
-    case TWork::LabelsLayout: return "labels and layout";
-    case TWork::Flush: return "window flush";
-    case TWork::Other:
-    case TWork::Count: break;
+        case TWork::Tracking:
+            return "tracking tick";
+        case TWork::MonitorDrift:
+            return "monitor and drift";
+        case TWork::SimulatorData:
+            return "simulator frame";
+        case TWork::ChartPaint:
+            return "chart paint";
+        case TWork::Log:
+            return "log";
+        case TWork::LabelsLayout:
+            return "labels and layout";
+        case TWork::Flush:
+            return "window flush";
+        case TWork::Other:
+        case TWork::Count:
+            break;
     }
     return "other";
 }
@@ -135,9 +143,9 @@ void TEventProfile::Print(double seconds) const {
     }
     for (auto [label, values] : {std::pair{"stretches (no tick)", FStretchesMs}, std::pair{"frames", FFramesMs}}) {
         std::sort(values.begin(), values.end());
-        std::printf("   %-21s p50 %.3f  p99 %.3f  p99.9 %.3f  largest %.2f ms  (%zu)\n", label,
-                    Percentile(values, 0.5), Percentile(values, 0.99), Percentile(values, 0.999),
-                    values.empty() ? 0.0 : values.back(), values.size());
+        std::printf("   %-21s p50 %.3f  p99 %.3f  p99.9 %.3f  largest %.2f ms  (%zu)\n", label, Percentile(values, 0.5),
+                    Percentile(values, 0.99), Percentile(values, 0.999), values.empty() ? 0.0 : values.back(),
+                    values.size());
     }
 }
 
@@ -166,22 +174,25 @@ bool Within(const QObject* object, const std::function<bool(const QObject*)>& is
 
 TWork ClassifyWidgetWork(QObject* receiver, QEvent* event) {
     switch (event->type()) {
-    case QEvent::UpdateRequest:
-    case QEvent::Expose: return TWork::Flush;
-    case QEvent::Paint:
-        if (Within(receiver, [](const QObject* o) { return qobject_cast<const QPlainTextEdit*>(o) != nullptr; })) {
-            return TWork::Log;
-        }
-        return TWork::LabelsLayout;
-    case QEvent::LayoutRequest:
-    case QEvent::Resize:
-    case QEvent::Move:
-    case QEvent::Polish:
-    case QEvent::PolishRequest:
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
-    case QEvent::ContentsRectChange:
-    case QEvent::UpdateLater: return TWork::LabelsLayout;
-    default: return TWork::Other;
+        case QEvent::UpdateRequest:
+        case QEvent::Expose:
+            return TWork::Flush;
+        case QEvent::Paint:
+            if (Within(receiver, [](const QObject* o) { return qobject_cast<const QPlainTextEdit*>(o) != nullptr; })) {
+                return TWork::Log;
+            }
+            return TWork::LabelsLayout;
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Polish:
+        case QEvent::PolishRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ContentsRectChange:
+        case QEvent::UpdateLater:
+            return TWork::LabelsLayout;
+        default:
+            return TWork::Other;
     }
 }

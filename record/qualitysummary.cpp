@@ -5,7 +5,6 @@
 
 namespace {
 
-
 const QByteArrayList HEADER = {"tick_ms",
                                "mode",
                                "motion",

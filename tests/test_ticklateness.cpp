@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLatenessCase{"JitterWithinHalfAPeriod", 1ms, {0us, 1400us, 2000us, 3000us}, 0, 0us},
                     TLatenessCase{"OneAndAHalfPeriodsIsNotLate", 1ms, {0us, 1500us}, 0, 0us},
                     TLatenessCase{"AMicrosecondMoreIsLate", 1ms, {0us, 1501us}, 1, 1501us},
-                    TLatenessCase{"TheLongestWaitOfSeveral", 1ms, {0us, 7400us, 8400us, 11000us, 40000us}, 3,
-                                  29000us},
+                    TLatenessCase{"TheLongestWaitOfSeveral", 1ms, {0us, 7400us, 8400us, 11000us, 40000us}, 3, 29000us},
                     TLatenessCase{"ALongTickScalesTheBound", 100ms, {0ms, 149ms, 300ms, 400ms}, 1, 151ms},
                     TLatenessCase{"TheFirstTickHasNothingBeforeIt", 1ms, {50ms}, 0, 0us}),
     [](const testing::TestParamInfo<TLatenessCase>& info) { return std::string(info.param.Name); });
