@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ticklateness.h"
+#include "late_tick_figures.h"
 
 namespace {
 
