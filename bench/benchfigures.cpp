@@ -10,6 +10,12 @@
 #include <cstdio>
 #include <ctime>
 
+namespace {
+
+constexpr std::size_t DEAREST_SHOWN = 8;
+
+}  // namespace
+
 double CpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -106,6 +112,7 @@ void TEventProfile::Restart() {
     FDeliveries.fill(0);
     FStretchesMs.clear();
     FFramesMs.clear();
+    FByReceiver.clear();
     FClock.start();
     FCounting = true;
 }
@@ -113,7 +120,8 @@ void TEventProfile::Restart() {
 bool TEventProfile::Enter(QObject* receiver, QEvent* event) {
     if (!FCounting) return false;
     const bool frame = event->type() == QEvent::UpdateRequest;
-    FOpen.push_back({FClock.nsecsElapsed(), 0, FClassify(receiver, event), frame});
+    FOpen.push_back({FClock.nsecsElapsed(), 0, FClassify(receiver, event), frame, receiver->metaObject()->className(),
+                     static_cast<int>(event->type())});
     return true;
 }
 
@@ -125,6 +133,9 @@ void TEventProfile::Leave(bool entered) {
     const auto work = static_cast<std::size_t>(open.Work);
     FOwnNs[work] += took - open.NestedNs;
     ++FDeliveries[work];
+    TCost& cost = FByReceiver[{open.ClassName, open.EventType}];
+    cost.OwnNs += took - open.NestedNs;
+    ++cost.Deliveries;
     if (!FOpen.empty()) {
         FOpen.back().NestedNs += took;
         return;
@@ -140,6 +151,15 @@ void TEventProfile::Print(double seconds) const {
         if (FDeliveries[i] == 0) continue;
         std::printf("     %-19s %8.2f ms/s in %ld events\n", WorkName(static_cast<TWork>(i)),
                     double(FOwnNs[i]) * 1e-6 / seconds, FDeliveries[i]);
+    }
+    std::vector<std::pair<std::pair<std::string, int>, TCost>> dearest(FByReceiver.begin(), FByReceiver.end());
+    std::sort(dearest.begin(), dearest.end(),
+              [](const auto& a, const auto& b) { return a.second.OwnNs > b.second.OwnNs; });
+    dearest.resize(std::min<std::size_t>(dearest.size(), DEAREST_SHOWN));
+    std::printf("   the dearest receivers (class, event type):\n");
+    for (const auto& [key, cost] : dearest) {
+        std::printf("     %-28s %4d %8.2f ms/s in %ld events\n", key.first.c_str(), key.second,
+                    double(cost.OwnNs) * 1e-6 / seconds, cost.Deliveries);
     }
     for (auto [label, values] : {std::pair{"stretches (no tick)", FStretchesMs}, std::pair{"frames", FFramesMs}}) {
         std::sort(values.begin(), values.end());

@@ -9,6 +9,9 @@
 #include <QtGlobal>
 #include <array>
 #include <functional>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -71,8 +74,8 @@ public:
     void Restart();
     bool Enter(QObject* receiver, QEvent* event);
     void Leave(bool entered);
-    // Prints each work's share of the thread (ms per second) and the
-    // distribution of stretches that were not a tracking tick: all of them,
+    // Prints each work's share of the thread (ms per second), the dearest
+    // receivers and events, and the distribution of stretches that were not a tracking tick: all of them,
     // and the window frames (update requests) alone.
     void Print(double seconds) const;
 
@@ -82,12 +85,21 @@ private:
         qint64 NestedNs;
         TWork Work;
         bool Frame;
+        const char* ClassName;
+        int EventType;
+    };
+    // Own time by the receiver's class and the event's type, for the
+    // dearest of them.
+    struct TCost {
+        qint64 OwnNs = 0;
+        long Deliveries = 0;
     };
     TClassify FClassify;
     QElapsedTimer FClock;
     std::vector<TOpen> FOpen;
     std::array<qint64, static_cast<std::size_t>(TWork::Count)> FOwnNs{};
     std::array<long, static_cast<std::size_t>(TWork::Count)> FDeliveries{};
+    std::map<std::pair<std::string, int>, TCost> FByReceiver;
     std::vector<double> FStretchesMs;
     std::vector<double> FFramesMs;
     bool FCounting = false;
