@@ -195,6 +195,7 @@ private:
     void UseDesignColours();
     void UsePortBoxRules();
     void FixControlSizes();
+    void KeepRepaintsToThemselves();
     void AddHelp();
     void FitTranslatedCaptions();
 
