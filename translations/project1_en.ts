@@ -340,12 +340,12 @@ did not open: %2 (code %3).</translation>
         <translation>Click the badge or press %1 to show the &quot;Simulator&quot; window</translation>
     </message>
     <message>
-        <source>Код, прочитанный из регистра данных порта (0…255)</source>
-        <translation>The code read back from the port&apos;s data register (0…255)</translation>
+        <source>Код, прочитанный из регистра данных порта (%1…%2)</source>
+        <translation>The code read back from the port&apos;s data register (%1…%2)</translation>
     </message>
     <message>
-        <source>Опорный код (0…255): первый код после включения «Авто»; дрейф считается от него</source>
-        <translation>Reference code (0…255): the first code after &quot;Auto&quot; is switched on; the drift is counted from it</translation>
+        <source>Опорный код (%1…%2): первый код после включения «Авто»; дрейф считается от него</source>
+        <translation>Reference code (%1…%2): the first code after &quot;Auto&quot; is switched on; the drift is counted from it</translation>
     </message>
     <message>
         <source>Журнал изменений кода: время, код, дрейф.
@@ -354,12 +354,12 @@ did not open: %2 (code %3).</translation>
 Right mouse button: save the log as a CSV file</translation>
     </message>
     <message>
-        <source>Код 0…255 (вверху 0) на линиях данных D0–D7, контакты 2–9</source>
-        <translation>Code 0…255 (0 at the top) on data lines D0–D7, pins 2–9</translation>
+        <source>Код %1…%2 (вверху %1) на линиях данных D0–D7, контакты 2–9</source>
+        <translation>Code %1…%2 (%1 at the top) on data lines D0–D7, pins 2–9</translation>
     </message>
     <message>
-        <source>Код 0…255 на линиях данных D0–D7, контакты 2–9</source>
-        <translation>Code 0…255 on data lines D0–D7, pins 2–9</translation>
+        <source>Код %1…%2 на линиях данных D0–D7, контакты 2–9</source>
+        <translation>Code %1…%2 on data lines D0–D7, pins 2–9</translation>
     </message>
     <message>
         <source>Период такта слежения в миллисекундах, %1…%2</source>
