@@ -260,6 +260,16 @@ microseconds DriveLoop(QApplication& app, TForm1& form, TRunClocks& clocks, lpt:
     return microseconds{0};
 }
 
+// The ticks that came late from the figures' start (--skip) to the run's
+// end, on the window's time base; none are timed in a fast run, whose own
+// clock keeps the tick exactly.
+std::optional<TLateTickFigures> LateTicksOverFigures(const TForm1& form, const TTimeBase& base,
+                                                     const TRunClocks& clocks) {
+    if (clocks.Fast || !clocks.LoopStart) return std::nullopt;
+    return form.LateTicks().Between(base.Since(*clocks.LoopStart + clocks.Skip),
+                                    base.Since(*clocks.LoopStart + clocks.RunLength));
+}
+
 // What the run did, as its lines and files tell it.
 struct TRunOutcome {
     microseconds Start;  // the plant's time at the run's start and end
@@ -269,11 +279,25 @@ struct TRunOutcome {
     microseconds PlantStart;
     microseconds Skip;         // the figures' start from the run's start
     microseconds LongestWait;  // between two ticks; real time only
+    // The ticks that came late within the figures' span; real time only.
+    std::optional<TLateTickFigures> LateTicks;
     TTrackingSettings Tracking;
     lpt::TPlantSettings Plant;
     TQualityFigures Figures;
     const TSampleRecord& Record;
 };
+
+// The late ticks, where the ticks were timed: a student sees that the
+// figures of a loaded machine were disturbed.
+QString LateTicksText(const std::optional<TLateTickFigures>& late) {
+    if (!late) return {};
+    if (late->Late == 0) return QStringLiteral("  late ticks: none over the figures' span\n");
+    return QStringLiteral(
+               "  late ticks: %1 over the figures' span (each more than 1.5 ticks after the one before), "
+               "the longest wait %2 ms: the figures were disturbed\n")
+        .arg(late->Late)
+        .arg(Fixed(lpt::Milliseconds(late->LongestWait), 1));
+}
 
 // The run's lines on standard output, and on standard error the samples
 // that the record dropped.
@@ -288,7 +312,8 @@ void PrintRunLines(const TRunRequest& run, const TRunOutcome& outcome) {
               (run.Fast ? QString()
                         : QStringLiteral("  longest wait between ticks: %1 ms (the tick is %2 ms)\n")
                               .arg(Fixed(std::chrono::duration<double, std::milli>(outcome.LongestWait).count(), 1))
-                              .arg(outcome.Tracking.TickMs)));
+                              .arg(outcome.Tracking.TickMs)) +
+              LateTicksText(outcome.LateTicks));
     if (outcome.Skip.count() > 0) {
         Print(stdout, QStringLiteral("  (the figures from %1 s of the run on; the samples hold the whole run)\n")
                           .arg(Fixed(run.SkipSeconds, 3)));
@@ -356,8 +381,9 @@ bool WritePdfReport(const TRunRequest& run, const QString& language, QTranslator
 // error why not; false then.
 bool WriteSamplesAndFigures(const TRunRequest& run, const TTimeBase& base, const TRunOutcome& outcome) {
     const QString summaryPath = FiguresPath(run);
-    const QByteArray summary = SummaryInDialect(run, QualitySummaryCsv(outcome.Tracking, outcome.Plant, outcome.Figures,
-                                                                       {TFiguresCover::TOver::Run, run.SkipSeconds}));
+    const QByteArray summary =
+        SummaryInDialect(run, QualitySummaryCsv(outcome.Tracking, outcome.Plant, outcome.Figures,
+                                                {TFiguresCover::TOver::Run, run.SkipSeconds}, outcome.LateTicks));
     // Read again: the table may have changed during the run.
     QString tableProblem;
     const std::optional<QByteArray> table = ClassTableText(summaryPath, summary, tableProblem);
@@ -432,6 +458,7 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
                               base.Since(run.Fast ? plant.StartedAt() : *clocks.LoopStart),
                               clocks.Skip,
                               longestWait,
+                              LateTicksOverFigures(form, base, clocks),
                               TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()},
                               plant.Settings(),
                               recorder.Figures(),
