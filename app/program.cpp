@@ -178,6 +178,9 @@ static std::unique_ptr<TSimWindow> ShowSimulatorWindow(lpt::TLptPlant& plant, TF
     window->SetTrackingSettings([&form] { return TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()}; });
     // Its "Линии" say what the loop does with the lines in this mode.
     window->SetTrackingState([&form] { return TrackingStateOf(form); });
+    // "Качество слежения", its file and the report tell the ticks that came
+    // late over the figures' span.
+    window->FollowLateTicks(form.LateTicks());
     // "Новая запись" in either window starts a fresh recording in both
     // records, so that the two files of a lesson cover the same time.
     TSimWindow* const shown = window.get();

@@ -344,6 +344,7 @@ TLabReport RunReport(const TRunRequest& run, const TRunOutcome& outcome) {
     view.QuantityShown = outcome.Plant.LagMilliseconds > 0 || outcome.Plant.DelayMilliseconds > 0;
     report.Figures = outcome.Figures;
     report.Cover = {TFiguresCover::TOver::Run, run.SkipSeconds};
+    report.LateTicks = outcome.LateTicks;
     return report;
 }
 

@@ -136,6 +136,16 @@ QString StepText(const std::optional<TStepReport>& step) {
                .arg(seconds(f.ReachMs), seconds(f.SettleMs), f.OvershootCodes ? Number(*f.OvershootCodes, 0) : unknown);
 }
 
+// How the tracking tick kept its time over the figures' span.
+QString LateTicksText(const TLateTickFigures& late) {
+    if (late.Late == 0) return Tr(QT_TRANSLATE_NOOP("TLabReport", "Тактов с опозданием: нет"));
+    return Tr(QT_TRANSLATE_NOOP("TLabReport",
+                                "Тактов с опозданием: %1 (самое долгое ожидание %2 мс): "
+                                "показатели искажены"))
+        .arg(late.Late)
+        .arg(Number(lpt::Milliseconds(late.LongestWait), 1));
+}
+
 QString CoverText(const TLabReport& report) {
     const QString span = Number(report.Figures.SpanSeconds, 2, 2);
     switch (report.Cover.Over) {
@@ -395,6 +405,7 @@ QByteArray PdfReport(const TLabReport& report) {
         } else {
             flow.Table({FigureRows(report.Figures)});
         }
+        if (report.LateTicks) flow.Text(LateTicksText(*report.LateTicks), flow.Font(TEXT_POINTS));
         if (!painter.end()) return {};
     }
     return bytes;

@@ -14,6 +14,7 @@
 
 #include "chartpicture.h"
 #include "plant.h"
+#include "ticklateness.h"
 #include "qualitysummary.h"
 #include "samplerecord.h"
 #include "stepresponse.h"
@@ -48,6 +49,9 @@ struct TLabReport {
     std::optional<TStepReport> Step;
     TQualityFigures Figures;
     TFiguresCover Cover;
+    // The tracking ticks that came late over the figures' span; none where
+    // the ticks were not timed.
+    std::optional<TLateTickFigures> LateTicks;
 };
 
 // The report's page size and the chart's text on it: text of

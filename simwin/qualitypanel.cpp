@@ -17,7 +17,9 @@ constexpr int FRAMES_PER_FIGURES = 8;
 
 }  // namespace
 
-TQualityPanel::TQualityPanel(TLoopRecorder& recorder, QObject* parent) : QObject(parent), FRecorder(recorder) {
+TQualityPanel::TQualityPanel(TLoopRecorder& recorder, std::function<std::optional<TLateTickFigures>()> lateTicks,
+                             QObject* parent)
+    : QObject(parent), FRecorder(recorder), FLateTicks(std::move(lateTicks)) {
     FFigures = new QLabel;
     FFigures->setObjectName(QStringLiteral("QualityFigures"));
     FFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -111,5 +113,15 @@ void TQualityPanel::Show() {
                                codes(f.MaxAbsError), millivolts(f.MeanAbsError), millivolts(f.RmsError),
                                millivolts(f.MaxAbsError), locale.toString(f.InBandPercent, 'f', 1),
                                locale.toString(f.StepsPerSecond, 'f', 1))
-                          .arg(locale.toString(f.ReversalsPerSecond, 'f', 1), lag));
+                          .arg(locale.toString(f.ReversalsPerSecond, 'f', 1), lag) +
+                      LateTicksLine(locale));
+}
+
+QString TQualityPanel::LateTicksLine(const QLocale& locale) const {
+    const std::optional<TLateTickFigures> late = FLateTicks ? FLateTicks() : std::nullopt;
+    if (!late) return {};
+    if (late->Late == 0) return u'\n' + TSimText::tr("тактов с опозданием нет");
+    return u'\n' + TSimText::tr("тактов с опозданием %1, ожидание до %2 мс")
+                       .arg(locale.toString(static_cast<qlonglong>(late->Late)),
+                            locale.toString(lpt::Milliseconds(late->LongestWait), 'f', 1));
 }

@@ -5,12 +5,16 @@
 
 #include <QObject>
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include "qualitysummary.h"
+#include "ticklateness.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLocale;
 class QPushButton;
 class TLoopRecorder;
 
@@ -22,8 +26,10 @@ public:
     // at rest.
     static constexpr std::chrono::hours WHOLE_RECORD_SPAN{20};
 
-    // The recorder counts the figures and must outlive the panel.
-    TQualityPanel(TLoopRecorder& recorder, QObject* parent);
+    // The recorder counts the figures and must outlive the panel;
+    // `lateTicks` tells the tracking ticks that came late over the figures'
+    // span, none where they are not timed.
+    TQualityPanel(TLoopRecorder& recorder, std::function<std::optional<TLateTickFigures>()> lateTicks, QObject* parent);
 
     QGroupBox* Group() const { return FGroup; }
     // The chart's span: figures over it start afresh with a new one, those
@@ -42,8 +48,12 @@ private:
     std::chrono::milliseconds Span() const;
     void Restart();
     void SetToolTips();
+    // The figures' last line: the ticks that came late, where they are
+    // timed.
+    QString LateTicksLine(const QLocale& locale) const;
 
     TLoopRecorder& FRecorder;
+    std::function<std::optional<TLateTickFigures>()> FLateTicks;
     std::chrono::seconds FChartSpan{0};
     // Frames since the figures were last shown.
     int FFramesSinceShown = 0;

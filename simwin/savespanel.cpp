@@ -128,10 +128,11 @@ void TSavesPanel::SaveCsvTo(const QString& path, TCsvDialect dialect) {
                                             wallStart = FTimeBase.WallStart()](const TCsvChunkSink& sink) {
                          SamplesCsv(snapshot, plantStart, wallStart, sink);
                      })});
-    files.push_back({summaryPath, 1,
-                     InCsvDialect(dialect, [summary = QualitySummaryCsv(FSources.Tracking(), FPlant.Settings(),
-                                                                        FRecorder.Figures(), FSources.Cover())](
-                                               const TCsvChunkSink& sink) { sink(summary); })});
+    files.push_back(
+        {summaryPath, 1,
+         InCsvDialect(dialect, [summary = QualitySummaryCsv(FSources.Tracking(), FPlant.Settings(), FRecorder.Figures(),
+                                                            FSources.Cover(), FSources.LateTicks())](
+                                   const TCsvChunkSink& sink) { sink(summary); })});
     TCsvSaver::Shared().SaveTogether(
         std::move(files), this,
         [this, path, file = QFileInfo(path).fileName(), summaryFile = QFileInfo(summaryPath).fileName(),
@@ -226,6 +227,7 @@ TLabReport TSavesPanel::Report() const {
     report.Step = FSources.LastStep();
     report.Figures = FRecorder.Figures();
     report.Cover = FSources.Cover();
+    report.LateTicks = FSources.LateTicks();
     return report;
 }
 

@@ -105,10 +105,24 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
 
 TSimWindow::~TSimWindow() = default;
 
+void TSimWindow::FollowLateTicks(const TTickLateness& lateness) {
+    FLateTicks = &lateness;
+    FQuality->Show();
+}
+
+std::optional<TLateTickFigures> TSimWindow::LateTicksOverFigures() const {
+    if (FLateTicks == nullptr) return std::nullopt;
+    const std::chrono::microseconds now = FTimeBase.Now();
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::duration<double>(FRecorder.Figures().SpanSeconds));
+    return FLateTicks->Between(now - span, now);
+}
+
 void TSimWindow::BuildPanels() {
     FSettings = new TPlantSettingsPanel(FPlant, this);
     FLines = new TLinesPanel(this);
-    FQuality = new TQualityPanel(FRecorder, this);
+    FQuality = new TQualityPanel(
+        FRecorder, [this] { return LateTicksOverFigures(); }, this);
     FStep = new TStepPanel(FPlant, FRecorder, this);
     FChartControls = new TChartControls(this);
     TSaveSources sources;
@@ -117,6 +131,7 @@ void TSimWindow::BuildPanels() {
     sources.Tracking = [this] { return TrackingSettings(); };
     sources.Cover = [this] { return FQuality->Cover(); };
     sources.LastStep = [this] { return FStep->LastStep(); };
+    sources.LateTicks = [this] { return LateTicksOverFigures(); };
     FSaves = new TSavesPanel(this, FPlant, FRecorder, FTimeBase, std::move(sources));
 }
 

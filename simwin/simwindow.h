@@ -30,6 +30,7 @@
 #include "labreport.h"
 #include "plant.h"
 #include "samplerecord.h"
+#include "ticklateness.h"
 #include "timebase.h"
 #include "looprecorder.h"
 #include "qualitypanel.h"
@@ -102,6 +103,11 @@ public:
     QSize PictureSize() const;
     // The chart's span ("Отрезок"), set as the user sets it.
     void SetChartSpanSeconds(int seconds);
+    // The main window's late tracking ticks, which must outlive this
+    // window: "Качество слежения", the figures' file and the report count
+    // them over the figures' span. Without them none are told.
+    void FollowLateTicks(const TTickLateness& lateness);
+    std::optional<TLateTickFigures> LateTicksOverFigures() const;
 
 public slots:
     // One display frame: the plant caught up, the lines and the chart shown
@@ -162,6 +168,7 @@ private:
 
     lpt::TLptPlant& FPlant;
     TLoopRecorder FRecorder;
+    const TTickLateness* FLateTicks = nullptr;
     TTimeBase FTimeBase;
     std::function<TTrackingSettings()> FTrackingSettings;
     std::function<TTrackingState()> FTrackingState;

@@ -599,6 +599,14 @@ and the user&apos;s guide %2 (also in %3)</translation>
         <source>нет данных</source>
         <translation>no data</translation>
     </message>
+    <message>
+        <source>Тактов с опозданием: нет</source>
+        <translation>Late ticks: none</translation>
+    </message>
+    <message>
+        <source>Тактов с опозданием: %1 (самое долгое ожидание %2 мс): показатели искажены</source>
+        <translation>Late ticks: %1 (the longest wait %2 ms): the figures were disturbed</translation>
+    </message>
 </context>
 <context>
     <name>TSaveFailure</name>
@@ -1293,6 +1301,14 @@ lag %11</translation>
     <message>
         <source>Сколько мс (0…%1) код должен непрерывно пробыть в зоне, чтобы счесть его установившимся; выход из зоны раньше начинает отсчёт заново</source>
         <translation>How many ms (0…%1) the code must stay in the band without a break to count as settled; leaving the band sooner starts the count again</translation>
+    </message>
+    <message>
+        <source>тактов с опозданием нет</source>
+        <translation>no late ticks</translation>
+    </message>
+    <message>
+        <source>тактов с опозданием %1, ожидание до %2 мс</source>
+        <translation>late ticks %1, waits up to %2 ms</translation>
     </message>
 </context>
 <context>
