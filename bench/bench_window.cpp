@@ -17,11 +17,22 @@
 //                    longest span by default) and both saved as CSV every
 //                    10 s: the longest line-monitor gap and the code changes
 //                    per second during the saves and outside them
+//   reference        the stock-Qt reference (bench_reference, beside this
+//                    program) run as a process of its own for as long, and
+//                    every setting's steps and CPU read against it
+//
+// Each setting prints the timers' rates, the tracking tick's periods (p50,
+// p99, p99.9, largest, and the ticks that came later than twice their
+// period), CPU and memory, and where the window's thread spent its time:
+// each kind of work's milliseconds per second, and the longest stretches it
+// was busy with anything but a tick (all of them, and the window frames
+// alone), the stretches a tick may have waited behind.
 //
 // The display is whatever is set (for instance by xvfb-run); with none, the
 // offscreen platform. CPU time is this process's only: a display server's
 // share of the drawing is not in it.
 #include <QApplication>
+#include <QProcess>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -35,15 +46,21 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "benchfigures.h"
 #include "codehistory.h"
+#include "codelog.h"
 #include "plant.h"
 #include "precisewakeups.h"
 #include "simulator.h"
 #include "samplerecord.h"
 #include "simwindow.h"
+#include "stripchart.h"
 #include "unit1.h"
 
 namespace {
@@ -65,37 +82,6 @@ constexpr int SAVE_INTERVAL_MS = 10'000;
 
 const std::array<const char*, 4> TIMER_NAMES = {"Timer1", "Timer2", "Timer3", "Timer4"};
 const std::array<const char*, 4> TIMER_ROLES = {"line monitor", "tracking", "single pulse", "drift display"};
-
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// VmRSS from /proc/self/status, in kB; 0 where there is no such file.
-long ResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-// The machine's load over the last minute: the figures of a shared machine
-// read differently under load.
-QString LoadAverage() {
-    QFile loadavg(QStringLiteral("/proc/loadavg"));
-    if (!loadavg.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
-    return QString::fromLatin1(loadavg.readLine().split(' ').value(0));
-}
-
-// Runs the event loop for the given time.
-void RunFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct TSetting {
     const char* Name;
@@ -250,6 +236,40 @@ struct TSaveFigures {
     long ChangesOutside = 0;
 };
 
+// What a setting's run measured that the reference is read against.
+struct TRunFigures {
+    double StepsPerSecond = 0;
+    double CpuPercent = 0;
+};
+std::map<std::string, TRunFigures> Measured;
+
+bool Within(const QObject* object, const std::function<bool(const QObject*)>& is) {
+    for (; object; object = object->parent()) {
+        if (is(object)) return true;
+    }
+    return false;
+}
+
+// The window's own timers by role; the chart, the log and the simulator
+// window by their classes; the rest as any widget's.
+TWork Classify(const TForm1::TTimers& timers, QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::Timer) {
+        if (receiver == timers.Tick || receiver == timers.Latch) return TWork::Tracking;
+        if (receiver == timers.Monitor || receiver == timers.Drift) return TWork::MonitorDrift;
+        if (Within(receiver, [](const QObject* o) { return qobject_cast<const TCodeLog*>(o) != nullptr; })) {
+            return TWork::Log;
+        }
+        if (Within(receiver, [](const QObject* o) { return qobject_cast<const TSimWindow*>(o) != nullptr; })) {
+            return TWork::SimulatorData;
+        }
+    }
+    if (event->type() == QEvent::Paint &&
+        Within(receiver, [](const QObject* o) { return qobject_cast<const TStripChart*>(o) != nullptr; })) {
+        return TWork::ChartPaint;
+    }
+    return ClassifyWidgetWork(receiver, event);
+}
+
 void RunSetting(const TSetting& setting, int seconds) {
     std::printf("\n== %s: %s\n", setting.Name, setting.Description);
 
@@ -272,6 +292,9 @@ void RunSetting(const TSetting& setting, int seconds) {
     for (std::size_t i = 0; i < timerList.size(); ++i) {
         QObject::connect(timerList[i], &QTimer::timeout, [&ticks, i] { ++ticks[i]; });
     }
+    TTickPeriods periods(timers.Tick);
+    TEventProfile profile([&timers](QObject* receiver, QEvent* event) { return Classify(timers, receiver, event); });
+    static_cast<TProfilingApplication*>(QCoreApplication::instance())->SetProfile(&profile);
     TSaveRun* saves =
         std::string_view(setting.Name) == "worst-simulator-save" ? static_cast<TSaveRun*>(opened.get()) : nullptr;
     TSaveFigures saveFigures;
@@ -311,18 +334,24 @@ void RunSetting(const TSetting& setting, int seconds) {
     }
 
     const long residentStartKb = ResidentKb();
+    periods.Restart();
+    profile.Restart();
     const double cpuStart = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
     RunFor(seconds * 1000);
     const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
     const double cpu = CpuSeconds() - cpuStart;
+    static_cast<TProfilingApplication*>(QCoreApplication::instance())->SetProfile(nullptr);
     const long residentEndKb = ResidentKb();
 
     for (std::size_t i = 0; i < TIMER_NAMES.size(); ++i) {
         std::printf("   %s %-14s %8.1f ticks/s\n", TIMER_NAMES[i], TIMER_ROLES[i], double(ticks[i]) / elapsed);
     }
-    std::printf("   code changes          %8.1f /s\n", double(codeChanges) / elapsed);
+    std::printf("   code changes          %8.1f /s against %d set\n", double(codeChanges) / elapsed,
+                1000 / timers.Tick->interval());
+    if (periods.Timeouts() > 1) periods.Print("tick periods", timers.Tick->interval());
+    Measured[setting.Name] = {double(codeChanges) / elapsed, 100.0 * cpu / elapsed};
     std::printf("   CPU                   %8.1f %% of one core\n", 100.0 * cpu / elapsed);
     std::printf("   resident memory       %8ld kB at start, %ld kB at end (%+ld kB)\n", residentStartKb, residentEndKb,
                 residentEndKb - residentStartKb);
@@ -346,7 +375,52 @@ void RunSetting(const TSetting& setting, int seconds) {
                     outside > 0 ? double(saveFigures.ChangesOutside) / outside : 0.0);
         std::printf("   resident memory peak  %8ld kB\n", residentPeakKb);
     }
+    profile.Print(elapsed);
     std::printf("   load average (1 min)  %8s at the end\n", qPrintable(LoadAverage()));
+    std::fflush(stdout);
+}
+
+// Runs the stock-Qt reference beside this program for as long as a setting
+// runs, prints what it prints, and reads its figures.
+std::optional<TRunFigures> RunReference(int seconds) {
+    QProcess reference;
+    reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reference.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference"),
+                    {QStringLiteral("--seconds"), QString::number(seconds)});
+    if (!reference.waitForFinished((seconds + 60) * 1000)) {
+        std::printf("\n== reference: bench_reference did not run (%s)\n", qPrintable(reference.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray output = reference.readAllStandardOutput();
+    std::optional<TRunFigures> figures;
+    for (const QByteArray& line : output.split('\n')) {
+        if (!line.startsWith("figures:")) {
+            if (!line.isEmpty() || !figures) std::printf("%s\n", line.constData());
+            continue;
+        }
+        TRunFigures read{};
+        if (std::sscanf(line.constData(), "figures: steps_per_s=%lf cpu_percent=%lf", &read.StepsPerSecond,
+                        &read.CpuPercent) == 2) {
+            figures = read;
+        }
+    }
+    std::fflush(stdout);
+    return figures;
+}
+
+// Each worst case against the reference of the same run.
+void PrintAgainstReference(const TRunFigures& reference) {
+    std::printf("\n== against the reference (%.1f steps/s at %.1f %% CPU)\n", reference.StepsPerSecond,
+                reference.CpuPercent);
+    for (const auto& [name, figures] : Measured) {
+        if (name == "startup") {
+            std::printf("   %-21s CPU %.2f × the reference's\n", name.c_str(),
+                        figures.CpuPercent / reference.CpuPercent);
+            continue;
+        }
+        std::printf("   %-21s steps %.2f ×, CPU %.2f × the reference's\n", name.c_str(),
+                    figures.StepsPerSecond / reference.StepsPerSecond, figures.CpuPercent / reference.CpuPercent);
+    }
     std::fflush(stdout);
 }
 
@@ -359,7 +433,7 @@ int main(int argc, char** argv) {
     }
     // As the program itself does before its window exists.
     RequestPreciseWakeups();
-    QApplication app(argc, argv);
+    TProfilingApplication app(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The main window's timer rates, CPU and memory per setting."));
@@ -371,7 +445,7 @@ int main(int argc, char** argv) {
                       QStringLiteral("S"), QString::number(PrefillSeconds)});
     parser.addPositionalArgument(QStringLiteral("setting"),
                                  QStringLiteral("startup, worst-log, worst-nolog, worst-simulator, "
-                                                "worst-simulator-save; all of them when none is named."));
+                                                "worst-simulator-save, reference; all of them when none is named."));
     parser.process(app);
     const int seconds = std::max(1, parser.value(QStringLiteral("seconds")).toInt());
     PrefillSeconds = std::max(0, parser.value(QStringLiteral("prefill")).toInt());
@@ -380,12 +454,16 @@ int main(int argc, char** argv) {
     std::printf("bench_window: %d s per setting, display platform \"%s\"\n", seconds,
                 qPrintable(QGuiApplication::platformName()));
     for (const QString& name : named) {
-        if (std::none_of(SETTINGS.begin(), SETTINGS.end(), [&name](const TSetting& s) { return name == s.Name; })) {
+        if (name != QStringLiteral("reference") &&
+            std::none_of(SETTINGS.begin(), SETTINGS.end(), [&name](const TSetting& s) { return name == s.Name; })) {
             std::printf("\n== %s: no such setting\n", qPrintable(name));
         }
     }
     for (const TSetting& setting : SETTINGS) {
         if (named.isEmpty() || named.contains(QLatin1String(setting.Name))) RunSetting(setting, seconds);
+    }
+    if (named.isEmpty() || named.contains(QStringLiteral("reference"))) {
+        if (const std::optional<TRunFigures> reference = RunReference(seconds)) PrintAgainstReference(*reference);
     }
     return 0;
 }

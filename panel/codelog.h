@@ -35,5 +35,7 @@ public:
 private:
     QPlainTextEdit* FView;
     QStringList FPending;
-    QTimer FNextBatch;
+    // A child, so that a profile of the window's thread can tell the log's
+    // batches by their timer's parent.
+    QTimer FNextBatch{this};
 };

@@ -235,11 +235,25 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     // focus; over any other, it goes on to the window.
     TFocusedWheel::GuardBoxes(this);
     FixControlSizes();
+    KeepRepaintsToThemselves();
     FitTranslatedCaptions();
     ui->Edit1->setMaxLength(REFERENCE_MAX_LENGTH);
     ui->Edit2->setMaxLength(DRIFT_MAX_LENGTH);
 
     FormCreate();
+}
+
+void TForm1::KeepRepaintsToThemselves() {
+    // The slider, the gauge and the line lamps repaint at every frame while
+    // the code and the lines move. A widget that does not fill its own
+    // background has its parent paint the area beneath it first: here a
+    // group box, whose frame and title cost more to draw than the slider
+    // itself. Filled from their own palette, which is the group box's, they
+    // look the same and repaint alone.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui->TrackBar1, ui->Gauge1, ui->SpeedButton1, ui->SpeedButton2}) {
+        control->setAutoFillBackground(true);
+    }
 }
 
 void TForm1::FixControlSizes() {
@@ -744,6 +758,7 @@ void TForm1::SpinEdit2Change() {
     // still typing.
     int interval = 0;
     if (!TryStrToInt(ui->SpinEdit2->Text(), interval) || ui->SpinEdit2->Clamped(interval) != interval) return;
+    if (Timer2->interval() != interval) FLateTicks.Restart();
     SetTimerInterval(Timer2, interval);
     SetTimerInterval(Timer3, interval);
 }
@@ -767,7 +782,11 @@ void TForm1::StepTowardsAgreement() {
 // move between two reads: the tests are made one by one, in this order, and
 // stop as soon as the answer is known.
 void TForm1::Timer2Timer() {
-    if (!ui->CheckBox1->isChecked()) return;
+    if (!ui->CheckBox1->isChecked()) {
+        FLateTicks.Restart();
+        return;
+    }
+    FLateTicks.Tick(FTimeBase.Now(), std::chrono::milliseconds(Timer2->interval()));
 
     if ((IsPin10High() && IsPin11High()) || (!IsPin10High() && !IsPin11High())) {
         ui->SpeedButton3->setEnabled(true);

@@ -22,6 +22,7 @@
 #include "csvdialect.h"
 #include "lptio.h"
 #include "lptplatform.h"
+#include "ticklateness.h"
 #include "timebase.h"
 
 class QEvent;
@@ -116,6 +117,10 @@ public:
     };
     TTimers Timers() const;
 
+    // The tracking ticks that came late while tracking was on, at moments
+    // on the window's time base (TimeBase()).
+    const TTickLateness& LateTicks() const { return FLateTicks; }
+
     // The tracking loop's two handlers, for a scheduler that runs them on a
     // clock of its own in place of the event loop: the window's timers stand
     // still from then on. The scheduler calls Tick once per TickPeriod, and
@@ -190,6 +195,7 @@ private:
     void UseDesignColours();
     void UsePortBoxRules();
     void FixControlSizes();
+    void KeepRepaintsToThemselves();
     void AddHelp();
     void FitTranslatedCaptions();
 
@@ -198,6 +204,7 @@ private:
     std::unique_ptr<lpt::TLptPortConnection> Lpt;
     std::unique_ptr<TCodeHistory> FHistory;
     TTimeBase FTimeBase;
+    TTickLateness FLateTicks;
     TCodeLog* FLog = nullptr;
     // The history's count of changes (TCodeHistory::Added) that the last
     // save wrote, and the recording it belongs to: a save of an earlier

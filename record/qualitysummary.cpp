@@ -5,7 +5,6 @@
 
 namespace {
 
-
 const QByteArrayList HEADER = {"tick_ms",
                                "mode",
                                "motion",
@@ -41,7 +40,12 @@ const QByteArrayList HEADER = {"tick_ms",
                                "reversals_per_s",
                                "tracking_lag_ms",
                                "tracking_lag_reason",
-                               "lag_search_ms"};
+                               "lag_search_ms",
+                               "late_ticks",
+                               "longest_wait_ms"};
+
+// The last columns: late_ticks and longest_wait_ms.
+constexpr qsizetype LATE_TICK_COLUMNS = 2;
 
 // A plain decimal to `decimals` places at most: "0.5", "30", never "1e-05"
 // or "-0".
@@ -102,7 +106,8 @@ QString QualitySummaryPath(const QString& samplesPath) {
 }
 
 QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, const lpt::TPlantSettings& plant,
-                             const TQualityFigures& figures, const TFiguresCover& cover) {
+                             const TQualityFigures& figures, const TFiguresCover& cover,
+                             const std::optional<TLateTickFigures>& lateTicks) {
     using lpt::TTargetMotion;
     const auto volts = [](double value) { return Decimal(value, 6); };
     const auto seconds = [](double value) { return Decimal(value, 3); };
@@ -148,6 +153,11 @@ QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, c
             << (figures.HasLag ? QByteArray() : NoLagName(figures.NoLag))
             << (figures.HasLag || figures.NoLag != TNoLag::TargetTooStill ? Decimal(figures.LagSearchMs, 3)
                                                                           : QByteArray());
+    }
+    while (row.size() < HEADER.size() - LATE_TICK_COLUMNS) row << QByteArray();
+    if (lateTicks) {
+        row << QByteArray::number(static_cast<qlonglong>(lateTicks->Late))
+            << Decimal(lpt::Milliseconds(lateTicks->LongestWait), 3);
     }
     while (row.size() < HEADER.size()) row << QByteArray();
     // No field holds a comma, a quote or a line break: none needs quoting.

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "plant.h"
+#include "ticklateness.h"
 #include "trackingquality.h"
 
 // The main window's tracking as it stands: the tick and the mode.
@@ -53,8 +54,14 @@ QString QualitySummaryPath(const QString& samplesPath);
 //   when the figures tell no lag), tracking_lag_reason (why not, then:
 //   target_too_still, span_too_short or search_limit; empty with a lag),
 //   lag_search_ms (the lag was looked for within ± this; empty for a target
-//   too still). With no samples, the figures after `samples` are empty.
+//   too still). With no samples, the figures after `samples` are empty;
+// last, how the tracking tick kept its time over the same span:
+//   late_ticks (ticks that came more than one and a half periods after the
+//   one before) and longest_wait_ms (the longest wait among them, 0 with
+//   none late); both empty where the ticks were not timed: a run on its own
+//   clock (--fast) keeps the tick exactly.
 // Numbers are plain decimals: no exponent, no group separator, no trailing
 // zeros.
 QByteArray QualitySummaryCsv(const std::optional<TTrackingSettings>& tracking, const lpt::TPlantSettings& plant,
-                             const TQualityFigures& figures, const TFiguresCover& cover = {});
+                             const TQualityFigures& figures, const TFiguresCover& cover = {},
+                             const std::optional<TLateTickFigures>& lateTicks = std::nullopt);

@@ -86,7 +86,9 @@ const QStringList SUMMARY_HEADER = {"tick_ms",
                                     "reversals_per_s",
                                     "tracking_lag_ms",
                                     "tracking_lag_reason",
-                                    "lag_search_ms"};
+                                    "lag_search_ms",
+                                    "late_ticks",
+                                    "longest_wait_ms"};
 
 std::map<QString, QString> ReadSummary(const QByteArray& csv) {
     const QList<QStringList> rows = csv_test::Rows(csv);
@@ -97,7 +99,8 @@ std::map<QString, QString> ReadSummary(const QByteArray& csv) {
     const QStringList words = {"mode", "motion", "pin10_line", "pin11_line", "tracking_lag_reason", "figures_over"};
     const QStringList mayBeEmpty = {"drift_V_per_s", "sine_amplitude_V", "sine_period_s",   "walk_step_V",
                                     "step_height_V", "step_period_s",    "pulse_ms",        "pulse_repeat_ms",
-                                    "lag_ms",        "delay_ms",         "tracking_lag_ms", "lag_search_ms"};
+                                    "lag_ms",        "delay_ms",         "tracking_lag_ms", "lag_search_ms",
+                                    "late_ticks",    "longest_wait_ms"};
     for (const QString& name : SUMMARY_HEADER) {
         const QString& value = fields[name];
         if (words.contains(name)) continue;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QThread>
+#include <chrono>
 #include <deque>
 
 #include <ostream>
@@ -17,6 +18,9 @@
 
 #include "form_fixture.h"
 #include "plant.h"
+#include "stepped_clock.h"
+#include "late_tick_figures.h"
+#include "timebase.h"
 
 namespace {
 
@@ -292,6 +296,47 @@ TEST_P(StepAtTheLimit, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, StepAtTheLimit,
                          ::testing::Values(LimitCase{255, ONLY_PIN10_LOW}, LimitCase{0, ONLY_PIN11_LOW}));
+
+// Lateness is judged on the window's time base, here a clock moved by hand
+// between the ticks.
+TEST_F(Tracking, ALateTickIsCountedWithItsWaitAndEveryRestartForgetsTheTickBefore) {
+    using namespace std::chrono_literals;
+    plant_test::TSteppedClock clock;
+    Form->UseTimeBase(TTimeBase(clock.Clock()));
+    Speed->SetValue(10);
+    SetLines(BOTH_HIGH);
+    const auto tickAfter = [&](std::chrono::microseconds wait) {
+        clock.Advance(wait);
+        Timer2Tick();
+    };
+    tickAfter(0ms);
+    tickAfter(10ms);
+    tickAfter(15ms);  // one and a half periods: not yet late
+    tickAfter(40ms);
+    tickAfter(10ms);
+    EXPECT_EQ(Form->LateTicks().Total(), (TLateTickFigures{1, 40ms}));
+    const std::chrono::microseconds lateAt = Form->TimeBase().Now() - 10ms;
+    EXPECT_EQ(Form->LateTicks().Between(lateAt, lateAt), (TLateTickFigures{1, 40ms}));
+
+    // "Авто" off for a second: the first tick after it is on again has no
+    // tick before it.
+    Auto->setChecked(false);
+    tickAfter(10ms);
+    clock.Advance(1000ms);
+    Auto->setChecked(true);
+    tickAfter(0ms);
+    tickAfter(10ms);
+    // A new period: the first tick of it is not judged by the old one.
+    Speed->SetValue(100);
+    tickAfter(100ms);
+    tickAfter(100ms);
+    Speed->SetValue(10);
+    tickAfter(60ms);
+    tickAfter(10ms);
+    EXPECT_EQ(Form->LateTicks().Total(), (TLateTickFigures{1, 40ms}));
+    tickAfter(16ms);
+    EXPECT_EQ(Form->LateTicks().Total(), (TLateTickFigures{2, 40ms}));
+}
 
 TEST_F(Tracking, TheSpeedSetsBothPeriodsAndLeavesAStoppedOneShotStopped) {
     Speed->SetValue(50);

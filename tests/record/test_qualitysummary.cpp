@@ -1,6 +1,7 @@
 // The figures' file of a save or a run: its name beside the samples file and
 // its one row, in plain decimals under a fixed header.
 #include <QString>
+#include <chrono>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -53,10 +54,10 @@ TEST(QualitySummary, WritesTheSettingsAndFiguresInPlainDecimals) {
     const QList<QStringList> rows = csv_test::Rows(
         QualitySummaryCsv(TTrackingSettings{100, false}, plant, figures, {TFiguresCover::TOver::Run, 2.5}));
     ASSERT_EQ(rows.size(), 2);
-    ASSERT_EQ(rows[0].size(), 36);
+    ASSERT_EQ(rows[0].size(), 38);
     ASSERT_EQ(rows[1].size(), rows[0].size());
     EXPECT_EQ(rows[0].front(), "tick_ms");
-    EXPECT_EQ(rows[0].back(), "lag_search_ms");
+    EXPECT_EQ(rows[0].back(), "longest_wait_ms");
     const std::pair<const char*, const char*> expected[] = {{"tick_ms", "100"},
                                                             {"mode", "cont"},
                                                             {"motion", "drift"},
@@ -87,6 +88,31 @@ TEST(QualitySummary, WritesTheSettingsAndFiguresInPlainDecimals) {
                                                             {"tracking_lag_reason", ""},
                                                             {"lag_search_ms", "2500"}};
     for (const auto& [name, value] : expected) EXPECT_EQ(Field(rows, name), QString::fromLatin1(value)) << name;
+}
+
+// The ticks that came late over the figures' span, when the ticks were
+// timed; empty where they were not (a run on its own clock).
+TEST(QualitySummary, WritesTheLateTicksWhereTheTicksWereTimed) {
+    using namespace std::chrono_literals;
+    struct TCase {
+        std::optional<TLateTickFigures> Late;
+        const char* Count;
+        const char* Wait;
+    };
+    for (const TCase& c :
+         {TCase{std::nullopt, "", ""}, TCase{TLateTickFigures{}, "0", "0"},
+          TCase{TLateTickFigures{3, 7400us}, "3", "7.4"}, TCase{TLateTickFigures{1, 1501us}, "1", "1.501"}}) {
+        for (const std::size_t samples : {std::size_t{0}, std::size_t{300}}) {
+            TQualityFigures figures;
+            figures.Samples = samples;
+            figures.SpanSeconds = 3;
+            const QList<QStringList> rows = csv_test::Rows(QualitySummaryCsv(std::nullopt, {}, figures, {}, c.Late));
+            ASSERT_EQ(rows.size(), 2);
+            ASSERT_EQ(rows[1].size(), rows[0].size());
+            EXPECT_EQ(Field(rows, "late_ticks"), QString::fromLatin1(c.Count)) << c.Count << " " << samples;
+            EXPECT_EQ(Field(rows, "longest_wait_ms"), QString::fromLatin1(c.Wait)) << c.Count << " " << samples;
+        }
+    }
 }
 
 // No lag: the figure empty, the reason in words, the range searched where

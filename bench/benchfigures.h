@@ -1,0 +1,121 @@
+// Figures both window benchmarks print the same way: the process's CPU and
+// memory, a timer's periods as a distribution, and where the window's thread
+// spends its time, event by event.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QObject;
+class QEvent;
+class QTimer;
+
+// CPU time of this process, in seconds.
+double CpuSeconds();
+// VmRSS from /proc/self/status, in kB; 0 where there is no such file.
+long ResidentKb();
+// The machine's load over the last minute: the figures of a shared machine
+// read differently under load.
+QString LoadAverage();
+// Runs the event loop for the given time.
+void RunFor(int ms);
+
+// The value below which the given fraction of the sorted values lie (the
+// nearest rank); 0 for none.
+double Percentile(const std::vector<double>& sorted, double fraction);
+
+// The moments a timer fired, for the distribution of its periods.
+class TTickPeriods {
+public:
+    explicit TTickPeriods(const QTimer* timer);
+    // Forgets what came before: counting starts at the next timeout.
+    void Restart();
+    // Periods in milliseconds, sorted.
+    std::vector<double> SortedPeriodsMs() const;
+    long Timeouts() const { return static_cast<long>(FMomentsNs.size()); }
+    // "p50 1.00  p99 1.02  p99.9 1.40  largest 3.10 ms  late 12 (> 2 × set)"
+    void Print(const char* label, double setMs) const;
+
+private:
+    QElapsedTimer FClock;
+    std::vector<qint64> FMomentsNs;
+};
+
+// What keeps the window's thread busy, told by the event and its receiver.
+enum class TWork {
+    Tracking,       // the tracking tick and the single pulse's latch
+    MonitorDrift,   // the line monitor and the drift display
+    SimulatorData,  // the simulator window's frame: its record and labels' texts
+    ChartPaint,     // painting the strip chart
+    Log,            // the code log: its batches and its painting
+    LabelsLayout,   // painting every other widget, layout, polish, resize
+    Flush,          // a window's update request: composing and showing the frame
+    Other,
+    Count
+};
+const char* WorkName(TWork work);
+
+// Times every event the application delivers, nested deliveries apart:
+// each delivery's own time goes to its kind of work; a delivery from the
+// event loop itself (not from inside another) is one stretch the thread
+// could not serve a tick in.
+class TEventProfile {
+public:
+    using TClassify = std::function<TWork(QObject* receiver, QEvent* event)>;
+    explicit TEventProfile(TClassify classify);
+    void Restart();
+    bool Enter(QObject* receiver, QEvent* event);
+    void Leave(bool entered);
+    // Prints each work's share of the thread (ms per second), the dearest
+    // receivers and events, and the distribution of stretches that were not a tracking tick: all of them,
+    // and the window frames (update requests) alone.
+    void Print(double seconds) const;
+
+private:
+    struct TOpen {
+        qint64 StartNs;
+        qint64 NestedNs;
+        TWork Work;
+        bool Frame;
+        const char* ClassName;
+        int EventType;
+    };
+    // Own time by the receiver's class and the event's type, for the
+    // dearest of them.
+    struct TCost {
+        qint64 OwnNs = 0;
+        long Deliveries = 0;
+    };
+    TClassify FClassify;
+    QElapsedTimer FClock;
+    std::vector<TOpen> FOpen;
+    std::array<qint64, static_cast<std::size_t>(TWork::Count)> FOwnNs{};
+    std::array<long, static_cast<std::size_t>(TWork::Count)> FDeliveries{};
+    std::map<std::pair<std::string, int>, TCost> FByReceiver;
+    std::vector<double> FStretchesMs;
+    std::vector<double> FFramesMs;
+    bool FCounting = false;
+};
+
+// The application with its deliveries timed by a profile, when one is set.
+class TProfilingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    void SetProfile(TEventProfile* profile) { FProfile = profile; }
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    TEventProfile* FProfile = nullptr;
+};
+
+// The classification both benchmarks share for what is not theirs alone:
+// painting and layout of any widget, update requests, the log's widget.
+TWork ClassifyWidgetWork(QObject* receiver, QEvent* event);
