@@ -80,10 +80,90 @@ bool ParseMotion(const QString& text, lpt::TPlantSettings& s) {
     return true;
 }
 
-}  // namespace
-
 // A number as the help shows a default: no trailing zeros.
 QString Shown(double value) { return QString::number(value, 'g', 6); }
+
+// What an option takes, for a value it refused.
+QString Takes(const QString& option, const QString& takes) { return QStringLiteral("--%1: %2").arg(option, takes); }
+
+// Each reads a part of the plant's options into `s` and returns what is
+// wrong with them, or nothing.
+
+// The target: its motion, its centre and its speed.
+QString ReadTarget(const QCommandLineParser& parser, lpt::TPlantSettings& s) {
+    if (parser.isSet(MOTION) && !ParseMotion(parser.value(MOTION), s)) {
+        return Takes(MOTION, QStringLiteral("still, drift[:V/s], sine[:amplitude V[:period s]], walk[:step V] "
+                                            "or steps[:height V[:period s]]"));
+    }
+    if (parser.isSet(TARGET)) {
+        bool ok = false;
+        const int code = parser.value(TARGET).toInt(&ok);
+        if (!ok || code < 0 || code > lpt::TLptPlant::LARGEST_CODE) return Takes(TARGET, QStringLiteral("0..255"));
+        s.CentreVolts = lpt::TLptPlant::CodeVolts(static_cast<std::uint8_t>(code));
+    }
+    if (parser.isSet(SPEED) && !ParseNumber(parser.value(SPEED), R.Speed.Low, FASTEST_SPEED, s.Speed)) {
+        return Takes(SPEED, QStringLiteral("a factor from 0 to %1").arg(FASTEST_SPEED));
+    }
+    return QString();
+}
+
+// The sensors: their dead band, and their noise with the seed that it
+// shares with the random walk.
+QString ReadSensors(const QCommandLineParser& parser, lpt::TPlantSettings& s) {
+    for (const auto& [option, volts] : {std::pair{BAND, &s.DeadBandVolts}, {NOISE, &s.NoiseVolts}}) {
+        double millivolts = 0;
+        if (!parser.isSet(option)) continue;
+        if (!ParseNumber(parser.value(option), R.NoiseVolts.Low, WIDEST_MILLIVOLTS, millivolts)) {
+            return Takes(option, QStringLiteral("millivolts from 0 to %1").arg(WIDEST_MILLIVOLTS));
+        }
+        *volts = millivolts / lpt::TDac::MILLIVOLTS_PER_VOLT;
+    }
+    if (parser.isSet(SEED)) {
+        bool ok = false;
+        // The simulator window's seed box holds an int.
+        const int seed = parser.value(SEED).toInt(&ok);
+        if (!ok || seed < R.Seed.Low) return Takes(SEED, QStringLiteral("a whole number from 0 to 2147483647"));
+        s.Seed = static_cast<std::uint64_t>(seed);
+    }
+    return QString();
+}
+
+// The sensors' pulses and their repeat.
+QString ReadPulses(const QCommandLineParser& parser, lpt::TPlantSettings& s) {
+    if (parser.isSet(PULSE)) {
+        bool ok = false;
+        const int ms = parser.value(PULSE).toInt(&ok);
+        if (!ok || ms < R.PulseMilliseconds.Low || ms > LONGEST_PULSE_MS) {
+            return Takes(PULSE, QStringLiteral("milliseconds from 1 to %1").arg(LONGEST_PULSE_MS));
+        }
+        s.PulseMode = true;
+        s.PulseMilliseconds = ms;
+    }
+    if (parser.isSet(PULSE_REPEAT)) {
+        bool ok = false;
+        const int ms = parser.value(PULSE_REPEAT).toInt(&ok);
+        if (!ok || ms < 1 || ms > LONGEST_PULSE_MS) {
+            return Takes(PULSE_REPEAT, QStringLiteral("milliseconds from 1 to %1").arg(LONGEST_PULSE_MS));
+        }
+        if (!s.PulseMode) return Takes(PULSE_REPEAT, QStringLiteral("repeats the pulses of --pulse; give that too"));
+        s.PulseRepeatMilliseconds = ms;
+    }
+    return QString();
+}
+
+// The plant's response between the DAC and the measured quantity: its lag
+// and its delay.
+QString ReadResponse(const QCommandLineParser& parser, lpt::TPlantSettings& s) {
+    for (const auto& [option, ms, range] :
+         {std::tuple{LAG, &s.LagMilliseconds, R.LagMilliseconds}, {DELAY, &s.DelayMilliseconds, R.DelayMilliseconds}}) {
+        if (parser.isSet(option) && !ParseNumber(parser.value(option), range.Low, range.High, *ms)) {
+            return Takes(option, QStringLiteral("milliseconds from %1 to %2").arg(range.Low).arg(range.High));
+        }
+    }
+    return QString();
+}
+
+}  // namespace
 
 QStringList AddPlantOptions(QCommandLineParser& parser) {
     const lpt::TPlantSettings d;
@@ -139,62 +219,13 @@ QStringList AddPlantOptions(QCommandLineParser& parser) {
 }
 
 lpt::TPlantSettings PlantSettingsFromOptions(const QCommandLineParser& parser, QString* error) {
-    lpt::TPlantSettings s;
-    const auto fail = [error](const QString& option, const QString& takes) {
-        if (error) *error = QStringLiteral("--%1: %2").arg(option, takes);
-        return lpt::TPlantSettings{};
-    };
     if (error) error->clear();
-    if (parser.isSet(MOTION) && !ParseMotion(parser.value(MOTION), s)) {
-        return fail(MOTION, QStringLiteral("still, drift[:V/s], sine[:amplitude V[:period s]], walk[:step V] "
-                                           "or steps[:height V[:period s]]"));
-    }
-    if (parser.isSet(TARGET)) {
-        bool ok = false;
-        const int code = parser.value(TARGET).toInt(&ok);
-        if (!ok || code < 0 || code > lpt::TLptPlant::LARGEST_CODE) return fail(TARGET, QStringLiteral("0..255"));
-        s.CentreVolts = lpt::TLptPlant::CodeVolts(static_cast<std::uint8_t>(code));
-    }
-    if (parser.isSet(SPEED) && !ParseNumber(parser.value(SPEED), R.Speed.Low, FASTEST_SPEED, s.Speed)) {
-        return fail(SPEED, QStringLiteral("a factor from 0 to %1").arg(FASTEST_SPEED));
-    }
-    for (const auto& [option, volts] : {std::pair{BAND, &s.DeadBandVolts}, {NOISE, &s.NoiseVolts}}) {
-        double millivolts = 0;
-        if (!parser.isSet(option)) continue;
-        if (!ParseNumber(parser.value(option), R.NoiseVolts.Low, WIDEST_MILLIVOLTS, millivolts)) {
-            return fail(option, QStringLiteral("millivolts from 0 to %1").arg(WIDEST_MILLIVOLTS));
-        }
-        *volts = millivolts / lpt::TDac::MILLIVOLTS_PER_VOLT;
-    }
-    if (parser.isSet(SEED)) {
-        bool ok = false;
-        // The simulator window's seed box holds an int.
-        const int seed = parser.value(SEED).toInt(&ok);
-        if (!ok || seed < R.Seed.Low) return fail(SEED, QStringLiteral("a whole number from 0 to 2147483647"));
-        s.Seed = static_cast<std::uint64_t>(seed);
-    }
-    if (parser.isSet(PULSE)) {
-        bool ok = false;
-        const int ms = parser.value(PULSE).toInt(&ok);
-        if (!ok || ms < R.PulseMilliseconds.Low || ms > LONGEST_PULSE_MS) {
-            return fail(PULSE, QStringLiteral("milliseconds from 1 to %1").arg(LONGEST_PULSE_MS));
-        }
-        s.PulseMode = true;
-        s.PulseMilliseconds = ms;
-    }
-    if (parser.isSet(PULSE_REPEAT)) {
-        bool ok = false;
-        const int ms = parser.value(PULSE_REPEAT).toInt(&ok);
-        if (!ok || ms < 1 || ms > LONGEST_PULSE_MS) {
-            return fail(PULSE_REPEAT, QStringLiteral("milliseconds from 1 to %1").arg(LONGEST_PULSE_MS));
-        }
-        if (!s.PulseMode) return fail(PULSE_REPEAT, QStringLiteral("repeats the pulses of --pulse; give that too"));
-        s.PulseRepeatMilliseconds = ms;
-    }
-    for (const auto& [option, ms, range] :
-         {std::tuple{LAG, &s.LagMilliseconds, R.LagMilliseconds}, {DELAY, &s.DelayMilliseconds, R.DelayMilliseconds}}) {
-        if (parser.isSet(option) && !ParseNumber(parser.value(option), range.Low, range.High, *ms)) {
-            return fail(option, QStringLiteral("milliseconds from %1 to %2").arg(range.Low).arg(range.High));
+    lpt::TPlantSettings s;
+    // In the options' order: the first mistake is the one told.
+    for (const auto read : {ReadTarget, ReadSensors, ReadPulses, ReadResponse}) {
+        if (const QString problem = read(parser, s); !problem.isEmpty()) {
+            if (error) *error = problem;
+            return lpt::TPlantSettings{};
         }
     }
     return s;

@@ -57,10 +57,15 @@ QString HelpText(const QCommandLineParser& parser, const QString& executable) {
     return text;
 }
 
-}  // namespace
+// The options the parser knows, by what they set.
+struct TKnownOptions {
+    QCommandLineOption Help;
+    QCommandLineOption Version;
+    QStringList Port;   // the system's port access's
+    QStringList Plant;  // the simulated plant's
+};
 
-TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks& hooks) {
-    QCommandLineParser parser;
+TKnownOptions AddProgramOptions(QCommandLineParser& parser, const TProgramHooks& hooks) {
     // Qt's own options are written with one dash ("-platform offscreen").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
@@ -81,70 +86,112 @@ TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks&
     AddTrackingOptions(parser);
     AddRunOptions(parser);
     AddQtOptions(parser);
+    return {help, version, portOptions, plantOptions};
+}
 
-    // The error and where to read more: the whole help would push the one
-    // line that matters off a small terminal.
-    const auto usageError = [&](const QString& message) {
-        TCommandLine line;
-        line.ExitStatus = EXIT_USAGE;
-        line.Error =
-            ProgramName() + QStringLiteral(": ") + message + u'\n' +
-            QStringLiteral("Try '%1 --help' for more information.\n").arg(QFileInfo(arguments.value(0)).fileName());
-        return line;
-    };
-    const auto output = [](const QString& text) {
-        TCommandLine line;
-        line.Out = text;
-        return line;
-    };
-    if (!parser.parse(arguments)) return usageError(parser.errorText());
-    // --help-all, which the parser adds beside --help, would list Qt's own
-    // options; their names are enough here.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        return output(HelpText(parser, arguments.value(0)));
+// The error and where to read more: the whole help would push the one line
+// that matters off a small terminal.
+TCommandLine UsageError(const QStringList& arguments, const QString& message) {
+    TCommandLine line;
+    line.ExitStatus = EXIT_USAGE;
+    line.Error =
+        ProgramName() + QStringLiteral(": ") + message + u'\n' +
+        QStringLiteral("Try '%1 --help' for more information.\n").arg(QFileInfo(arguments.value(0)).fileName());
+    return line;
+}
+
+// A text for standard output, and the normal exit.
+TCommandLine Output(const QString& text) {
+    TCommandLine line;
+    line.Out = text;
+    return line;
+}
+
+// An option of the other kind of port, which would be ignored without a
+// word: why it cannot be used, or nothing.
+QString OtherPortsOption(const QCommandLineParser& parser, const TKnownOptions& known, bool simulated) {
+    for (const QString& option : simulated ? known.Port : known.Plant) {
+        if (!parser.isSet(option)) continue;
+        return simulated ? QStringLiteral("--%1 chooses real hardware; it cannot be used with --simulate.").arg(option)
+                         : QStringLiteral("--%1 sets up the simulated plant; it needs --simulate.").arg(option);
     }
-    if (parser.isSet(version)) return output(ProgramName() + QStringLiteral(" " PROJECT1_VERSION "\n"));
-    if (!parser.positionalArguments().isEmpty()) {
-        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    }
-    TProgramOptions options;
+    return QString();
+}
+
+// Fills `options` in from the parsed command line; returns what is wrong
+// with it, or nothing. The native platform is asked for last, when all the
+// rest is right.
+QString ReadProgramOptions(const QCommandLineParser& parser, const TKnownOptions& known, const TProgramHooks& hooks,
+                           TProgramOptions& options) {
     options.Language = parser.value(OPTION_LANGUAGE);
     if (!AvailableLanguages().contains(options.Language)) {
-        return usageError(QStringLiteral("Unknown language '%1'.").arg(options.Language));
+        return QStringLiteral("Unknown language '%1'.").arg(options.Language);
     }
-
-    // An option of the other kind of port would be ignored without a word.
-    const auto firstSet = [&parser](const QStringList& names) {
-        for (const QString& name : names) {
-            if (parser.isSet(name)) return name;
-        }
-        return QString();
-    };
     options.Simulated = parser.isSet(OPTION_SIMULATE);
-    if (const QString option = firstSet(options.Simulated ? portOptions : plantOptions); !option.isEmpty()) {
-        return usageError(
-            options.Simulated
-                ? QStringLiteral("--%1 chooses real hardware; it cannot be used with --simulate.").arg(option)
-                : QStringLiteral("--%1 sets up the simulated plant; it needs --simulate.").arg(option));
-    }
-
-    QString plantError;
-    options.Plant = PlantSettingsFromOptions(parser, &plantError);
-    if (!plantError.isEmpty()) return usageError(plantError);
-    QString trackingError;
-    options.Tracking = TrackingStartFromOptions(parser, &trackingError);
-    if (!trackingError.isEmpty()) return usageError(trackingError);
-    QString runError;
-    options.Run = RunRequestFromOptions(parser, options.Simulated, &runError);
-    if (!runError.isEmpty()) return usageError(runError);
+    if (QString mismatch = OtherPortsOption(parser, known, options.Simulated); !mismatch.isEmpty()) return mismatch;
+    QString error;
+    options.Plant = PlantSettingsFromOptions(parser, &error);
+    if (!error.isEmpty()) return error;
+    options.Tracking = TrackingStartFromOptions(parser, &error);
+    if (!error.isEmpty()) return error;
+    options.Run = RunRequestFromOptions(parser, options.Simulated, &error);
+    if (!error.isEmpty()) return error;
     if (!options.Simulated) {
-        QString error;
         options.NativePlatform = hooks.NativePlatform(parser, error);
-        if (options.NativePlatform == nullptr) return usageError(error);
+        if (options.NativePlatform == nullptr) return error;
+    }
+    return QString();
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const QStringList& arguments, const TProgramHooks& hooks) {
+    QCommandLineParser parser;
+    const TKnownOptions known = AddProgramOptions(parser, hooks);
+    if (!parser.parse(arguments)) return UsageError(arguments, parser.errorText());
+    // --help-all, which the parser adds beside --help, would list Qt's own
+    // options; their names are enough here.
+    if (parser.isSet(known.Help) || parser.isSet(QStringLiteral("help-all"))) {
+        return Output(HelpText(parser, arguments.value(0)));
+    }
+    if (parser.isSet(known.Version)) return Output(ProgramName() + QStringLiteral(" " PROJECT1_VERSION "\n"));
+    if (!parser.positionalArguments().isEmpty()) {
+        return UsageError(arguments,
+                          QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    }
+    TProgramOptions options;
+    if (const QString error = ReadProgramOptions(parser, known, hooks, options); !error.isEmpty()) {
+        return UsageError(arguments, error);
     }
     TCommandLine line;
     line.Options = options;
     return line;
+}
+
+// The simulator window over the plant, beside the main window and working
+// with it.
+static std::unique_ptr<TSimWindow> ShowSimulatorWindow(lpt::TLptPlant& plant, TForm1& form) {
+    // The simulator window sees the main window's reference field through
+    // its text only.
+    auto window = std::make_unique<TSimWindow>(plant, [&form] { return form.ReferenceText(); });
+    // Its CSV save names the tick and mode beside the figures.
+    window->SetTrackingSettings([&form] { return TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()}; });
+    // Its "Линии" say what the loop does with the lines in this mode.
+    window->SetTrackingState([&form] { return TrackingStateOf(form); });
+    // "Новая запись" in either window starts a fresh recording in both
+    // records, so that the two files of a lesson cover the same time.
+    TSimWindow* const shown = window.get();
+    QObject::connect(shown, &TSimWindow::NewRecordingRequested, &form, [&form, shown] {
+        form.ClearHistory();
+        shown->ClearRecord();
+    });
+    QObject::connect(&form, &TForm1::NewRecordingStarted, shown, &TSimWindow::ClearRecord);
+    // Either window's question weighs both records.
+    form.SetOtherRecordUnsaved([shown] { return shown->HasUnsavedRecord(); });
+    shown->SetOtherRecordUnsaved([&form] { return form.HasUnsavedHistory(); });
+    shown->ShowBeside(form);
+    QObject::connect(&form, &TForm1::SimulatorWindowAsked, shown, &TSimWindow::Reopen);
+    return window;
 }
 
 // The windows over the chosen port, until the user closes the main one; or
@@ -180,31 +227,7 @@ static int Run(int argc, char** argv, const TProgramOptions& options) {
         if (const QScreen* screen = form.screen()) form.move(screen->availableGeometry().topLeft());
     }
     form.show();
-    // The simulator window sees the main window's reference field through
-    // its text only.
-    std::unique_ptr<TSimWindow> simulatorWindow;
-    if (plant) {
-        simulatorWindow = std::make_unique<TSimWindow>(*plant, [&form] { return form.ReferenceText(); });
-        // Its CSV save names the tick and mode beside the figures.
-        simulatorWindow->SetTrackingSettings([&form] {
-            return TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()};
-        });
-        // Its "Линии" say what the loop does with the lines in this mode.
-        simulatorWindow->SetTrackingState([&form] { return TrackingStateOf(form); });
-        // "Новая запись" in either window starts a fresh recording in both
-        // records, so that the two files of a lesson cover the same time.
-        TSimWindow* window = simulatorWindow.get();
-        QObject::connect(window, &TSimWindow::NewRecordingRequested, &form, [&form, window] {
-            form.ClearHistory();
-            window->ClearRecord();
-        });
-        QObject::connect(&form, &TForm1::NewRecordingStarted, window, &TSimWindow::ClearRecord);
-        // Either window's question weighs both records.
-        form.SetOtherRecordUnsaved([window] { return window->HasUnsavedRecord(); });
-        window->SetOtherRecordUnsaved([&form] { return form.HasUnsavedHistory(); });
-        simulatorWindow->ShowBeside(form);
-        QObject::connect(&form, &TForm1::SimulatorWindowAsked, simulatorWindow.get(), &TSimWindow::Reopen);
-    }
+    const std::unique_ptr<TSimWindow> simulatorWindow = plant ? ShowSimulatorWindow(*plant, form) : nullptr;
     const int status = app.exec();
     // The windows are closed; the saves asked for in them are finished in
     // view, and their failures said, before the program ends.

@@ -20,6 +20,81 @@ const QString GROUP = QStringLiteral("group");
 // A number as the help shows it: no trailing zeros.
 QString Shown(double value) { return QString::number(value, 'g', 6); }
 
+// Each reads its options of a run into `run` and returns what is wrong
+// with them, or nothing; those of the run's length come first.
+
+QString ReadSeconds(const QCommandLineParser& parser, TRunRequest& run) {
+    bool ok = false;
+    run.Seconds = parser.value(RUN).toDouble(&ok);
+    if (!ok || !(run.Seconds >= TRunRequest::SHORTEST_SECONDS && run.Seconds <= TRunRequest::LONGEST_SECONDS)) {
+        return QStringLiteral("--%1: seconds from %2 to %3")
+            .arg(RUN, Shown(TRunRequest::SHORTEST_SECONDS), Shown(TRunRequest::LONGEST_SECONDS));
+    }
+    return QString();
+}
+
+QString ReadReport(const QCommandLineParser& parser, TRunRequest& run) {
+    if (!parser.isSet(REPORT)) return QString();
+    run.Report = parser.value(REPORT);
+    if (run.Report.isEmpty()) return QStringLiteral("--%1: a file name").arg(REPORT);
+    return QString();
+}
+
+// After the run's length, which it must be shorter than.
+QString ReadSkip(const QCommandLineParser& parser, TRunRequest& run) {
+    if (!parser.isSet(SKIP)) return QString();
+    bool ok = false;
+    run.SkipSeconds = parser.value(SKIP).toDouble(&ok);
+    if (!ok || !(run.SkipSeconds >= 0 && run.SkipSeconds < run.Seconds)) {
+        return QStringLiteral("--%1: seconds from 0 to less than the run's %2").arg(SKIP, Shown(run.Seconds));
+    }
+    return QString();
+}
+
+// The figures' file and the form of both files; after the report's.
+QString ReadReportForm(const QCommandLineParser& parser, TRunRequest& run) {
+    for (const QString& option : {FIGURES, DIALECT}) {
+        if (parser.isSet(option) && run.Report.isEmpty()) {
+            return QStringLiteral("--%1 belongs to a report; it needs --report.").arg(option);
+        }
+    }
+    if (parser.isSet(FIGURES)) {
+        run.Figures = parser.value(FIGURES);
+        if (run.Figures.isEmpty()) return QStringLiteral("--%1: a file name").arg(FIGURES);
+        if (QFileInfo(run.Figures).absoluteFilePath() == QFileInfo(run.Report).absoluteFilePath()) {
+            return QStringLiteral("--%1: another file than --%2's").arg(FIGURES, REPORT);
+        }
+    }
+    if (parser.isSet(DIALECT)) {
+        const std::optional<TCsvDialect> dialect = CsvDialectNamed(parser.value(DIALECT));
+        if (!dialect) return QStringLiteral("--%1: %2").arg(DIALECT, CsvDialectNames().join(QStringLiteral(" or ")));
+        run.Dialect = *dialect;
+    }
+    return QString();
+}
+
+// The PDF report and whose it is; after the other files, which it must not
+// be.
+QString ReadPdfReport(const QCommandLineParser& parser, TRunRequest& run) {
+    if (parser.isSet(REPORT_PDF)) {
+        run.ReportPdf = parser.value(REPORT_PDF);
+        if (run.ReportPdf.isEmpty()) return QStringLiteral("--%1: a file name").arg(REPORT_PDF);
+        const QString pdf = QFileInfo(run.ReportPdf).absoluteFilePath();
+        if (!run.Report.isEmpty() && (pdf == QFileInfo(run.Report).absoluteFilePath() ||
+                                      pdf == QFileInfo(FiguresPath(run)).absoluteFilePath())) {
+            return QStringLiteral("--%1: another file than --%2's and the figures'").arg(REPORT_PDF, REPORT);
+        }
+    }
+    for (const QString& option : {STUDENT, GROUP}) {
+        if (parser.isSet(option) && run.ReportPdf.isEmpty()) {
+            return QStringLiteral("--%1 belongs to a PDF report; it needs --report-pdf.").arg(option);
+        }
+    }
+    run.Student = parser.value(STUDENT);
+    run.Group = parser.value(GROUP);
+    return QString();
+}
+
 }  // namespace
 
 QString FiguresPath(const TRunRequest& run) {
@@ -84,57 +159,10 @@ std::optional<TRunRequest> RunRequestFromOptions(const QCommandLineParser& parse
     }
     if (!simulated) return fail(QStringLiteral("--run runs the simulated loop; it needs --simulate."));
     TRunRequest run;
-    bool ok = false;
-    run.Seconds = parser.value(RUN).toDouble(&ok);
-    if (!ok || !(run.Seconds >= TRunRequest::SHORTEST_SECONDS && run.Seconds <= TRunRequest::LONGEST_SECONDS)) {
-        return fail(QStringLiteral("--%1: seconds from %2 to %3")
-                        .arg(RUN, Shown(TRunRequest::SHORTEST_SECONDS), Shown(TRunRequest::LONGEST_SECONDS)));
+    // In this order: the first mistake is the one told.
+    for (const auto read : {ReadSeconds, ReadReport, ReadSkip, ReadReportForm, ReadPdfReport}) {
+        if (const QString problem = read(parser, run); !problem.isEmpty()) return fail(problem);
     }
-    if (parser.isSet(REPORT)) {
-        run.Report = parser.value(REPORT);
-        if (run.Report.isEmpty()) return fail(QStringLiteral("--%1: a file name").arg(REPORT));
-    }
-    if (parser.isSet(SKIP)) {
-        run.SkipSeconds = parser.value(SKIP).toDouble(&ok);
-        if (!ok || !(run.SkipSeconds >= 0 && run.SkipSeconds < run.Seconds)) {
-            return fail(QStringLiteral("--%1: seconds from 0 to less than the run's %2").arg(SKIP, Shown(run.Seconds)));
-        }
-    }
-    for (const QString& option : {FIGURES, DIALECT}) {
-        if (parser.isSet(option) && run.Report.isEmpty()) {
-            return fail(QStringLiteral("--%1 belongs to a report; it needs --report.").arg(option));
-        }
-    }
-    if (parser.isSet(FIGURES)) {
-        run.Figures = parser.value(FIGURES);
-        if (run.Figures.isEmpty()) return fail(QStringLiteral("--%1: a file name").arg(FIGURES));
-        if (QFileInfo(run.Figures).absoluteFilePath() == QFileInfo(run.Report).absoluteFilePath()) {
-            return fail(QStringLiteral("--%1: another file than --%2's").arg(FIGURES, REPORT));
-        }
-    }
-    if (parser.isSet(DIALECT)) {
-        const std::optional<TCsvDialect> dialect = CsvDialectNamed(parser.value(DIALECT));
-        if (!dialect) {
-            return fail(QStringLiteral("--%1: %2").arg(DIALECT, CsvDialectNames().join(QStringLiteral(" or "))));
-        }
-        run.Dialect = *dialect;
-    }
-    if (parser.isSet(REPORT_PDF)) {
-        run.ReportPdf = parser.value(REPORT_PDF);
-        if (run.ReportPdf.isEmpty()) return fail(QStringLiteral("--%1: a file name").arg(REPORT_PDF));
-        const QString pdf = QFileInfo(run.ReportPdf).absoluteFilePath();
-        if (!run.Report.isEmpty() && (pdf == QFileInfo(run.Report).absoluteFilePath() ||
-                                      pdf == QFileInfo(FiguresPath(run)).absoluteFilePath())) {
-            return fail(QStringLiteral("--%1: another file than --%2's and the figures'").arg(REPORT_PDF, REPORT));
-        }
-    }
-    for (const QString& option : {STUDENT, GROUP}) {
-        if (parser.isSet(option) && run.ReportPdf.isEmpty()) {
-            return fail(QStringLiteral("--%1 belongs to a PDF report; it needs --report-pdf.").arg(option));
-        }
-    }
-    run.Student = parser.value(STUDENT);
-    run.Group = parser.value(GROUP);
     run.Fast = parser.isSet(FAST);
     return run;
 }

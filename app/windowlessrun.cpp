@@ -128,6 +128,15 @@ QString ReportProblem(const TRunRequest& run, const lpt::TPlantSettings& plant, 
     return QString();
 }
 
+// Whether the run's files, if any, can be written where the command line
+// names them; if not, a line on standard error says why.
+bool FilesCanBeWritten(const TRunRequest& run, const lpt::TPlantSettings& plant, int argc, char** argv) {
+    if (run.Report.isEmpty() && run.ReportPdf.isEmpty()) return true;
+    const QString problem = ReportProblem(run, plant, argc, argv);
+    if (!problem.isEmpty()) Print(stderr, problem);
+    return problem.isEmpty();
+}
+
 // Qt's offscreen platform reads its fonts from a folder of font files. On
 // Windows that is lib\fonts of Qt's prefix, which the program's folder does
 // not have: the PDF report's text would come out as filled boxes, with "Cannot
@@ -141,54 +150,295 @@ void PointAtWindowsFonts() {
 #endif
 }
 
+// No display is needed: Qt takes a -platform option on the command line
+// over the environment, so only that can name another platform. The
+// environment's own choice is a desktop session's, not this run's.
+void UseOffscreenPlatform() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    PointAtWindowsFonts();
+}
+
+// The run's clocks, declared before everything that reads them. A fast
+// run's plant and records read the run's own time, moved only by the run.
+// In real time the plant's clock stands at its start until the loop's first
+// tick, so that the target starts moving with the loop and the first sample
+// is in step, however long the program took to start; it stops at the run's
+// length, so that the figures cover that exactly.
+struct TRunClocks {
+    explicit TRunClocks(const TRunRequest& run)
+        : Fast(run.Fast), RunLength(std::llround(run.Seconds * 1e6)), Skip(std::llround(run.SkipSeconds * 1e6)) {}
+    TRunClocks(const TRunClocks&) = delete;
+    TRunClocks& operator=(const TRunClocks&) = delete;
+
+    // The plant's clock; it reads these clocks, which outlive the plant.
+    lpt::TPlantClock PlantClock() {
+        if (Fast) return [this] { return FastNow; };
+        return [this] { return LoopStart ? std::min(Steady() - *LoopStart, RunLength) : microseconds{0}; };
+    }
+
+    const bool Fast;
+    const microseconds RunLength;
+    // The figures start afresh at --skip: the approach from the start code
+    // is left out of them, and stays in the samples.
+    const microseconds Skip;
+    microseconds FastNow{0};
+    const lpt::TPlantClock Steady = lpt::SteadyPlantClock();
+    std::optional<microseconds> LoopStart;  // the steady clock at the first tick
+};
+
+// The window, never shown, starts as the options say and with tracking on,
+// its records on the run's time base.
+void StartTracking(TForm1& form, const TTimeBase& base, const TTrackingStart& start) {
+    form.UseTimeBase(base);
+    ApplyTrackingStart(form, start);
+    // Tracking is on as the window starts; were it not, the run ticks the
+    // box as a user does.
+    if (!form.TrackingOn()) form.SetTrackingOn(true);
+}
+
+// The figures start afresh from the plant's present: the moments up to it
+// are taken first, so that the figures count only those after it.
+void RestartFiguresNow(lpt::TLptPlant& plant, TLoopRecorder& recorder) {
+    plant.Now();
+    recorder.RestartFigures();
+}
+
+// The fast run: the run's own clock goes from one due time of the tracking
+// timers to the next, until the run's length.
+void DriveFast(TForm1& form, TRunClocks& clocks, lpt::TLptPlant& plant, TLoopRecorder& recorder) {
+    TFastTracking tracking(form, clocks.FastNow);
+    const microseconds runStart = clocks.FastNow;
+    if (clocks.Skip.count() > 0) {
+        tracking.RunUntil(runStart + clocks.Skip);
+        // The moments up to the skip's own are taken before the figures
+        // restart, whether or not a tick fell on it: the figures then
+        // count the moments after it, 100 a second whatever the tick.
+        RestartFiguresNow(plant, recorder);
+    }
+    tracking.RunUntil(runStart + clocks.RunLength);
+}
+
+// The run in real time: the window's own timers drive the loop until the
+// run's length has passed since its first tick. Returns the longest wait
+// between two ticks: a loaded machine delays them, and that tells a student
+// whether the figures were disturbed.
+microseconds DriveInRealTime(QApplication& app, const TForm1& form, TRunClocks& clocks, lpt::TLptPlant& plant,
+                             TLoopRecorder& recorder) {
+    microseconds longestWait{0};
+    // Connected after the window's own handler: the first tick reads
+    // the plant at its start, then the plant's clock starts.
+    std::optional<microseconds> lastTick;
+    const QMetaObject::Connection ticks = QObject::connect(form.Timers().Tick, &QTimer::timeout, &app, [&] {
+        const microseconds now = clocks.Steady();
+        if (lastTick) longestWait = std::max(longestWait, now - *lastTick);
+        lastTick = now;
+        if (clocks.LoopStart) return;
+        clocks.LoopStart = now;
+        if (clocks.Skip.count() > 0) {
+            QTimer::singleShot(std::chrono::ceil<milliseconds>(clocks.Skip), Qt::PreciseTimer, &app,
+                               [&plant, &recorder] { RestartFiguresNow(plant, recorder); });
+        }
+        QTimer::singleShot(std::chrono::ceil<milliseconds>(clocks.RunLength), Qt::PreciseTimer, &app,
+                           &QCoreApplication::quit);
+    });
+    app.exec();
+    // The ticks' times are read: a later tick must not reach into this
+    // function's variables.
+    QObject::disconnect(ticks);
+    // A timer may end the loop a little early: the plant's clock still
+    // reaches the run's length.
+    while (clocks.Steady() - *clocks.LoopStart < clocks.RunLength) std::this_thread::sleep_for(microseconds(200));
+    return longestWait;
+}
+
+// Runs the loop for the run's length. Returns the longest wait between two
+// ticks in real time; a fast run waits for none.
+microseconds DriveLoop(QApplication& app, TForm1& form, TRunClocks& clocks, lpt::TLptPlant& plant,
+                       TLoopRecorder& recorder) {
+    if (!clocks.Fast) return DriveInRealTime(app, form, clocks, plant, recorder);
+    DriveFast(form, clocks, plant, recorder);
+    return microseconds{0};
+}
+
+// The ticks that came late from the figures' start (--skip) to the run's
+// end, on the window's time base; none are timed in a fast run, whose own
+// clock keeps the tick exactly.
+std::optional<TLateTickFigures> LateTicksOverFigures(const TForm1& form, const TTimeBase& base,
+                                                     const TRunClocks& clocks) {
+    if (clocks.Fast || !clocks.LoopStart) return std::nullopt;
+    return form.LateTicks().Between(base.Since(*clocks.LoopStart + clocks.Skip),
+                                    base.Since(*clocks.LoopStart + clocks.RunLength));
+}
+
+// What the run did, as its lines and files tell it.
+struct TRunOutcome {
+    microseconds Start;  // the plant's time at the run's start and end
+    microseconds End;
+    // The plant's zero on the records' time base: in real time, the loop's
+    // first tick.
+    microseconds PlantStart;
+    microseconds Skip;         // the figures' start from the run's start
+    microseconds LongestWait;  // between two ticks; real time only
+    // The ticks that came late within the figures' span; real time only.
+    std::optional<TLateTickFigures> LateTicks;
+    TTrackingSettings Tracking;
+    lpt::TPlantSettings Plant;
+    TQualityFigures Figures;
+    const TSampleRecord& Record;
+};
+
+// The late ticks, where the ticks were timed: a student sees that the
+// figures of a loaded machine were disturbed.
+QString LateTicksText(const std::optional<TLateTickFigures>& late) {
+    if (!late) return {};
+    if (late->Late == 0) return QStringLiteral("  late ticks: none over the figures' span\n");
+    return QStringLiteral(
+               "  late ticks: %1 over the figures' span (each more than 1.5 ticks after the one before), "
+               "the longest wait %2 ms: the figures were disturbed\n")
+        .arg(late->Late)
+        .arg(Fixed(lpt::Milliseconds(late->LongestWait), 1));
+}
+
+// The run's lines on standard output, and on standard error the samples
+// that the record dropped.
+void PrintRunLines(const TRunRequest& run, const TRunOutcome& outcome) {
+    Print(stdout,
+          QStringLiteral("Ran %1 s of the loop (%2): tick %3 ms, %4 tracking.\n")
+                  .arg(Fixed(std::chrono::duration<double>(outcome.End - outcome.Start).count(), 3),
+                       run.Fast ? QStringLiteral("fast, on the plant's clock") : QStringLiteral("real time"))
+                  .arg(outcome.Tracking.TickMs)
+                  .arg(outcome.Tracking.SinglePulse ? QStringLiteral("single-pulse") : QStringLiteral("continuous")) +
+              FiguresText(outcome.Figures) +
+              (run.Fast ? QString()
+                        : QStringLiteral("  longest wait between ticks: %1 ms (the tick is %2 ms)\n")
+                              .arg(Fixed(std::chrono::duration<double, std::milli>(outcome.LongestWait).count(), 1))
+                              .arg(outcome.Tracking.TickMs)) +
+              LateTicksText(outcome.LateTicks));
+    if (outcome.Skip.count() > 0) {
+        Print(stdout, QStringLiteral("  (the figures from %1 s of the run on; the samples hold the whole run)\n")
+                          .arg(Fixed(run.SkipSeconds, 3)));
+    }
+    if (outcome.Record.Dropped() > 0) {
+        Print(stderr, QStringLiteral("Project1: the record was full; its oldest %1 samples are not in the report.\n")
+                          .arg(outcome.Record.Dropped()));
+    }
+}
+
+// The report a student hands in, with the chart of the whole run, its time
+// counted from the run's start.
+TLabReport RunReport(const TRunRequest& run, const TRunOutcome& outcome) {
+    TLabReport report;
+    report.Student = {run.Student, run.Group};
+    report.When = QDateTime::currentDateTime();
+    report.Version = QStringLiteral(PROJECT1_VERSION);
+    report.Plant = outcome.Plant;
+    report.Tracking = outcome.Tracking;
+    report.Record = outcome.Record.Snapshot();
+    TChartView& view = report.Chart.View;
+    view.SpanSeconds =
+        std::max(1, static_cast<int>(std::ceil(std::chrono::duration<double>(outcome.End - outcome.Start).count())));
+    view.Now = outcome.End;
+    view.Origin = outcome.Start;
+    view.Axis = TTimeAxis::SinceStart;
+    view.DeadBandVolts = outcome.Plant.DeadBandVolts;
+    view.QuantityShown = outcome.Plant.LagMilliseconds > 0 || outcome.Plant.DelayMilliseconds > 0;
+    report.Figures = outcome.Figures;
+    report.Cover = {TFiguresCover::TOver::Run, run.SkipSeconds};
+    return report;
+}
+
+// The report's pages in the --lang language, as the window would speak;
+// the lines printed stay English.
+QByteArray PdfInLanguage(const TLabReport& report, const QString& language, QTranslator* english) {
+    if (english) QCoreApplication::removeTranslator(english);
+    const std::unique_ptr<QTranslator> translator = LoadTranslator(language);
+    if (translator) QCoreApplication::installTranslator(translator.get());
+    const QByteArray pdf = PdfReport(report);
+    if (translator) QCoreApplication::removeTranslator(translator.get());
+    if (english) QCoreApplication::installTranslator(english);
+    return pdf;
+}
+
+// Writes the PDF report and says so on standard output, or on standard
+// error why it could not; false then.
+bool WritePdfReport(const TRunRequest& run, const QString& language, QTranslator* english, const TRunOutcome& outcome) {
+    const QByteArray pdf = PdfInLanguage(RunReport(run, outcome), language, english);
+    TSaveFailure failure;
+    if (pdf.isEmpty()) {
+        failure = {run.ReportPdf, QStringLiteral("the report could not be drawn")};
+    }
+    if (!pdf.isEmpty() &&
+        SaveFilesTogether({{run.ReportPdf, [&pdf](const TCsvChunkSink& sink) { sink(pdf); }}}, failure)) {
+        Print(stdout, QStringLiteral("Report written: %1\n").arg(run.ReportPdf));
+        return true;
+    }
+    Print(stderr, QStringLiteral("Project1: cannot write %1: %2.\n").arg(failure.Path, failure.Reason));
+    return false;
+}
+
+// Writes the samples and the figures as one save: both files new, or both
+// as they were. Says what was written on standard output, or on standard
+// error why not; false then.
+bool WriteSamplesAndFigures(const TRunRequest& run, const TTimeBase& base, const TRunOutcome& outcome) {
+    const QString summaryPath = FiguresPath(run);
+    const QByteArray summary =
+        SummaryInDialect(run, QualitySummaryCsv(outcome.Tracking, outcome.Plant, outcome.Figures,
+                                                {TFiguresCover::TOver::Run, run.SkipSeconds}, outcome.LateTicks));
+    // Read again: the table may have changed during the run.
+    QString tableProblem;
+    const std::optional<QByteArray> table = ClassTableText(summaryPath, summary, tableProblem);
+    if (!table) {
+        Print(stderr, QStringLiteral("Project1: cannot add to %1: %2; neither %3 nor %1 was changed.\n")
+                          .arg(summaryPath, tableProblem, run.Report));
+        return false;
+    }
+    const bool appended = *table != summary;
+    const TSampleRecord& record = outcome.Record;
+    TSaveFailure failure;
+    const bool written =
+        SaveFilesTogether({{run.Report, InCsvDialect(run.Dialect,
+                                                     [&](const TCsvChunkSink& sink) {
+                                                         SamplesCsv(record, outcome.PlantStart, base.WallStart(), sink);
+                                                     })},
+                           {summaryPath, [&table](const TCsvChunkSink& sink) { sink(*table); }}},
+                          failure);
+    if (!written) {
+        Print(stderr, QStringLiteral("Project1: cannot write %1: %2; neither %3 nor %4 was changed.\n")
+                          .arg(failure.Path, failure.Reason, run.Report, summaryPath));
+        return false;
+    }
+    Print(stdout, QStringLiteral("Samples written: %1 (%2 rows)\n").arg(run.Report).arg(record.Size()));
+    if (appended) {
+        Print(stdout, QStringLiteral("Figures added to: %1 (%2 rows under its header)\n")
+                          .arg(summaryPath)
+                          .arg(table->count("\r\n") - 1));
+    } else {
+        Print(stdout, QStringLiteral("Figures written: %1\n").arg(summaryPath));
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     const TRunRequest& run = *options.Run;
-    // No display is needed: Qt takes a -platform option on the command line
-    // over the environment, so only that can name another platform. The
-    // environment's own choice is a desktop session's, not this run's.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    PointAtWindowsFonts();
+    UseOffscreenPlatform();
     if (!run.Fast) RequestPreciseWakeups();
-
-    // The fast run's clock: the plant's and the records' time, moved only
-    // by the run. Declared before everything that reads it.
-    microseconds fastNow{0};
-    // In real time the plant's clock stands at its start until the loop's
-    // first tick, so that the target starts moving with the loop and the
-    // first sample is in step, however long the program took to start; it
-    // stops at the run's length, so that the figures cover that exactly.
-    const microseconds runLength(std::llround(run.Seconds * 1e6));
-    const lpt::TPlantClock steady = lpt::SteadyPlantClock();
-    std::optional<microseconds> loopStart;  // the steady clock at the first tick
-    const lpt::TPlantClock clock =
-        run.Fast ? lpt::TPlantClock([&fastNow] { return fastNow; })
-                 : lpt::TPlantClock([&loopStart, &steady, runLength] {
-                       return loopStart ? std::min(steady() - *loopStart, runLength) : microseconds{0};
-                   });
+    TRunClocks clocks(run);
+    const lpt::TPlantClock clock = clocks.PlantClock();
     const std::unique_ptr<lpt::TLptSimulator> simulator = NewSimulatedPort();
 
     QApplication app(argc, argv);
     // The run's lines on standard output and standard error are English.
     const std::unique_ptr<QTranslator> english = LoadTranslator(QStringLiteral("en"));
     if (english) QCoreApplication::installTranslator(english.get());
-    if (!run.Report.isEmpty() || !run.ReportPdf.isEmpty()) {
-        if (const QString problem = ReportProblem(run, options.Plant, argc, argv); !problem.isEmpty()) {
-            Print(stderr, problem);
-            return EXIT_USAGE;
-        }
-    }
+    if (!FilesCanBeWritten(run, options.Plant, argc, argv)) return EXIT_USAGE;
     AnnounceSimulatedPort();
     // The records' time base: the program's in real time, the run's own
     // clock in a fast run, started at the wall clock's present.
     const TTimeBase base = run.Fast ? TTimeBase(clock, QDateTime::currentDateTime()) : ProgramTimeBase();
     TForm1 form(*simulator);
-    form.UseTimeBase(base);
-    ApplyTrackingStart(form, options.Tracking);
-    // Tracking is on as the window starts; were it not, the run ticks the
-    // box as a user does.
-    if (!form.TrackingOn()) form.SetTrackingOn(true);
+    StartTracking(form, base, options.Tracking);
     // The plant starts with a DAC at the window's code, as a lab's DAC
     // stands after the window's first write: its quantity (lagged or not)
     // and the records start there, not at 0 V.
@@ -199,148 +449,26 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     // the recorder gets none of the time before.
     const microseconds start = plant.Now().Time;
     TLoopRecorder recorder(
-        plant, [&form] { return form.ReferenceText(); }, std::chrono::ceil<milliseconds>(runLength) + SPAN_MARGIN);
-    // The figures start afresh at --skip: the approach from the start
-    // code is left out of them, and stays in the samples.
-    const microseconds skip(std::llround(run.SkipSeconds * 1e6));
-    // A loaded machine delays ticks: the longest wait between two tells a
-    // student whether the figures were disturbed.
-    microseconds longestWait{0};
-    if (run.Fast) {
-        TFastTracking tracking(form, fastNow);
-        const microseconds runStart = fastNow;
-        if (skip.count() > 0) {
-            tracking.RunUntil(runStart + skip);
-            // The moments up to the skip's own are taken before the figures
-            // restart, whether or not a tick fell on it: the figures then
-            // count the moments after it, 100 a second whatever the tick.
-            plant.Now();
-            recorder.RestartFigures();
-        }
-        tracking.RunUntil(runStart + runLength);
-    } else {
-        // Connected after the window's own handler: the first tick reads
-        // the plant at its start, then the plant's clock starts.
-        std::optional<microseconds> lastTick;
-        QObject::connect(form.Timers().Tick, &QTimer::timeout, &app, [&] {
-            const microseconds now = steady();
-            if (lastTick) longestWait = std::max(longestWait, now - *lastTick);
-            lastTick = now;
-            if (loopStart) return;
-            loopStart = now;
-            if (skip.count() > 0) {
-                QTimer::singleShot(std::chrono::ceil<milliseconds>(skip), Qt::PreciseTimer, &app, [&plant, &recorder] {
-                    plant.Now();
-                    recorder.RestartFigures();
-                });
-            }
-            QTimer::singleShot(std::chrono::ceil<milliseconds>(runLength), Qt::PreciseTimer, &app,
-                               &QCoreApplication::quit);
-        });
-        app.exec();
-        // A timer may end the loop a little early: the plant's clock still
-        // reaches the run's length.
-        while (steady() - *loopStart < runLength) std::this_thread::sleep_for(microseconds(200));
-    }
+        plant, [&form] { return form.ReferenceText(); },
+        std::chrono::ceil<milliseconds>(clocks.RunLength) + SPAN_MARGIN);
+    const microseconds longestWait = DriveLoop(app, form, clocks, plant, recorder);
     const microseconds end = plant.Now().Time;
+    const TRunOutcome outcome{start,
+                              end,
+                              base.Since(run.Fast ? plant.StartedAt() : *clocks.LoopStart),
+                              clocks.Skip,
+                              longestWait,
+                              LateTicksOverFigures(form, base, clocks),
+                              TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()},
+                              plant.Settings(),
+                              recorder.Figures(),
+                              recorder.Record()};
 
-    const TQualityFigures figures = recorder.Figures();
-    const TSampleRecord& record = recorder.Record();
-    Print(stdout, QStringLiteral("Ran %1 s of the loop (%2): tick %3 ms, %4 tracking.\n")
-                          .arg(Fixed(std::chrono::duration<double>(end - start).count(), 3),
-                               run.Fast ? QStringLiteral("fast, on the plant's clock") : QStringLiteral("real time"))
-                          .arg(form.TrackingTickMs())
-                          .arg(form.SinglePulseMode() ? QStringLiteral("single-pulse") : QStringLiteral("continuous")) +
-                      FiguresText(figures) +
-                      (run.Fast ? QString()
-                                : QStringLiteral("  longest wait between ticks: %1 ms (the tick is %2 ms)\n")
-                                      .arg(Fixed(std::chrono::duration<double, std::milli>(longestWait).count(), 1))
-                                      .arg(form.TrackingTickMs())));
-    if (skip.count() > 0) {
-        Print(stdout, QStringLiteral("  (the figures from %1 s of the run on; the samples hold the whole run)\n")
-                          .arg(Fixed(run.SkipSeconds, 3)));
+    PrintRunLines(run, outcome);
+    int status = outcome.Record.Dropped() > 0 ? EXIT_RECORD_FULL : EXIT_NORMAL;
+    if (!run.ReportPdf.isEmpty() && !WritePdfReport(run, options.Language, english.get(), outcome)) {
+        status = EXIT_WRITE_FAILED;
     }
-    if (record.Dropped() > 0) {
-        Print(stderr, QStringLiteral("Project1: the record was full; its oldest %1 samples are not in the report.\n")
-                          .arg(record.Dropped()));
-    }
-    int status = record.Dropped() > 0 ? EXIT_RECORD_FULL : EXIT_NORMAL;
-    if (!run.ReportPdf.isEmpty()) {
-        TLabReport report;
-        report.Student = {run.Student, run.Group};
-        report.When = QDateTime::currentDateTime();
-        report.Version = QStringLiteral(PROJECT1_VERSION);
-        report.Plant = plant.Settings();
-        report.Tracking = TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()};
-        report.Record = record.Snapshot();
-        // The chart of the whole run, its time counted from the run's start.
-        TChartView& view = report.Chart.View;
-        view.SpanSeconds = std::max(1, static_cast<int>(std::ceil(std::chrono::duration<double>(end - start).count())));
-        view.Now = end;
-        view.Origin = start;
-        view.Axis = TTimeAxis::SinceStart;
-        view.DeadBandVolts = plant.Settings().DeadBandVolts;
-        view.QuantityShown = plant.Settings().LagMilliseconds > 0 || plant.Settings().DelayMilliseconds > 0;
-        report.Figures = figures;
-        report.Cover = {TFiguresCover::TOver::Run, run.SkipSeconds};
-        // The report speaks the --lang language, as the window would; the
-        // lines printed stay English.
-        if (english) QCoreApplication::removeTranslator(english.get());
-        const std::unique_ptr<QTranslator> language = LoadTranslator(options.Language);
-        if (language) QCoreApplication::installTranslator(language.get());
-        const QByteArray pdf = PdfReport(report);
-        if (language) QCoreApplication::removeTranslator(language.get());
-        if (english) QCoreApplication::installTranslator(english.get());
-        TSaveFailure failure;
-        if (pdf.isEmpty()) {
-            failure = {run.ReportPdf, QStringLiteral("the report could not be drawn")};
-        }
-        if (!pdf.isEmpty() &&
-            SaveFilesTogether({{run.ReportPdf, [&pdf](const TCsvChunkSink& sink) { sink(pdf); }}}, failure)) {
-            Print(stdout, QStringLiteral("Report written: %1\n").arg(run.ReportPdf));
-        } else {
-            Print(stderr, QStringLiteral("Project1: cannot write %1: %2.\n").arg(failure.Path, failure.Reason));
-            status = EXIT_WRITE_FAILED;
-        }
-    }
-    if (run.Report.isEmpty()) return status;
-
-    // The two files are one save: both new, or both as they were.
-    const QString summaryPath = FiguresPath(run);
-    // The plant's zero on the records' time base: in real time, the loop's
-    // first tick.
-    const microseconds plantStart = base.Since(run.Fast ? plant.StartedAt() : *loopStart);
-    const QByteArray summary = SummaryInDialect(
-        run, QualitySummaryCsv(TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()}, plant.Settings(),
-                               figures, {TFiguresCover::TOver::Run, run.SkipSeconds}));
-    // Read again: the table may have changed during the run.
-    QString tableProblem;
-    const std::optional<QByteArray> table = ClassTableText(summaryPath, summary, tableProblem);
-    if (!table) {
-        Print(stderr, QStringLiteral("Project1: cannot add to %1: %2; neither %3 nor %1 was changed.\n")
-                          .arg(summaryPath, tableProblem, run.Report));
-        return EXIT_WRITE_FAILED;
-    }
-    const bool appended = *table != summary;
-    TSaveFailure failure;
-    const bool written = SaveFilesTogether(
-        {{run.Report,
-          InCsvDialect(run.Dialect,
-                       [&](const TCsvChunkSink& sink) { SamplesCsv(record, plantStart, base.WallStart(), sink); })},
-         {summaryPath, [&table](const TCsvChunkSink& sink) { sink(*table); }}},
-        failure);
-    if (!written) {
-        Print(stderr, QStringLiteral("Project1: cannot write %1: %2; neither %3 nor %4 was changed.\n")
-                          .arg(failure.Path, failure.Reason, run.Report, summaryPath));
-        return EXIT_WRITE_FAILED;
-    }
-    Print(stdout, QStringLiteral("Samples written: %1 (%2 rows)\n").arg(run.Report).arg(record.Size()));
-    if (appended) {
-        Print(stdout, QStringLiteral("Figures added to: %1 (%2 rows under its header)\n")
-                          .arg(summaryPath)
-                          .arg(table->count("\r\n") - 1));
-    } else {
-        Print(stdout, QStringLiteral("Figures written: %1\n").arg(summaryPath));
-    }
+    if (!run.Report.isEmpty() && !WriteSamplesAndFigures(run, base, outcome)) return EXIT_WRITE_FAILED;
     return status;
 }

@@ -14,7 +14,9 @@
 struct TProgramOptions;
 
 // Runs options.Run; needs no display (Qt's offscreen platform unless the
-// command line names another with -platform). Returns the exit status: 0,
-// or 1 when a report file could not be written (a line on standard error
-// names it and says why).
+// command line names another with -platform). Returns the exit status:
+// EXIT_NORMAL; EXIT_USAGE when a file named for the run cannot be written
+// there (found before the run starts); EXIT_RECORD_FULL when the record
+// dropped its oldest samples; EXIT_WRITE_FAILED when a report file could
+// not be written. A line on standard error says which file and why.
 int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options);

@@ -49,6 +49,7 @@
 #include "framelimiter.h"
 #include "gauge.h"
 #include "helpwindow.h"
+#include "plant.h"
 #include "porterror.h"
 #include "savefailurebox.h"
 #include "spinedit.h"
@@ -577,13 +578,15 @@ void TForm1::AddHelp() {
     // The controls the design leaves without a hint get one; the designed
     // hints stay as they are, and where one leaves out the unit or the
     // connector pin, a second line shown under it says it.
-    ui->Label2->setToolTip(tr("Код, прочитанный из регистра данных порта (0…255)"));
-    ui->Edit1->setToolTip(tr("Опорный код (0…255): первый код после включения «Авто»; дрейф считается от него"));
+    // The texts that name the DAC's range of codes take it from the DAC.
+    const auto codes = [](const QString& text) { return text.arg(0).arg(lpt::TDac::LARGEST_CODE); };
+    ui->Label2->setToolTip(codes(tr("Код, прочитанный из регистра данных порта (%1…%2)")));
+    ui->Edit1->setToolTip(codes(tr("Опорный код (%1…%2): первый код после включения «Авто»; дрейф считается от него")));
     ui->RichEdit1->setToolTip(
         tr("Журнал изменений кода: время, код, дрейф.\nПравая кнопка мыши: сохранить журнал в файл CSV"));
     const std::initializer_list<std::pair<QWidget*, QString>> details = {
-        {ui->TrackBar1, tr("Код 0…255 (вверху 0) на линиях данных D0–D7, контакты 2–9")},
-        {ui->SpinEdit1, tr("Код 0…255 на линиях данных D0–D7, контакты 2–9")},
+        {ui->TrackBar1, codes(tr("Код %1…%2 (вверху %1) на линиях данных D0–D7, контакты 2–9"))},
+        {ui->SpinEdit1, codes(tr("Код %1…%2 на линиях данных D0–D7, контакты 2–9"))},
         {ui->SpinEdit2, tr("Период такта слежения в миллисекундах, %1…%2")
                             .arg(TRACKING_TICK_SHORTEST_MS)
                             .arg(TRACKING_TICK_LONGEST_MS)},

@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -212,75 +213,148 @@ void TChartPainter::Paint(QPainter& painter, const QRect& area, const TRecordCol
     PaintTraces(painter, area, columns, errorHalfRange);
 }
 
-void TChartPainter::PaintBackground(QPainter& painter, const QRect& area, double errorHalfRange) const {
+// What one painting measures its strips by, for the painter's font.
+struct TChartPainter::TFrame {
+    QRect Area;
+    QFontMetrics Metrics;
+    TChartLayout Layout;
+    int LineHeight;
+    int Gap;
+    // One-pixel pens on the screen: a wider one is stroked as an outline
+    // first, several times the cost. A picture's lines grow with it.
+    qreal Thin;
+    TValueScale Codes;
+    TValueScale Errors;
+    double RowHeight;  // of the digital strip's rows
+    std::array<QRect, 3> Strips;
+    TTimeScale Time;
+};
+
+TChartPainter::TFrame TChartPainter::Frame(const QPainter& painter, const QRect& area, double errorHalfRange,
+                                           std::chrono::microseconds now,
+                                           std::optional<std::int64_t> columnMicroseconds) const {
     const QFontMetrics metrics = painter.fontMetrics();
     const TChartLayout layout = Layout(area, metrics);
-    const int lineHeight = metrics.height() + Px(LABEL_GAP);
-    const int tick = Px(TICK_LENGTH);
-    const std::int64_t columnUs = ColumnMicroseconds(layout.Main.width());
-    // The grid lies at whole seconds from the axis's origin, wherever now
-    // is.
-    const std::int64_t nowUs = (FView.Now - FView.Origin).count();
-    const TTimeScale time{double(layout.Main.right()), nowUs, double(columnUs)};
-    const TValueScale codes = ValueScale(layout.Main, 0, CHART_LARGEST_CODE);
-    const TValueScale errors = ValueScale(layout.Error, -errorHalfRange, errorHalfRange);
+    const std::int64_t columnUs = columnMicroseconds ? *columnMicroseconds : ColumnMicroseconds(layout.Main.width());
+    return {area,
+            metrics,
+            layout,
+            metrics.height() + Px(LABEL_GAP),
+            Px(LABEL_GAP),
+            FStyle.Scale == 1 ? 1 : FStyle.Scale,
+            ValueScale(layout.Main, 0, CHART_LARGEST_CODE),
+            ValueScale(layout.Error, -errorHalfRange, errorHalfRange),
+            layout.Digital.height() / double(DIGITAL_ROWS),
+            {layout.Main, layout.Error, layout.Digital},
+            {double(layout.Main.right()), now.count(), double(columnUs)}};
+}
 
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(area, FStyle.Background);
-    const QRect strips[] = {layout.Main, layout.Error, layout.Digital};
-    for (const QRect& strip : strips) painter.fillRect(strip, Qt::white);
+// The grid's lines and the labels beside them: nice seconds across all three
+// strips, whole volts on the main strip, nice steps on the error strip.
+struct TChartPainter::TTicks {
+    double TimeStep = 0;
+    std::vector<double> Times;
+    double ErrorStep = 0;
+    std::vector<double> Errors;
+    double MillivoltStep = 0;
+    std::vector<double> Millivolts;
+};
 
-    // The grid: whole volts on the main strip, nice steps on the error strip,
-    // nice seconds across all three.
+TChartPainter::TTicks TChartPainter::Ticks(const TFrame& frame, double errorHalfRange) const {
+    const QRect& main = frame.Layout.Main;
+    TTicks ticks;
     const double spanSeconds = FView.SpanSeconds;
     const int mostTimeTicks =
-        std::max(1, layout.Main.width() / std::max(1, metrics.averageCharWidth() * TIME_LABEL_ROOM_CHARACTERS));
-    const double timeStep = TimeTickStep(spanSeconds, mostTimeTicks);
-    const double nowSeconds = static_cast<double>(nowUs) / MICROSECONDS_PER_SECOND;
-    const std::vector<double> timeTicks = TicksBetween(nowSeconds - spanSeconds, nowSeconds, timeStep);
-    const double errorStep = NiceStep(2 * errorHalfRange, MostValueTicks(layout.Error, lineHeight));
-    const std::vector<double> errorTicks = TicksBetween(-errorHalfRange, errorHalfRange, errorStep);
+        std::max(1, main.width() / std::max(1, frame.Metrics.averageCharWidth() * TIME_LABEL_ROOM_CHARACTERS));
+    ticks.TimeStep = TimeTickStep(spanSeconds, mostTimeTicks);
+    const double nowSeconds = static_cast<double>(frame.Time.NowUs) / MICROSECONDS_PER_SECOND;
+    ticks.Times = TicksBetween(nowSeconds - spanSeconds, nowSeconds, ticks.TimeStep);
+    const int mostValueTicks = MostValueTicks(frame.Layout.Error, frame.LineHeight);
+    ticks.ErrorStep = NiceStep(2 * errorHalfRange, mostValueTicks);
+    ticks.Errors = TicksBetween(-errorHalfRange, errorHalfRange, ticks.ErrorStep);
     const double millivoltHalfRange = errorHalfRange * MILLIVOLTS_PER_CODE;
-    const double millivoltStep = NiceStep(2 * millivoltHalfRange, MostValueTicks(layout.Error, lineHeight));
-    const std::vector<double> millivoltTicks = TicksBetween(-millivoltHalfRange, millivoltHalfRange, millivoltStep);
+    ticks.MillivoltStep = NiceStep(2 * millivoltHalfRange, mostValueTicks);
+    ticks.Millivolts = TicksBetween(-millivoltHalfRange, millivoltHalfRange, ticks.MillivoltStep);
+    return ticks;
+}
 
-    const qreal thin = FStyle.Scale == 1 ? 1 : FStyle.Scale;
-    painter.setPen(QPen(GRID_COLOUR, thin));
-    for (const double t : timeTicks) {
-        const double x = time.X(t * MICROSECONDS_PER_SECOND);
-        for (const QRect& strip : strips) painter.drawLine(QPointF(x, strip.top()), QPointF(x, strip.bottom()));
+void TChartPainter::PaintBackground(QPainter& painter, const QRect& area, double errorHalfRange) const {
+    // The grid lies at whole seconds from the axis's origin, wherever now
+    // is.
+    const TFrame frame = Frame(painter, area, errorHalfRange, FView.Now - FView.Origin, std::nullopt);
+    const TTicks ticks = Ticks(frame, errorHalfRange);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(area, FStyle.Background);
+    for (const QRect& strip : frame.Strips) painter.fillRect(strip, Qt::white);
+    PaintGrid(painter, frame, ticks);
+    PaintValueLabels(painter, frame, ticks);
+    PaintTimeAxis(painter, frame, ticks);
+    PaintTitles(painter, frame);
+    PaintLegend(painter, frame);
+    PaintBandEdges(painter, frame);
+}
+
+void TChartPainter::PaintGrid(QPainter& painter, const TFrame& frame, const TTicks& ticks) const {
+    const TChartLayout& layout = frame.Layout;
+    painter.setPen(QPen(GRID_COLOUR, frame.Thin));
+    for (const double t : ticks.Times) {
+        const double x = frame.Time.X(t * MICROSECONDS_PER_SECOND);
+        for (const QRect& strip : frame.Strips) painter.drawLine(QPointF(x, strip.top()), QPointF(x, strip.bottom()));
     }
-    for (const TVoltTick& tick : VoltCodeTicks()) DrawHorizontal(painter, layout.Main, codes.Y(tick.Code));
-    for (const double e : errorTicks) DrawHorizontal(painter, layout.Error, errors.Y(e));
-    painter.setPen(QPen(ZERO_COLOUR, thin));
-    DrawHorizontal(painter, layout.Error, errors.Y(0));
-    const double rowHeight = layout.Digital.height() / double(DIGITAL_ROWS);
-    DrawHorizontal(painter, layout.Digital, layout.Digital.top() + rowHeight);
+    for (const TVoltTick& tick : VoltCodeTicks()) DrawHorizontal(painter, layout.Main, frame.Codes.Y(tick.Code));
+    for (const double e : ticks.Errors) DrawHorizontal(painter, layout.Error, frame.Errors.Y(e));
+    painter.setPen(QPen(ZERO_COLOUR, frame.Thin));
+    DrawHorizontal(painter, layout.Error, frame.Errors.Y(0));
+    DrawHorizontal(painter, layout.Digital, layout.Digital.top() + frame.RowHeight);
+}
 
-    // Labels and titles.
-    painter.setPen(QPen(FStyle.Text, thin));
+// Codes on the main strip's left, volts on its right; the error in codes on
+// the error strip's left, in millivolts on its right.
+void TChartPainter::PaintValueLabels(QPainter& painter, const TFrame& frame, const TTicks& ticks) const {
+    const TChartLayout& layout = frame.Layout;
+    painter.setPen(QPen(FStyle.Text, frame.Thin));
     for (const TVoltTick& tick : VoltCodeTicks()) {
-        const double y = codes.Y(tick.Code);
+        const double y = frame.Codes.Y(tick.Code);
         DrawLeftLabel(painter, layout.Main, y, TickLabel(tick.Code, 1));
         DrawRightLabel(painter, layout.Main, y, TickLabel(tick.Volts, 1));
     }
-    for (const double e : errorTicks) DrawLeftLabel(painter, layout.Error, errors.Y(e), TickLabel(e, errorStep));
-    for (const double mv : millivoltTicks) {
-        DrawRightLabel(painter, layout.Error, errors.Y(mv / MILLIVOLTS_PER_CODE), TickLabel(mv, millivoltStep));
+    for (const double e : ticks.Errors) {
+        DrawLeftLabel(painter, layout.Error, frame.Errors.Y(e), TickLabel(e, ticks.ErrorStep));
     }
-    const QRect timeLabels(area.left(), layout.TimeAxis.top() + tick, area.width(), lineHeight);
-    for (const double t : timeTicks) {
-        const double x = time.X(t * MICROSECONDS_PER_SECOND);
-        painter.drawLine(QPointF(x, layout.TimeAxis.top()), QPointF(x, layout.TimeAxis.top() + tick));
-        const QString text = TickLabel(t, timeStep);
-        const double width = metrics.horizontalAdvance(text);
+    for (const double mv : ticks.Millivolts) {
+        DrawRightLabel(painter, layout.Error, frame.Errors.Y(mv / MILLIVOLTS_PER_CODE),
+                       TickLabel(mv, ticks.MillivoltStep));
+    }
+}
+
+// The time axis under the strips: its ticks, their labels and its title.
+void TChartPainter::PaintTimeAxis(QPainter& painter, const TFrame& frame, const TTicks& ticks) const {
+    const QRect& axis = frame.Layout.TimeAxis;
+    const int tick = Px(TICK_LENGTH);
+    const int lineHeight = frame.LineHeight;
+    painter.setPen(QPen(FStyle.Text, frame.Thin));
+    const QRect timeLabels(frame.Area.left(), axis.top() + tick, frame.Area.width(), lineHeight);
+    for (const double t : ticks.Times) {
+        const double x = frame.Time.X(t * MICROSECONDS_PER_SECOND);
+        painter.drawLine(QPointF(x, axis.top()), QPointF(x, axis.top() + tick));
+        const QString text = TickLabel(t, ticks.TimeStep);
+        const double width = frame.Metrics.horizontalAdvance(text);
         // The label at now ends at the edge rather than past it.
-        const double left = std::min(x - width / 2, double(layout.TimeAxis.right()) - width);
+        const double left = std::min(x - width / 2, double(axis.right()) - width);
         painter.drawText(QRectF(left, timeLabels.top(), width + 1, lineHeight), Qt::AlignCenter, text);
     }
-    painter.drawText(QRect(layout.TimeAxis.left(), timeLabels.bottom() + 1, layout.TimeAxis.width(), lineHeight),
-                     Qt::AlignCenter, TimeTitle());
-    const int gap = Px(LABEL_GAP);
+    painter.drawText(QRect(axis.left(), timeLabels.bottom() + 1, axis.width(), lineHeight), Qt::AlignCenter,
+                     TimeTitle());
+}
+
+// The main strip's titles at the legend's two ends, the error strip's over
+// it, and the sensor lines' names beside their rows.
+void TChartPainter::PaintTitles(QPainter& painter, const TFrame& frame) const {
+    const QRect& area = frame.Area;
+    const TChartLayout& layout = frame.Layout;
+    const int lineHeight = frame.LineHeight;
+    const int gap = frame.Gap;
+    painter.setPen(QPen(FStyle.Text, frame.Thin));
     const int leftTitleWidth = layout.Main.left() - area.left();
     painter.drawText(QRect(area.left() + gap, layout.Legend.top(), leftTitleWidth * 3, lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, Tr(CODE_TITLE));
@@ -295,114 +369,124 @@ void TChartPainter::PaintBackground(QPainter& painter, const QRect& area, double
         Qt::AlignRight | Qt::AlignVCenter, Tr(MILLIVOLT_TITLE));
     const QString pins[] = {QStringLiteral("Pin10"), QStringLiteral("Pin11")};
     for (int row = 0; row < DIGITAL_ROWS; ++row) {
-        DrawLeftLabel(painter, layout.Digital, layout.Digital.top() + (row + 0.5) * rowHeight, pins[row]);
+        DrawLeftLabel(painter, layout.Digital, layout.Digital.top() + (row + 0.5) * frame.RowHeight, pins[row]);
     }
+}
 
-    // The legend, centred over the main strip, in one row or two.
+// The legend, centred over the main strip, in one row or two.
+void TChartPainter::PaintLegend(QPainter& painter, const TFrame& frame) const {
+    const int lineHeight = frame.LineHeight;
     const std::vector<TLegendItem> legend = Legend(FView.QuantityShown);
-    const int rows = std::max(1, layout.Legend.height() / lineHeight);
+    const int rows = std::max(1, frame.Layout.Legend.height() / lineHeight);
     const std::size_t perRow = (legend.size() + static_cast<std::size_t>(rows) - 1) / static_cast<std::size_t>(rows);
     for (int row = 0; row < rows; ++row) {
         const auto first = legend.begin() + static_cast<std::ptrdiff_t>(std::min(legend.size(), row * perRow));
         const auto last = legend.begin() + static_cast<std::ptrdiff_t>(std::min(legend.size(), (row + 1) * perRow));
         const std::vector<TLegendItem> items(first, last);
-        int x = layout.Main.center().x() - LegendWidth(items, metrics) / 2;
-        const int top = layout.Legend.top() + row * lineHeight;
+        int x = frame.Layout.Main.center().x() - LegendWidth(items, frame.Metrics) / 2;
+        const int top = frame.Layout.Legend.top() + row * lineHeight;
         const int legendY = top + lineHeight / 2;
         for (const TLegendItem& item : items) {
-            painter.setPen(QPen(item.Colour, 2 * thin, item.Style));
+            painter.setPen(QPen(item.Colour, 2 * frame.Thin, item.Style));
             painter.drawLine(x, legendY, x + Px(LEGEND_LINE_LENGTH), legendY);
-            x += Px(LEGEND_LINE_LENGTH) + gap;
-            painter.setPen(QPen(FStyle.Text, thin));
-            const int width = metrics.horizontalAdvance(item.Text);
+            x += Px(LEGEND_LINE_LENGTH) + frame.Gap;
+            painter.setPen(QPen(FStyle.Text, frame.Thin));
+            const int width = frame.Metrics.horizontalAdvance(item.Text);
             painter.drawText(QRect(x, top, width + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, item.Text);
             x += width + Px(LEGEND_GAP);
         }
     }
+}
 
-    // The band's edges, under the error they bound.
+// The band's edges, under the error they bound.
+void TChartPainter::PaintBandEdges(QPainter& painter, const TFrame& frame) const {
     painter.save();
-    painter.setClipRect(layout.Error);
+    painter.setClipRect(frame.Layout.Error);
     const double halfBand = HalfBandCodes();
-    painter.setPen(QPen(BAND_COLOUR, thin, Qt::DashLine));
-    DrawHorizontal(painter, layout.Error, errors.Y(halfBand));
-    DrawHorizontal(painter, layout.Error, errors.Y(-halfBand));
+    painter.setPen(QPen(BAND_COLOUR, frame.Thin, Qt::DashLine));
+    DrawHorizontal(painter, frame.Layout.Error, frame.Errors.Y(halfBand));
+    DrawHorizontal(painter, frame.Layout.Error, frame.Errors.Y(-halfBand));
     painter.restore();
 }
 
 void TChartPainter::PaintTraces(QPainter& painter, const QRect& area, const TRecordColumns& columns,
                                 double errorHalfRange) const {
-    const QFontMetrics metrics = painter.fontMetrics();
-    const TChartLayout layout = Layout(area, metrics);
-    const int lineHeight = metrics.height() + Px(LABEL_GAP);
-    const int gap = Px(LABEL_GAP);
-    const TTimeScale time{double(layout.Main.right()), FView.Now.count(), double(columns.ColumnMicroseconds())};
-    const TValueScale codes = ValueScale(layout.Main, 0, CHART_LARGEST_CODE);
-    const TValueScale errors = ValueScale(layout.Error, -errorHalfRange, errorHalfRange);
-    const QRect strips[] = {layout.Main, layout.Error, layout.Digital};
-    const double rowHeight = layout.Digital.height() / double(DIGITAL_ROWS);
-    // One-pixel pens on the screen: a wider one is stroked as an outline
-    // first, several times the cost. A picture's lines grow with it.
-    const qreal thin = FStyle.Scale == 1 ? 1 : FStyle.Scale;
-
+    const TFrame frame = Frame(painter, area, errorHalfRange, FView.Now, columns.ColumnMicroseconds());
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // The traces, the code over the target it follows.
+    PaintTraceLines(painter, frame, columns);
+    painter.setPen(QPen(FRAME_COLOUR, frame.Thin));
+    painter.setBrush(Qt::NoBrush);
+    for (const QRect& strip : frame.Strips) painter.drawRect(strip.adjusted(0, 0, -1, -1));
+    if (FView.PauseBadge) PaintPauseBadge(painter, frame);
+    if (FView.Readout) PaintReadout(painter, frame);
+}
+
+// The traces, the code over the target it follows; each sensor line in its
+// own row.
+void TChartPainter::PaintTraceLines(QPainter& painter, const TFrame& frame, const TRecordColumns& columns) const {
+    const TChartLayout& layout = frame.Layout;
+    const TTimeScale& time = frame.Time;
+    const qreal thin = frame.Thin;
     painter.save();
     painter.setClipRect(layout.Main);
     painter.setPen(QPen(TARGET_COLOUR, thin));
-    DrawTrace(painter, columns.Target, columns, time, codes, false);
+    DrawTrace(painter, columns.Target, columns, time, frame.Codes, false);
     painter.setPen(QPen(REFERENCE_COLOUR, thin));
-    DrawTrace(painter, columns.Reference, columns, time, codes, true);
+    DrawTrace(painter, columns.Reference, columns, time, frame.Codes, true);
     if (FView.QuantityShown) {
         painter.setPen(QPen(QUANTITY_COLOUR, thin));
-        DrawTrace(painter, columns.Quantity, columns, time, codes, false);
+        DrawTrace(painter, columns.Quantity, columns, time, frame.Codes, false);
     }
     painter.setPen(QPen(CODE_COLOUR, thin));
-    DrawTrace(painter, columns.Code, columns, time, codes, true);
+    DrawTrace(painter, columns.Code, columns, time, frame.Codes, true);
     painter.setClipRect(layout.Error);
     painter.setPen(QPen(ERROR_COLOUR, thin));
-    DrawTrace(painter, columns.Error, columns, time, errors, false);
+    DrawTrace(painter, columns.Error, columns, time, frame.Errors, false);
     painter.setPen(QPen(LINE_COLOUR, thin));
     for (int row = 0; row < DIGITAL_ROWS; ++row) {
-        const QRect rowRect(layout.Digital.left(), layout.Digital.top() + static_cast<int>(row * rowHeight),
-                            layout.Digital.width(), static_cast<int>(rowHeight));
+        const QRect rowRect(layout.Digital.left(), layout.Digital.top() + static_cast<int>(row * frame.RowHeight),
+                            layout.Digital.width(), static_cast<int>(frame.RowHeight));
         painter.setClipRect(rowRect);
         const TValueScale level{double(rowRect.top() + Px(DIGITAL_ROW_INSET)),
                                 double(rowRect.bottom() - Px(DIGITAL_ROW_INSET)), 0, 1};
         DrawTrace(painter, row == 0 ? columns.Pin10 : columns.Pin11, columns, time, level, true);
     }
     painter.restore();
+}
 
-    painter.setPen(QPen(FRAME_COLOUR, thin));
-    painter.setBrush(Qt::NoBrush);
-    for (const QRect& strip : strips) painter.drawRect(strip.adjusted(0, 0, -1, -1));
+// "Пауза" at the main strip's top right.
+void TChartPainter::PaintPauseBadge(QPainter& painter, const TFrame& frame) const {
+    const QRect& main = frame.Layout.Main;
+    const int gap = frame.Gap;
+    const QString text = Tr(QT_TRANSLATE_NOOP("TStripChart", "Пауза"));
+    const QRect badge(main.right() - frame.Metrics.horizontalAdvance(text) - 3 * gap, main.top() + gap,
+                      frame.Metrics.horizontalAdvance(text) + 2 * gap, frame.LineHeight);
+    painter.fillRect(badge, READOUT_BACKGROUND);
+    painter.setPen(READOUT_COLOUR);
+    painter.drawText(badge, Qt::AlignCenter, text);
+}
 
-    if (FView.PauseBadge) {
-        const QString text = Tr(QT_TRANSLATE_NOOP("TStripChart", "Пауза"));
-        const QRect badge(layout.Main.right() - metrics.horizontalAdvance(text) - 3 * gap, layout.Main.top() + gap,
-                          metrics.horizontalAdvance(text) + 2 * gap, lineHeight);
-        painter.fillRect(badge, READOUT_BACKGROUND);
-        painter.setPen(READOUT_COLOUR);
-        painter.drawText(badge, Qt::AlignCenter, text);
+// The picked moment: a dotted line across the strips, and its values at the
+// main strip's top left.
+void TChartPainter::PaintReadout(QPainter& painter, const TFrame& frame) const {
+    const TChartReadout& readout = *FView.Readout;
+    const QRect& main = frame.Layout.Main;
+    const int gap = frame.Gap;
+    const double readoutX = frame.Time.X(static_cast<double>(readout.Time.count()));
+    painter.setPen(QPen(READOUT_COLOUR, frame.Thin, Qt::DotLine));
+    for (const QRect& strip : frame.Strips) {
+        painter.drawLine(QPointF(readoutX, strip.top()), QPointF(readoutX, strip.bottom()));
     }
-    if (FView.Readout) {
-        const TChartReadout& readout = *FView.Readout;
-        const double readoutX = time.X(static_cast<double>(readout.Time.count()));
-        painter.setPen(QPen(READOUT_COLOUR, thin, Qt::DotLine));
-        for (const QRect& strip : strips) {
-            painter.drawLine(QPointF(readoutX, strip.top()), QPointF(readoutX, strip.bottom()));
-        }
-        const QLocale locale;
-        const QString text =
-            Tr(QT_TRANSLATE_NOOP("TStripChart", "%1 с: цель %2 В (%3), код %4, ошибка %5 (%6 мВ)"))
-                .arg(TickLabel(-readout.SecondsBeforeNow, 0.001, locale), locale.toString(readout.TargetVolts, 'f', 3),
-                     locale.toString(readout.TargetCode, 'f', 1))
-                .arg(readout.Code)
-                .arg(TickLabel(readout.ErrorCodes, 0.1, locale), TickLabel(readout.ErrorMillivolts, 1, locale));
-        const int width = metrics.horizontalAdvance(text) + 2 * gap;
-        const QRect box(layout.Main.left() + gap, layout.Main.top() + gap, width, lineHeight);
-        painter.fillRect(box, READOUT_BACKGROUND);
-        painter.setPen(READOUT_COLOUR);
-        painter.drawText(box, Qt::AlignCenter, text);
-    }
+    const QLocale locale;
+    const QString text =
+        Tr(QT_TRANSLATE_NOOP("TStripChart", "%1 с: цель %2 В (%3), код %4, ошибка %5 (%6 мВ)"))
+            .arg(TickLabel(-readout.SecondsBeforeNow, 0.001, locale), locale.toString(readout.TargetVolts, 'f', 3),
+                 locale.toString(readout.TargetCode, 'f', 1))
+            .arg(readout.Code)
+            .arg(TickLabel(readout.ErrorCodes, 0.1, locale), TickLabel(readout.ErrorMillivolts, 1, locale));
+    const int width = frame.Metrics.horizontalAdvance(text) + 2 * gap;
+    const QRect box(main.left() + gap, main.top() + gap, width, frame.LineHeight);
+    painter.fillRect(box, READOUT_BACKGROUND);
+    painter.setPen(READOUT_COLOUR);
+    painter.drawText(box, Qt::AlignCenter, text);
 }

@@ -106,6 +106,25 @@ private:
     void DrawRightLabel(QPainter& painter, const QRect& strip, double y, const QString& text) const;
     QString TimeTitle() const;
 
+    // The painting's parts, each over the strips as `Frame` measures them;
+    // the background's along `Ticks`.
+    struct TFrame;
+    struct TTicks;
+    // `now` at the main strip's right edge; `columnMicroseconds` each pixel
+    // column's time, none: the view's span over the main strip's width.
+    TFrame Frame(const QPainter& painter, const QRect& area, double errorHalfRange, std::chrono::microseconds now,
+                 std::optional<std::int64_t> columnMicroseconds) const;
+    TTicks Ticks(const TFrame& frame, double errorHalfRange) const;
+    void PaintGrid(QPainter& painter, const TFrame& frame, const TTicks& ticks) const;
+    void PaintValueLabels(QPainter& painter, const TFrame& frame, const TTicks& ticks) const;
+    void PaintTimeAxis(QPainter& painter, const TFrame& frame, const TTicks& ticks) const;
+    void PaintTitles(QPainter& painter, const TFrame& frame) const;
+    void PaintLegend(QPainter& painter, const TFrame& frame) const;
+    void PaintBandEdges(QPainter& painter, const TFrame& frame) const;
+    void PaintTraceLines(QPainter& painter, const TFrame& frame, const TRecordColumns& columns) const;
+    void PaintPauseBadge(QPainter& painter, const TFrame& frame) const;
+    void PaintReadout(QPainter& painter, const TFrame& frame) const;
+
     TChartView FView;
     TChartStyle FStyle;
 };

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <vector>
 
+#include "choicetexts.h"
+
 namespace {
 
 constexpr double POINTS_PER_INCH = 72;
@@ -31,34 +33,6 @@ const QColor INACTIVE_COLOUR(0x80, 0x80, 0x80);
 QString Tr(const char* text) { return QCoreApplication::translate("TLabReport", text); }
 // The window's own words for its fields and choices.
 QString Window(const char* text) { return QCoreApplication::translate("TSimWindow", text); }
-
-QString MotionText(lpt::TTargetMotion motion) {
-    switch (motion) {
-        case lpt::TTargetMotion::Still:
-            return Window(QT_TRANSLATE_NOOP("TSimWindow", "покой"));
-        case lpt::TTargetMotion::Drift:
-            return Window(QT_TRANSLATE_NOOP("TSimWindow", "дрейф"));
-        case lpt::TTargetMotion::Sine:
-            return Window(QT_TRANSLATE_NOOP("TSimWindow", "синус"));
-        case lpt::TTargetMotion::RandomWalk:
-            return Window(QT_TRANSLATE_NOOP("TSimWindow", "случайное блуждание"));
-        case lpt::TTargetMotion::Steps:
-            return Window(QT_TRANSLATE_NOOP("TSimWindow", "ступеньки"));
-    }
-    return {};
-}
-
-QString LineText(lpt::TLineOverride line) {
-    switch (line) {
-        case lpt::TLineOverride::None:
-            return Window(QT_TRANSLATE_NOOP("TSimWindow", "от датчика"));
-        case lpt::TLineOverride::High:
-            return Window(QT_TRANSLATE_NOOP("TSimWindow", "высокий"));
-        case lpt::TLineOverride::Low:
-            return Window(QT_TRANSLATE_NOOP("TSimWindow", "низкий"));
-    }
-    return {};
-}
 
 // Numbers as the window shows them: the locale's decimal mark, no group
 // separator, trailing zeros dropped beyond `shown` decimals.
@@ -132,8 +106,8 @@ std::vector<TSetting> SensorSettings(const lpt::TPlantSettings& s, const std::op
          s.PulseRepeatMilliseconds > 0 ? ms(s.PulseRepeatMilliseconds, 0)
                                        : Window(QT_TRANSLATE_NOOP("TSimWindow", "нет")),
          s.PulseMode},
-        {QStringLiteral("Pin10"), LineText(s.Pin10)},
-        {QStringLiteral("Pin11"), LineText(s.Pin11)},
+        {QStringLiteral("Pin10"), OverrideText(s.Pin10)},
+        {QStringLiteral("Pin11"), OverrideText(s.Pin11)},
     };
     const QString unknown = QStringLiteral("—");
     settings.push_back(

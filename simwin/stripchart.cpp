@@ -5,9 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#ifdef PROJECT1_HAVE_SVG
-#include <QSvgGenerator>
-#endif
 #include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
@@ -220,31 +217,6 @@ QImage TStripChart::Image(const QSize& size) const {
     chart.Paint(painter, image.rect(), columns,
                 FFixedErrorHalfRange ? *FFixedErrorHalfRange : chart.WantedErrorHalfRange(columns));
     return image;
-}
-
-bool TStripChart::SaveSvg(const QString& path, const QSize& size) const {
-#ifndef PROJECT1_HAVE_SVG
-    // Built without Qt's SVG module (the Windows build): PNG only.
-    Q_UNUSED(path);
-    Q_UNUSED(size);
-    return false;
-#else
-    QSvgGenerator generator;
-    generator.setFileName(path);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(tr("График имитатора"));
-    QPainter painter;
-    if (!painter.begin(&generator)) return false;
-    painter.setFont(font());
-    const TChartPainter chart = Painter();
-    const TChartLayout layout = chart.Layout(QRect(QPoint(0, 0), size), painter.fontMetrics());
-    TRecordColumns columns;
-    columns.Update(FRecord, FNow, layout.Main.width(), chart.ColumnMicroseconds(layout.Main.width()));
-    chart.Paint(painter, QRect(QPoint(0, 0), size), columns,
-                FFixedErrorHalfRange ? *FFixedErrorHalfRange : chart.WantedErrorHalfRange(columns));
-    return painter.end();
-#endif
 }
 
 void TStripChart::wheelEvent(QWheelEvent* event) {

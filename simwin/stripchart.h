@@ -89,9 +89,6 @@ public:
     // if one is set.
     TChartView View() const;
     std::optional<double> FixedErrorRange() const { return FFixedErrorHalfRange; }
-    // False where the program is built without SVG support, or the file
-    // cannot be written.
-    bool SaveSvg(const QString& path, const QSize& size) const;
 
     // Where the strips lie in the widget.
     TChartLayout Layout() const;

@@ -340,12 +340,12 @@ did not open: %2 (code %3).</translation>
         <translation>Click the badge or press %1 to show the &quot;Simulator&quot; window</translation>
     </message>
     <message>
-        <source>Код, прочитанный из регистра данных порта (0…255)</source>
-        <translation>The code read back from the port&apos;s data register (0…255)</translation>
+        <source>Код, прочитанный из регистра данных порта (%1…%2)</source>
+        <translation>The code read back from the port&apos;s data register (%1…%2)</translation>
     </message>
     <message>
-        <source>Опорный код (0…255): первый код после включения «Авто»; дрейф считается от него</source>
-        <translation>Reference code (0…255): the first code after &quot;Auto&quot; is switched on; the drift is counted from it</translation>
+        <source>Опорный код (%1…%2): первый код после включения «Авто»; дрейф считается от него</source>
+        <translation>Reference code (%1…%2): the first code after &quot;Auto&quot; is switched on; the drift is counted from it</translation>
     </message>
     <message>
         <source>Журнал изменений кода: время, код, дрейф.
@@ -354,12 +354,12 @@ did not open: %2 (code %3).</translation>
 Right mouse button: save the log as a CSV file</translation>
     </message>
     <message>
-        <source>Код 0…255 (вверху 0) на линиях данных D0–D7, контакты 2–9</source>
-        <translation>Code 0…255 (0 at the top) on data lines D0–D7, pins 2–9</translation>
+        <source>Код %1…%2 (вверху %1) на линиях данных D0–D7, контакты 2–9</source>
+        <translation>Code %1…%2 (%1 at the top) on data lines D0–D7, pins 2–9</translation>
     </message>
     <message>
-        <source>Код 0…255 на линиях данных D0–D7, контакты 2–9</source>
-        <translation>Code 0…255 on data lines D0–D7, pins 2–9</translation>
+        <source>Код %1…%2 на линиях данных D0–D7, контакты 2–9</source>
+        <translation>Code %1…%2 on data lines D0–D7, pins 2–9</translation>
     </message>
     <message>
         <source>Период такта слежения в миллисекундах, %1…%2</source>
@@ -954,24 +954,12 @@ The earlier file was left as it was.</translation>
         <translation>How the target moves: still, drift, sine, random walk or steps</translation>
     </message>
     <message>
-        <source>Центр движения цели, В (0…5 В; 5 В соответствует коду 255)</source>
-        <translation>Centre of the target&apos;s motion, V (0…5 V; 5 V is code 255)</translation>
-    </message>
-    <message>
-        <source>Скорость дрейфа цели, В/с; у 0 и 5 В дрейф меняет направление</source>
-        <translation>Drift rate of the target, V/s; the drift turns back at 0 and 5 V</translation>
-    </message>
-    <message>
         <source>Амплитуда синуса, В</source>
         <translation>Sine amplitude, V</translation>
     </message>
     <message>
         <source>Период синуса, с</source>
         <translation>Sine period, s</translation>
-    </message>
-    <message>
-        <source>Шаг случайного блуждания вверх или вниз каждые 0,1 с, В</source>
-        <translation>Random walk step up or down every 0.1 s, V</translation>
     </message>
     <message>
         <source>Высота ступеней (размах прямоугольной волны около центра), В</source>
@@ -1024,10 +1012,6 @@ The earlier file was left as it was.</translation>
     <message>
         <source>Что при этих линиях делает слежение главного окна</source>
         <translation>What the main window&apos;s tracking does with these lines</translation>
-    </message>
-    <message>
-        <source>Сколько последних секунд показывает график, с (1…600)</source>
-        <translation>How many recent seconds the chart shows, s (1…600)</translation>
     </message>
     <message>
         <source>Записать всю запись имитатора с начала или с «Новой записи» в файл CSV</source>
@@ -1186,20 +1170,12 @@ lag %11</translation>
         <translation>Hold</translation>
     </message>
     <message>
-        <source>На сколько кодов скачок переносит цель (1…255; один код — 5/255 В, около 19,6 мВ)</source>
-        <translation>How many codes a step moves the target (1…255; one code is 5/255 V, about 19.6 mV)</translation>
-    </message>
-    <message>
         <source>Сразу поднять цель на заданное число кодов от того места, где она сейчас, и оставить её в покое; с этого мгновения измеряется ответ слежения</source>
         <translation>Raise the target at once by the given number of codes from where it is now and leave it still; the tracking&apos;s response is measured from this moment</translation>
     </message>
     <message>
         <source>Сразу опустить цель на заданное число кодов от того места, где она сейчас, и оставить её в покое; с этого мгновения измеряется ответ слежения</source>
         <translation>Lower the target at once by the given number of codes from where it is now and leave it still; the tracking&apos;s response is measured from this moment</translation>
-    </message>
-    <message>
-        <source>Сколько мс (0…60000) код должен непрерывно пробыть в зоне, чтобы счесть его установившимся; выход из зоны раньше начинает отсчёт заново</source>
-        <translation>How many ms (0…60000) the code must stay in the band without a break to count as settled; leaving the band sooner starts the count again</translation>
     </message>
     <message>
         <source>Пустить цель дрейфом от того места, где она сейчас, со скоростью из поля «Дрейф»: видно, что слежение шагом в один код за такт догоняет цель не быстрее 1/такт кодов в секунду</source>
@@ -1231,7 +1207,7 @@ lag %11</translation>
     </message>
     <message>
         <source>Сверху цель, выходной и опорный код, а при инерции или задержке и величина объекта (коды слева, вольты справа), под ним ошибка слежения (код − цель) с краями зоны, внизу линии Pin10 и Pin11; справа текущий момент. Колесо над осью времени меняет окно</source>
-        <translation>At the top the target, the output and reference codes, and with a lag or a delay the plant's quantity (codes on the left, volts on the right), under it the tracking error (code − target) with the band&apos;s edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
+        <translation>At the top the target, the output and reference codes, and with a lag or a delay the plant&apos;s quantity (codes on the left, volts on the right), under it the tracking error (code − target) with the band&apos;s edges, at the bottom the Pin10 and Pin11 lines; now at the right edge. The wheel over the time axis changes the span</translation>
     </message>
     <message>
         <source>%1 с (искали в ±%2 с)</source>
@@ -1288,6 +1264,35 @@ lag %11</translation>
     <message>
         <source>Записать отчёт PDF на одну-две страницы A4: имя и группа, настройки, график, скачок и качество слежения. Имя и группу спрашивает первый отчёт; сменить их — правой кнопкой</source>
         <translation>Write a PDF report of one or two A4 pages: name and group, settings, chart, step and tracking quality. The first report asks for the name and group; change them with the right mouse button</translation>
+    </message>
+    <message>
+        <source>Сколько последних секунд показывает график, с (%1…%2)</source>
+        <translation>How many recent seconds the chart shows, s (%1…%2)</translation>
+    </message>
+    <message>
+        <source>Центр движения цели, В (0…%1 В; %1 В соответствует коду %2)</source>
+        <translation>Centre of the target&apos;s motion, V (0…%1 V; %1 V is code %2)</translation>
+    </message>
+    <message>
+        <source>Скорость дрейфа цели, В/с; у 0 и %1 В дрейф меняет направление</source>
+        <translation>Drift rate of the target, V/s; the drift turns back at 0 and %1 V</translation>
+    </message>
+    <message>
+        <source>Шаг случайного блуждания вверх или вниз каждые %1 с, В</source>
+        <translation>Random walk step up or down every %1 s, V</translation>
+    </message>
+    <message>
+        <source>ru</source>
+        <comment>the language of the simulator window&apos;s texts, for the numbers in them</comment>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>На сколько кодов скачок переносит цель (1…%1; один код — %2/%1 В, около %3 мВ)</source>
+        <translation>How many codes a step moves the target (1…%1; one code is %2/%1 V, about %3 mV)</translation>
+    </message>
+    <message>
+        <source>Сколько мс (0…%1) код должен непрерывно пробыть в зоне, чтобы счесть его установившимся; выход из зоны раньше начинает отсчёт заново</source>
+        <translation>How many ms (0…%1) the code must stay in the band without a break to count as settled; leaving the band sooner starts the count again</translation>
     </message>
 </context>
 <context>

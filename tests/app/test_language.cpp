@@ -420,6 +420,34 @@ TEST_P(ToolTips, ShowTheUnitUnderADesignedHintThatLacksIt) {
         << shown.toStdString();
 }
 
+// The numbers in the simulator window's hints come from the plant's and the
+// chart's constants, written in the language shown whatever the desktop's
+// locale: "0,1" among the Russian texts, "0.1" among the English.
+TEST_P(ToolTips, TheSimulatorsHintsWriteItsNumbersInTheLanguageShown) {
+    struct THint {
+        const char* Control;
+        const char* Russian;
+        const char* English;
+    };
+    const THint HINTS[] = {
+        {"Centre", "(0…5 В; 5 В соответствует коду 255)", "(0…5 V; 5 V is code 255)"},
+        {"Drift", "у 0 и 5 В дрейф", "at 0 and 5 V"},
+        {"WalkStep", "каждые 0,1 с", "every 0.1 s"},
+        {"Span", "с (1…600)", "s (1…600)"},
+        {"StepSize", "(1…255; один код — 5/255 В, около 19,6 мВ)", "(1…255; one code is 5/255 V, about 19.6 mV)"},
+        {"SettleHold", "(0…60000)", "(0…60000)"},
+    };
+    lpt::TLptSimulator simulator;
+    lpt::TLptPlant plant(simulator, lpt::LPT_BASE_378);
+    TSimWindow window(plant, [] { return QStringLiteral("128"); });
+    for (const THint& hint : HINTS) {
+        const auto* control = window.findChild<QWidget*>(QString::fromLatin1(hint.Control));
+        ASSERT_NE(control, nullptr) << hint.Control;
+        const QString expected = QString::fromUtf8(English() ? hint.English : hint.Russian);
+        EXPECT_TRUE(control->toolTip().contains(expected)) << hint.Control << ": " << control->toolTip().toStdString();
+    }
+}
+
 // The window's controls keep their designed places and sizes: a caption
 // longer than its control would be cut off.
 TEST_P(ToolTips, NoCaptionOfTheWindowIsCutOff) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chartpicture.h"
 #include "lptregisters.h"
 #include "plant.h"
 
@@ -303,14 +304,17 @@ TEST_F(StripChart, SavesAnSvgPicture) {
 #endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chart.svg"));
-    ASSERT_TRUE(Chart.SaveSvg(path, CHART_SIZE));
+    // The chart as it stands, as the window saves it.
+    const TChartPicture picture{Chart.View(), Chart.FixedErrorRange(), {}, {}, {}};
+    ASSERT_TRUE(SaveChartPictureSvg(path, Record, picture, CHART_SIZE));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray svg = file.readAll();
     EXPECT_TRUE(svg.contains("<svg"));
     EXPECT_TRUE(svg.contains("#d02020")) << "the code trace's colour";
     EXPECT_TRUE(svg.contains("polyline"));
-    EXPECT_FALSE(Chart.SaveSvg(dir.filePath(QStringLiteral("no/such/dir/chart.svg")), CHART_SIZE));
+    EXPECT_FALSE(
+        SaveChartPictureSvg(dir.filePath(QStringLiteral("no/such/dir/chart.svg")), Record, picture, CHART_SIZE));
 }
 
 }  // namespace

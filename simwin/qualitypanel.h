@@ -1,0 +1,55 @@
+// The simulator window's "Качество слежения": the tracking-quality figures
+// over the chart's span or the whole record, shown about four times a
+// second, with "Сброс" to count them afresh.
+#pragma once
+
+#include <QObject>
+#include <chrono>
+
+#include "qualitysummary.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TLoopRecorder;
+
+class TQualityPanel : public QObject {
+    Q_OBJECT
+
+public:
+    // The figures "за всю запись" cover: as long as the record keeps a loop
+    // at rest.
+    static constexpr std::chrono::hours WHOLE_RECORD_SPAN{20};
+
+    // The recorder counts the figures and must outlive the panel.
+    TQualityPanel(TLoopRecorder& recorder, QObject* parent);
+
+    QGroupBox* Group() const { return FGroup; }
+    // The chart's span: figures over it start afresh with a new one, those
+    // over the whole record go on.
+    void SetChartSpan(std::chrono::seconds span);
+    // What the figures cover, for the files and the report.
+    TFiguresCover Cover() const;
+    // The figures as they stand now.
+    void Show();
+    // One display frame: the figures are shown again every few frames.
+    void Frame();
+
+private:
+    // The figures cover the whole record rather than the chart's span.
+    bool OverRecord() const;
+    std::chrono::milliseconds Span() const;
+    void Restart();
+    void SetToolTips();
+
+    TLoopRecorder& FRecorder;
+    std::chrono::seconds FChartSpan{0};
+    // Frames since the figures were last shown.
+    int FFramesSinceShown = 0;
+    QGroupBox* FGroup = nullptr;
+    QLabel* FFigures = nullptr;
+    QPushButton* FReset = nullptr;
+    // What the figures cover: the chart's span (0) or the whole record (1).
+    QComboBox* FOver = nullptr;
+};
