@@ -101,6 +101,8 @@ struct TPlantSettings {
     // the nearest (half a step up). A change reads the codes of that long
     // ago, which the plant keeps for the longest delay. 0: no delay.
     double DelayMilliseconds = 0;
+
+    bool operator==(const TPlantSettings&) const = default;
 };
 
 // The range of one setting, in the unit of its field in TPlantSettings.

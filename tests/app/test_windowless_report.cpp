@@ -31,17 +31,6 @@ process_test::TRun RunWithoutDisplay(const QStringList& arguments) {
                                     RUN_GUARD_MS);
 }
 
-std::map<QString, QString> Summary(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QList<QStringList> rows = csv_test::Rows(file.readAll());
-    std::map<QString, QString> fields;
-    EXPECT_EQ(rows.size(), 2);
-    if (rows.size() != 2) return fields;
-    for (qsizetype i = 0; i < rows[0].size() && i < rows[1].size(); ++i) fields[rows[0][i]] = rows[1][i];
-    return fields;
-}
-
 double Printed(const QString& text, const char* label, int index = 0) {
     return pdf_test::Numbers(pdf_test::LineAfter(text, QString::fromUtf8(label))).value(index, std::nan(""));
 }
@@ -82,7 +71,7 @@ TEST(WindowlessReport, HoldsTheStudentTheSettingsTheChartAndTheRunsFigures) {
     EXPECT_EQ(Printed(text, "Такт слежения"), 50);
     EXPECT_EQ(Printed(text, "Период синуса"), 30);
 
-    const std::map<QString, QString> summary = Summary(dir.filePath(QStringLiteral("run.quality.csv")));
+    const std::map<QString, QString> summary = csv_test::SummaryFile(dir.filePath(QStringLiteral("run.quality.csv")));
     ASSERT_FALSE(summary.empty());
     // The span the figures cover: the run from --skip on.
     const QList<double> cover = pdf_test::Numbers(pdf_test::LineAfter(text, QStringLiteral("за прогон с ")));

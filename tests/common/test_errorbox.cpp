@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ApplicationTitleTable,
                                            TitleCase{"/opt/Panel.Tool.bin", "Panel.tool"},
                                            TitleCase{"/home/user.name/APP", "App"}, TitleCase{"ПУЛЬТ.EXE", "Пульт"}));
 
-TEST(ApplicationTitle, NamesTheRunningExecutable) { EXPECT_EQ(ApplicationTitle().toStdString(), "test_widgets"); }
+TEST(ApplicationTitle, NamesTheRunningExecutable) { EXPECT_EQ(ApplicationTitle().toStdString(), "test_common"); }
 
 // Inspects and closes the box from inside its own event loop.
 TEST(ShowApplicationError, ShowsAModalStopBoxWhileTimersKeepRunning) {

@@ -1,6 +1,9 @@
 // The tracking-quality figures against values worked out by hand, and the
-// sliding sums against a plain recount over long random runs.
+// sliding sums against the reference (figures_oracle.h) over long random
+// runs.
 #include "trackingquality.h"
+
+#include "figures_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -155,8 +158,8 @@ TEST(TrackingQuality, ResetBandChangeAndTimeGapStartAfresh) {
     EXPECT_EQ(gap.Figures().MaxAbsError, 0);
 }
 
-// The sliding sums, extremes and lag sums against a recount of the span at
-// every few samples of a long random run.
+// The sliding sums, extremes and lag sums against the reference over the
+// span at every few samples of a long random run.
 TEST(TrackingQuality, SlidingFiguresEqualARecount) {
     constexpr std::size_t SPAN = 200, MAX_LAG = 30;
     constexpr double BAND = 1.5;
@@ -175,56 +178,33 @@ TEST(TrackingQuality, SlidingFiguresEqualARecount) {
         quality.AddSample(static_cast<double>(i) * GRID_MS, code, Ten(target));
         if (i % 97 != 0) continue;
 
+        // The span's moments through the reference.
         const std::size_t from = all.size() > SPAN ? all.size() - SPAN : 0;
-        const double n = static_cast<double>(all.size() - from);
-        double sumAbs = 0, sumSquares = 0, max = 0, inBand = 0, low = INFINITY, high = -INFINITY;
-        for (std::size_t j = from; j < all.size(); ++j) {
-            low = std::min(low, all[j].Target);
-            high = std::max(high, all[j].Target);
-            const double error = std::abs(all[j].Code - std::round(all[j].Target * 10000) / 10000);
-            sumAbs += error;
-            sumSquares += error * error;
-            max = std::max(max, error);
-            if (error <= BAND / 2) ++inBand;
-        }
-        // The lag over the same moments for every shift within the range
-        // the figures searched: those at least the range from either end.
-        const TQualityFigures searched = quality.Figures();
-        const auto range = static_cast<std::ptrdiff_t>(std::lround(searched.LagSearchMs / GRID_MS));
-        const auto first = static_cast<std::ptrdiff_t>(from), last = static_cast<std::ptrdiff_t>(all.size()) - 1;
-        std::vector<double> sums;
-        for (std::ptrdiff_t lag = -range; lag <= range; ++lag) {
-            double sum = 0;
-            for (std::ptrdiff_t j = first + range; j <= last - range; ++j) {
-                const double difference = all[j].Code - std::round(all[j - lag].Target * 10000) / 10000;
-                sum += difference * difference;
-            }
-            sums.push_back(sum);
-        }
-        const double best = sums.empty() ? 0 : *std::min_element(sums.begin(), sums.end());
-        std::optional<double> bestLag;
-        for (std::ptrdiff_t distance = 0; distance <= range && !bestLag; ++distance) {
-            if (std::abs(sums[range + distance] - best) < 1e-9)
-                bestLag = distance * GRID_MS;
-            else if (std::abs(sums[range - distance] - best) < 1e-9)
-                bestLag = -distance * GRID_MS;
-        }
-        if (bestLag && std::abs(*bestLag) == range * GRID_MS) bestLag.reset();
+        std::vector<figures_oracle::TMoment> moments;
+        for (std::size_t j = from; j < all.size(); ++j) moments.push_back({all[j].Code, Ten(all[j].Target)});
+        const figures_oracle::TErrors e = figures_oracle::Errors(moments, Ten(BAND / 2));
+        const figures_oracle::TLag lag = figures_oracle::Lag(moments, MAX_LAG);
 
         const TQualityFigures figures = quality.Figures();
         ASSERT_EQ(figures.Samples, all.size() - from) << "at " << i;
-        EXPECT_NEAR(figures.MeanAbsError, sumAbs / n, 1e-9) << "at " << i;
-        EXPECT_NEAR(figures.RmsError, std::sqrt(sumSquares / n), 1e-9) << "at " << i;
-        EXPECT_NEAR(figures.MaxAbsError, max, 1e-9) << "at " << i;
-        EXPECT_NEAR(figures.InBandPercent, 100 * inBand / n, 1e-9) << "at " << i;
-        if (high - low <= 1 + 1e-3) {
+        EXPECT_NEAR(figures.MeanAbsError, e.MeanAbs, 1e-9) << "at " << i;
+        EXPECT_NEAR(figures.RmsError, e.Rms, 1e-9) << "at " << i;
+        EXPECT_NEAR(figures.MaxAbsError, e.MaxAbs, 1e-9) << "at " << i;
+        EXPECT_NEAR(figures.InBandPercent, e.InBandPercent, 1e-9) << "at " << i;
+        if (lag.Outcome == figures_oracle::TLagOutcome::TargetTooStill) {
             EXPECT_FALSE(figures.HasLag) << "at " << i;
             continue;
         }
-        ASSERT_EQ(figures.HasLag, bestLag.has_value()) << "at " << i;
+        ASSERT_TRUE(lag.SearchMoments.has_value());
+        EXPECT_DOUBLE_EQ(figures.LagSearchMs, static_cast<double>(*lag.SearchMoments) * GRID_MS) << "at " << i;
+        ASSERT_EQ(figures.HasLag, lag.Outcome == figures_oracle::TLagOutcome::Lag) << "at " << i;
         if (figures.HasLag) {
-            EXPECT_DOUBLE_EQ(figures.LagMs, *bestLag) << "at " << i;
+            EXPECT_DOUBLE_EQ(figures.LagMs, static_cast<double>(lag.LagMoments) * GRID_MS) << "at " << i;
             ++lagsCompared;
+        } else {
+            EXPECT_EQ(figures.NoLag, lag.Outcome == figures_oracle::TLagOutcome::SpanTooShort ? TNoLag::SpanTooShort
+                                                                                              : TNoLag::SearchLimit)
+                << "at " << i;
         }
     }
     EXPECT_GT(lagsCompared, 25);

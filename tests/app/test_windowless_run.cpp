@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "program.h"
+#include "figures_files.h"
+#include "figures_oracle.h"
 #include "file_faults.h"
 #include "program_process.h"
 #include "samplerecord.h"
@@ -28,7 +30,6 @@
 
 namespace {
 
-using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 // Only a guard against a hang: the longest run here takes five seconds of
@@ -45,11 +46,7 @@ TRun RunWithoutDisplay(const QStringList& arguments) {
                                     RUN_GUARD_MS);
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
+using csv_test::ReadAll;
 
 // The figures' file read strictly: this header, one row, every number a
 // plain decimal, the words among their own; empty only where the file's
@@ -95,21 +92,17 @@ const QStringList SUMMARY_HEADER = {"tick_ms",
 
 std::map<QString, QString> ReadSummary(const QByteArray& csv) {
     const QList<QStringList> rows = csv_test::Rows(csv);
-    std::map<QString, QString> fields;
-    EXPECT_EQ(rows.size(), 2);
-    if (rows.size() != 2) return fields;
-    EXPECT_EQ(rows[0], SUMMARY_HEADER);
-    EXPECT_EQ(rows[1].size(), SUMMARY_HEADER.size());
-    if (rows[0] != SUMMARY_HEADER || rows[1].size() != SUMMARY_HEADER.size()) return fields;
+    EXPECT_TRUE(!rows.isEmpty() && rows[0] == SUMMARY_HEADER) << "the figures' columns, in order";
+    if (rows.isEmpty() || rows[0] != SUMMARY_HEADER) return {};
+    std::map<QString, QString> fields = csv_test::Summary(csv);
+    if (fields.empty()) return fields;
     const QStringList words = {"mode", "motion", "pin10_line", "pin11_line", "tracking_lag_reason", "figures_over"};
     const QStringList mayBeEmpty = {"drift_V_per_s", "sine_amplitude_V", "sine_period_s",   "walk_step_V",
                                     "step_height_V", "step_period_s",    "pulse_ms",        "pulse_repeat_ms",
                                     "lag_ms",        "delay_ms",         "tracking_lag_ms", "lag_search_ms",
                                     "late_ticks",    "longest_wait_ms"};
-    for (qsizetype i = 0; i < SUMMARY_HEADER.size(); ++i) {
-        const QString& name = SUMMARY_HEADER[i];
-        const QString& value = rows[1][i];
-        fields[name] = value;
+    for (const QString& name : SUMMARY_HEADER) {
+        const QString& value = fields[name];
         if (words.contains(name)) continue;
         if (value.isEmpty()) {
             EXPECT_TRUE(mayBeEmpty.contains(name)) << name.toStdString() << " is empty";
@@ -128,66 +121,60 @@ double Number(const std::map<QString, QString>& fields, const char* name) {
     return value.value_or(NAN);
 }
 
-// The figures worked out again from a samples file, as the recorder takes
-// them: the loop every 10 ms of the plant's clock, at grid times
-// `gridPhase` plus whole periods, from the first after the first sample's
-// to the last's. At a grid time the code is the one written before it (a
-// write at that very time comes after the plant's step there) and the
-// target the one drawn between the nearest rows; steps are the code's
-// changes from a grid period before the first grid time up to the last.
-struct TFigures {
+// The figures worked out again from a samples file by the reference
+// (figures_oracle.h), over the moments the file marks. The moments are
+// checked against the rows around them as the recorder takes them: one
+// every 10 ms of the plant's clock, the first a grid period at most after
+// the first sample and the last less than one before the last, each with
+// the code written before it (a write at that very time comes after the
+// plant's step there). Steps are the code's changes from a grid period
+// before the first moment up to the last.
+struct TReference {
     std::size_t Samples = 0;
-    double MeanAbs = 0, Rms = 0, MaxAbs = 0, InBandPercent = 0;
-    int Steps = 0, Reversals = 0;
+    figures_oracle::TErrors Errors;
+    figures_oracle::TSteps Steps;
 };
 
-constexpr microseconds GRID = milliseconds(10);
-
-TFigures Recompute(const std::deque<TChartSample>& samples, microseconds gridPhase, double bandCodes) {
-    TFigures f;
-    if (samples.empty()) return f;
-    const microseconds first = samples.front().Time, last = samples.back().Time;
-    const microseconds firstMoment = first - ((first - gridPhase) % GRID + GRID) % GRID + GRID;
-    microseconds t = firstMoment;
-    std::size_t next = 0;  // the first sample at or after t
-    double sumAbs = 0, sumSquares = 0;
-    std::size_t inBand = 0;
-    for (; t <= last; t += GRID) {
-        while (next < samples.size() && samples[next].Time < t) ++next;
-        const TChartSample& before = next > 0 ? samples[next - 1] : samples.front();
-        double target = before.TargetVolts;
-        if (next > 0 && next < samples.size()) {
-            const TChartSample& after = samples[next];
-            const double share = double((t - before.Time).count()) /
-                                 double(std::max<std::int64_t>(1, (after.Time - before.Time).count()));
-            target += share * (after.TargetVolts - before.TargetVolts);
-        }
-        const double error = std::abs(before.Code - target * 255 / 5);
-        sumAbs += error;
-        sumSquares += error * error;
-        f.MaxAbs = std::max(f.MaxAbs, error);
-        inBand += error <= bandCodes / 2;
-        ++f.Samples;
+TReference FromSamples(const QByteArray& samplesCsv, double bandMv) {
+    const figures_test::TSamples s = figures_test::ReadSamples(samplesCsv);
+    TReference r;
+    EXPECT_FALSE(s.Moments.empty());
+    if (s.Moments.empty()) return r;
+    for (std::size_t i = 1; i < s.MomentTimesMs.size(); ++i) {
+        EXPECT_NEAR(s.MomentTimesMs[i] - s.MomentTimesMs[i - 1], 10, 1e-3) << "moment " << i;
     }
-    f.MeanAbs = sumAbs / double(f.Samples);
-    f.Rms = std::sqrt(sumSquares / double(f.Samples));
-    f.InBandPercent = 100.0 * double(inBand) / double(f.Samples);
-    const microseconds lastMoment = t - GRID;
-    int direction = 0;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        const int step = samples[i].Code - samples[i - 1].Code;
-        if (step == 0) continue;
-        const int sign = step > 0 ? 1 : -1;
-        const bool reversed = direction != 0 && sign != direction;
-        direction = sign;
-        if (samples[i].Time < firstMoment - GRID || samples[i].Time >= lastMoment) continue;
-        ++f.Steps;
-        f.Reversals += reversed;
+    const double firstAfter = s.MomentTimesMs.front() - s.Codes.front().TimeMs;
+    EXPECT_GT(firstAfter, 0);
+    EXPECT_LE(firstAfter, 10 + 1e-3);
+    const double lastBefore = s.Codes.back().TimeMs - s.MomentTimesMs.back();
+    EXPECT_GE(lastBefore, -1e-3);
+    EXPECT_LT(lastBefore, 10 - 1e-3);
+    for (std::size_t i = 0; i < s.Moments.size(); ++i) {
+        const std::size_t row = s.MomentRows[i];
+        if (row == 0) continue;
+        EXPECT_EQ(s.Moments[i].Code, s.Codes[row - 1].Code)
+            << "the moment at " << s.MomentTimesMs[i] << " ms has the code written before it";
     }
-    return f;
+    r.Samples = s.Moments.size();
+    r.Errors = figures_oracle::Errors(s.Moments, std::llround(bandMv * 255 / 5000 / 2 * figures_oracle::UNIT));
+    r.Steps = figures_oracle::Steps(s.Codes, s.MomentTimesMs.front() - 10, s.MomentTimesMs.back());
+    return r;
 }
 
-const double BAND_CODES = 0.030 * 255 / 5;
+// The file's figures are the reference's to the file's decimals: errors to
+// four places of a code, the share in the band to three places.
+void ExpectFiguresOf(const std::map<QString, QString>& summary, const TReference& r) {
+    const double span = Number(summary, "span_s");
+    EXPECT_EQ(Number(summary, "samples"), double(r.Samples));
+    EXPECT_NEAR(span, double(r.Samples) * 0.01, 1e-6);
+    constexpr double FOUR_PLACES = 0.5e-4 + 1e-9, THREE_PLACES = 0.5e-3 + 1e-9;
+    EXPECT_NEAR(Number(summary, "mean_abs_error_codes"), r.Errors.MeanAbs, FOUR_PLACES);
+    EXPECT_NEAR(Number(summary, "rms_error_codes"), r.Errors.Rms, FOUR_PLACES);
+    EXPECT_NEAR(Number(summary, "max_abs_error_codes"), r.Errors.MaxAbs, FOUR_PLACES);
+    EXPECT_NEAR(Number(summary, "in_band_percent"), r.Errors.InBandPercent, THREE_PLACES);
+    EXPECT_NEAR(Number(summary, "steps_per_s"), r.Steps.Steps / span, 1e-4);
+    EXPECT_NEAR(Number(summary, "reversals_per_s"), r.Steps.Reversals / span, 1e-4);
+}
 
 TEST(WindowlessRun, InRealTimeWritesTheSamplesAndTheFiguresThatAgreeWithThem) {
     QTemporaryDir dir;
@@ -219,45 +206,13 @@ TEST(WindowlessRun, InRealTimeWritesTheSamplesAndTheFiguresThatAgreeWithThem) {
     EXPECT_EQ(summary.at("pulse_ms"), "");
     EXPECT_EQ(summary.at("tracking_lag_ms"), "") << "a still target has no lag";
 
-    // The grid's phase on the program's clock is not in the file: the plant
-    // steps every whole millisecond from its start, so it is one of ten.
-    // The file's figures must lie within what those ten give, to the
-    // file's rounding; steps and reversals are the same in all ten.
-    const double n = Number(summary, "samples");
+    // The figures over the moments the file marks.
     const double span = Number(summary, "span_s");
-    EXPECT_NEAR(span, n * 0.01, 1e-6);
     EXPECT_NEAR(span, covered, 0.05);
-    TFigures low, high;
-    for (int phase = 0; phase < 10; ++phase) {
-        const TFigures f = Recompute(samples, samples.front().Time + milliseconds(phase), BAND_CODES);
-        if (phase == 0) low = high = f;
-        low.Samples = std::min(low.Samples, f.Samples);
-        high.Samples = std::max(high.Samples, f.Samples);
-        low.MeanAbs = std::min(low.MeanAbs, f.MeanAbs);
-        high.MeanAbs = std::max(high.MeanAbs, f.MeanAbs);
-        low.Rms = std::min(low.Rms, f.Rms);
-        high.Rms = std::max(high.Rms, f.Rms);
-        low.MaxAbs = std::min(low.MaxAbs, f.MaxAbs);
-        high.MaxAbs = std::max(high.MaxAbs, f.MaxAbs);
-        low.InBandPercent = std::min(low.InBandPercent, f.InBandPercent);
-        high.InBandPercent = std::max(high.InBandPercent, f.InBandPercent);
-    }
-    const TFigures any = Recompute(samples, samples.front().Time, BAND_CODES);
-    const double rounding = 1e-3;
-    EXPECT_GE(n, double(low.Samples) - 1);
-    EXPECT_LE(n, double(high.Samples) + 1);
-    const auto within = [rounding](double value, double lowest, double highest, const char* name) {
-        EXPECT_GE(value, lowest - rounding) << name;
-        EXPECT_LE(value, highest + rounding) << name;
-    };
-    within(Number(summary, "mean_abs_error_codes"), low.MeanAbs, high.MeanAbs, "mean");
-    within(Number(summary, "rms_error_codes"), low.Rms, high.Rms, "rms");
-    within(Number(summary, "max_abs_error_codes"), low.MaxAbs, high.MaxAbs, "max");
-    within(Number(summary, "in_band_percent"), low.InBandPercent, high.InBandPercent, "in band");
+    const TReference reference = FromSamples(ReadAll(path), Number(summary, "band_mV"));
+    ExpectFiguresOf(summary, reference);
     EXPECT_NEAR(Number(summary, "max_abs_error_mV"), Number(summary, "max_abs_error_codes") * 5000 / 255, 2e-3);
-    EXPECT_NEAR(Number(summary, "steps_per_s"), any.Steps / span, 1e-4);
-    EXPECT_NEAR(Number(summary, "reversals_per_s"), any.Reversals / span, 1e-4);
-    EXPECT_GE(any.Steps, 22) << "one code a tick from the window's 128 to 150";
+    EXPECT_GE(reference.Steps.Steps, 22) << "one code a tick from the window's 128 to 150";
 }
 
 // A fast run: ten minutes of the plant's clock, with nothing to wait for;
@@ -303,18 +258,8 @@ TEST(WindowlessRun, FastCoversTheWholeRunOnThePlantsClockAndRepeatsExactly) {
     EXPECT_EQ(summary.at("sine_period_s"), "30");
     EXPECT_EQ(summary.at("noise_mV"), "5");
     EXPECT_EQ(summary.at("tick_ms"), "100");
-    const TFigures f = Recompute(samples, microseconds(0), BAND_CODES);
-    EXPECT_EQ(Number(summary, "samples"), double(f.Samples));
-    const double span = Number(summary, "span_s");
-    EXPECT_NEAR(span, 600.0, 0.02);
-    // The file's target has six decimals of a volt, the code's error four.
-    EXPECT_NEAR(Number(summary, "mean_abs_error_codes"), f.MeanAbs, 2e-3);
-    EXPECT_NEAR(Number(summary, "rms_error_codes"), f.Rms, 2e-3);
-    EXPECT_NEAR(Number(summary, "max_abs_error_codes"), f.MaxAbs, 2e-3);
-    // A grid sample right at the band's edge may fall either side of it.
-    EXPECT_NEAR(Number(summary, "in_band_percent"), f.InBandPercent, 100.0 * 3 / double(f.Samples));
-    EXPECT_NEAR(Number(summary, "steps_per_s"), f.Steps / span, 1e-4);
-    EXPECT_NEAR(Number(summary, "reversals_per_s"), f.Reversals / span, 1e-4);
+    ExpectFiguresOf(summary, FromSamples(samplesCsv, Number(summary, "band_mV")));
+    EXPECT_NEAR(Number(summary, "span_s"), 600.0, 0.02);
     // A moving target has a lag: at a tick of 100 ms, some hundreds of ms.
     const double lag = Number(summary, "tracking_lag_ms");
     EXPECT_GT(lag, 0);

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,20 +36,30 @@ TRun RunProgramProcess(const char* program, const QStringList& arguments) {
     return process_test::RunProcess(QString::fromUtf8(program), arguments, environment, RUN_TIMEOUT_MS);
 }
 
+// Where a case runs: every case in-process, through the parser with the
+// failing start program's hooks; a few also as that program, for what the
+// streams and the exit status carry.
+enum class TRunAs { InProcess, AlsoAsProcess, OnlyAsProcess };
+
 struct Usage {
     const char* Name;
     QStringList Arguments;
     int ExitStatus;
     QStringList OutHas;  // texts standard output must hold; empty: it must be empty
     QStringList ErrHas;  // the same for standard error
+    TRunAs RunAs = TRunAs::InProcess;
 };
 
 void PrintTo(const Usage& c, std::ostream* out) { *out << c.Name; }
 
-class CommandLine : public ::testing::TestWithParam<Usage> {};
+// What a command line is answered with: the status and the two streams.
+struct TAnswer {
+    int ExitStatus;
+    QString Out;
+    QString Err;
+};
 
-void ExpectAnswer(const char* program, const Usage& c) {
-    const TRun run = RunProgramProcess(program, c.Arguments);
+void ExpectAnswer(const TAnswer& run, const Usage& c) {
     EXPECT_EQ(run.ExitStatus, c.ExitStatus) << run.Err.toStdString();
     for (const QString& text : c.OutHas) {
         // The help wraps its lines wherever they fill the terminal.
@@ -72,121 +83,175 @@ void ExpectAnswer(const char* program, const Usage& c) {
     }
 }
 
+void ExpectAnswer(const char* program, const Usage& c) {
+    const TRun run = RunProgramProcess(program, c.Arguments);
+    ExpectAnswer(TAnswer{run.ExitStatus, run.Out, run.Err}, c);
+}
+
+// The parser as the failing start program calls it (no port options, a port
+// access that never opens), named as that program: every answer is given
+// before the port access is asked for.
+TAnswer AnswerInProcess(const QStringList& arguments) {
+    static lpt::TLptSimulator withoutDevice;
+    withoutDevice.SetDeviceAvailable(false);
+    int asked = 0;
+    TProgramHooks hooks;
+    hooks.NativePlatform = [&asked](const QCommandLineParser&, QString&) -> lpt::TLptPlatform* {
+        ++asked;
+        return &withoutDevice;
+    };
+    const TCommandLine line =
+        ParseCommandLine(QStringList{QString::fromUtf8(FAILING_START_PROGRAM)} + arguments, hooks);
+    EXPECT_FALSE(line.Options.has_value()) << "the program would go on to its windows";
+    EXPECT_EQ(asked, 0) << "the port access was asked for";
+    return {line.ExitStatus, line.Out, line.Error};
+}
+
+class CommandLine : public ::testing::TestWithParam<Usage> {};
+
 TEST_P(CommandLine, AnswersWithoutADisplayOrAPort) {
     // Over the port access that never opens: had the program gone as far as
     // the port, it would have shown the box and ended with another status.
     ExpectAnswer(FAILING_START_PROGRAM, GetParam());
 }
 
+class Usages : public ::testing::TestWithParam<Usage> {};
+
+TEST_P(Usages, AreAnsweredBeforeThePort) { ExpectAnswer(AnswerInProcess(GetParam().Arguments), GetParam()); }
+
 const QString USAGE_LINE = QStringLiteral("Usage: ");
 const QString HELP_HINT = QStringLiteral("Try 'project1_failing_start --help' for more information.");
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLine,
-    ::testing::Values(
-        Usage{"Help", {"--help"}, EXIT_NORMAL, {USAGE_LINE, "--simulate", "--help", "--version"}, {}},
-        Usage{"ShortHelp", {"-h"}, EXIT_NORMAL, {"Usage: project1_failing_start [options]", "--simulate"}, {}},
-        Usage{"HelpAll", {"--help-all"}, EXIT_NORMAL, {USAGE_LINE, "--simulate"}, {}},
-        Usage{"Version", {"--version"}, EXIT_NORMAL, {"Project1 " PROJECT1_VERSION "\n"}, {}},
-        Usage{"UnknownOption", {"--bogus"}, EXIT_USAGE, {}, {"Unknown option 'bogus'", HELP_HINT}},
-        Usage{"UnknownShortOption", {"-x"}, EXIT_USAGE, {}, {"Unknown option 'x'", HELP_HINT}},
-        Usage{"StrayArgument", {"stray"}, EXIT_USAGE, {}, {"Unexpected argument 'stray'", HELP_HINT}},
-        Usage{"StrayAfterAnOption", {"--simulate", "now"}, EXIT_USAGE, {}, {"Unexpected argument 'now'"}},
-        Usage{"ValueGivenToAFlag", {"--simulate=yes"}, EXIT_USAGE, {}, {"simulate", HELP_HINT}},
-        Usage{
-            "HelpListsThePlantOptions",
-            {"--help"},
-            EXIT_NORMAL,
-            {"--motion <motion>", "--target <code>", "--speed <factor>", "--band <mV>", "--noise <mV>", "--seed <n>",
-             "--pulse <ms>", "--pulse-repeat <ms>", "--lag <ms>", "--delay <ms>", "--tick <ms>", "--mode <cont|pulse>"},
-            {}},
-        Usage{"HelpGivesTheDefaults",
-              {"--help"},
-              EXIT_NORMAL,
-              {"(default: still)", "(0.02 V/s)", "(0.5 V, 30 s)", "(0.02 V every 0.1 s)", "(0.2 V, 20 s)",
-               "(default: 150)", "(default: 1)", "(default: 30 mV)", "(default: 0, none)", "(default: 1000 ms)"},
-              {}},
-        Usage{"WrongTick", {"--tick", "0"}, EXIT_USAGE, {}, {"--tick: milliseconds from 1 to 999999", HELP_HINT}},
-        Usage{"WrongMode", {"--mode", "fast"}, EXIT_USAGE, {}, {"--mode: cont or pulse", HELP_HINT}},
-        Usage{"RepeatWithoutPulse",
-              {"--simulate", "--pulse-repeat", "4000"},
-              EXIT_USAGE,
-              {},
-              {"--pulse-repeat: ", HELP_HINT}},
-        Usage{"WrongPlantSetting", {"--simulate", "--band", "-1"}, EXIT_USAGE, {}, {"--band: ", HELP_HINT}},
-        Usage{"WrongDelay",
-              {"--simulate", "--delay", "60001"},
-              EXIT_USAGE,
-              {},
-              {"--delay: milliseconds from 0 to 60000", HELP_HINT}},
-        Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", HELP_HINT}},
-        Usage{"PlantOptionWithoutTheSimulatedPort",
-              {"--motion", "sine"},
-              EXIT_USAGE,
-              {},
-              {"--motion sets up the simulated plant; it needs --simulate.", HELP_HINT}},
-        Usage{"HelpTellsTheRun",
-              {"--help"},
-              EXIT_NORMAL,
-              {"--run <seconds>", "0.1..3600 s", "--report <file.csv>", "run.quality.csv", "--fast",
-               "the plant's own clock"},
-              {}},
-        Usage{"RunWithoutTheSimulatedPort",
-              {"--run", "5"},
-              EXIT_USAGE,
-              {},
-              {"Project1: --run runs the simulated loop; it needs --simulate.", HELP_HINT}},
-        Usage{"ReportWithoutRun",
-              {"--simulate", "--report", "run.csv"},
-              EXIT_USAGE,
-              {},
-              {"Project1: --report belongs to a run; it needs --run.", HELP_HINT}},
-        Usage{"FastWithoutRun",
-              {"--simulate", "--fast"},
-              EXIT_USAGE,
-              {},
-              {"Project1: --fast belongs to a run; it needs --run.", HELP_HINT}},
-        Usage{"HelpTellsTheClassOptions",
-              {"--help"},
-              EXIT_NORMAL,
-              {"--skip <seconds>", "--figures <file.csv>", "--csv-dialect <form>", "excel-ru"},
-              {}},
-        Usage{"SkipWithoutRun",
-              {"--simulate", "--skip", "5"},
-              EXIT_USAGE,
-              {},
-              {"Project1: --skip belongs to a run; it needs --run.", HELP_HINT}},
-        Usage{"SkipAsLongAsTheRun",
-              {"--simulate", "--run", "5", "--skip", "5"},
-              EXIT_USAGE,
-              {},
-              {"Project1: --skip: seconds from 0 to less than the run's 5", HELP_HINT}},
-        Usage{"SkipNegative", {"--simulate", "--run", "5", "--skip", "-1"}, EXIT_USAGE, {}, {"--skip: seconds from 0"}},
-        Usage{"DialectWithoutReport",
-              {"--simulate", "--run", "5", "--csv-dialect", "excel-ru"},
-              EXIT_USAGE,
-              {},
-              {"Project1: --csv-dialect belongs to a report; it needs --report.", HELP_HINT}},
-        Usage{"FiguresWithoutReport",
-              {"--simulate", "--run", "5", "--figures", "class.csv"},
-              EXIT_USAGE,
-              {},
-              {"Project1: --figures belongs to a report; it needs --report.", HELP_HINT}},
-        Usage{"FiguresIntoTheSamplesFile",
-              {"--simulate", "--run", "5", "--report", "run.csv", "--figures", "./run.csv"},
-              EXIT_USAGE,
-              {},
-              {"Project1: --figures: another file than --report's", HELP_HINT}},
-        Usage{"RunTooShort",
-              {"--simulate", "--run", "0.05"},
-              EXIT_USAGE,
-              {},
-              {"Project1: --run: seconds from 0.1 to 3600", HELP_HINT}},
-        Usage{"RunTooLong", {"--simulate", "--run", "3600.5"}, EXIT_USAGE, {}, {"--run: seconds from 0.1 to 3600"}},
-        Usage{"RunNotANumber", {"--simulate", "--run", "5s"}, EXIT_USAGE, {}, {"--run: seconds from 0.1 to 3600"}},
-        Usage{"RunNotFinite", {"--simulate", "--run", "nan"}, EXIT_USAGE, {}, {"--run: seconds from 0.1 to 3600"}},
-        Usage{"RunWithoutItsValue", {"--simulate", "--run"}, EXIT_USAGE, {}, {"Missing value after '--run'"}}),
-    [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); });
+const std::vector<Usage> USAGES = {
+    Usage{
+        "Help", {"--help"}, EXIT_NORMAL, {USAGE_LINE, "--simulate", "--help", "--version"}, {}, TRunAs::AlsoAsProcess},
+    // The parser names the program in its usage line itself only where
+    // no application object exists, as in the program before its start.
+    Usage{"ShortHelp",
+          {"-h"},
+          EXIT_NORMAL,
+          {"Usage: project1_failing_start [options]", "--simulate"},
+          {},
+          TRunAs::OnlyAsProcess},
+    Usage{"HelpAll", {"--help-all"}, EXIT_NORMAL, {USAGE_LINE, "--simulate"}, {}},
+    Usage{"Version", {"--version"}, EXIT_NORMAL, {"Project1 " PROJECT1_VERSION "\n"}, {}, TRunAs::AlsoAsProcess},
+    Usage{"UnknownOption", {"--bogus"}, EXIT_USAGE, {}, {"Unknown option 'bogus'", HELP_HINT}, TRunAs::AlsoAsProcess},
+    Usage{"UnknownShortOption", {"-x"}, EXIT_USAGE, {}, {"Unknown option 'x'", HELP_HINT}},
+    Usage{"StrayArgument", {"stray"}, EXIT_USAGE, {}, {"Unexpected argument 'stray'", HELP_HINT}},
+    Usage{"StrayAfterAnOption", {"--simulate", "now"}, EXIT_USAGE, {}, {"Unexpected argument 'now'"}},
+    Usage{"ValueGivenToAFlag", {"--simulate=yes"}, EXIT_USAGE, {}, {"simulate", HELP_HINT}},
+    Usage{"HelpListsThePlantOptions",
+          {"--help"},
+          EXIT_NORMAL,
+          {"--motion <motion>", "--target <code>", "--speed <factor>", "--band <mV>", "--noise <mV>", "--seed <n>",
+           "--pulse <ms>", "--pulse-repeat <ms>", "--lag <ms>", "--delay <ms>", "--tick <ms>", "--mode <cont|pulse>"},
+          {}},
+    Usage{"HelpGivesTheDefaults",
+          {"--help"},
+          EXIT_NORMAL,
+          {"(default: still)", "(0.02 V/s)", "(0.5 V, 30 s)", "(0.02 V every 0.1 s)", "(0.2 V, 20 s)", "(default: 150)",
+           "(default: 1)", "(default: 30 mV)", "(default: 0, none)", "(default: 1000 ms)"},
+          {}},
+    Usage{"WrongTick", {"--tick", "0"}, EXIT_USAGE, {}, {"--tick: milliseconds from 1 to 999999", HELP_HINT}},
+    Usage{"WrongMode", {"--mode", "fast"}, EXIT_USAGE, {}, {"--mode: cont or pulse", HELP_HINT}},
+    Usage{"RepeatWithoutPulse",
+          {"--simulate", "--pulse-repeat", "4000"},
+          EXIT_USAGE,
+          {},
+          {"--pulse-repeat: ", HELP_HINT}},
+    Usage{"WrongPlantSetting", {"--simulate", "--band", "-1"}, EXIT_USAGE, {}, {"--band: ", HELP_HINT}},
+    Usage{"WrongDelay",
+          {"--simulate", "--delay", "60001"},
+          EXIT_USAGE,
+          {},
+          {"--delay: milliseconds from 0 to 60000", HELP_HINT}},
+    Usage{"WrongMotion", {"--simulate", "--motion", "sine:1:0"}, EXIT_USAGE, {}, {"--motion: ", HELP_HINT}},
+    Usage{"PlantOptionWithoutTheSimulatedPort",
+          {"--motion", "sine"},
+          EXIT_USAGE,
+          {},
+          {"--motion sets up the simulated plant; it needs --simulate.", HELP_HINT},
+          TRunAs::AlsoAsProcess},
+    Usage{
+        "HelpTellsTheRun",
+        {"--help"},
+        EXIT_NORMAL,
+        {"--run <seconds>", "0.1..3600 s", "--report <file.csv>", "run.quality.csv", "--fast", "the plant's own clock"},
+        {}},
+    Usage{"RunWithoutTheSimulatedPort",
+          {"--run", "5"},
+          EXIT_USAGE,
+          {},
+          {"Project1: --run runs the simulated loop; it needs --simulate.", HELP_HINT}},
+    Usage{"ReportWithoutRun",
+          {"--simulate", "--report", "run.csv"},
+          EXIT_USAGE,
+          {},
+          {"Project1: --report belongs to a run; it needs --run.", HELP_HINT}},
+    Usage{"FastWithoutRun",
+          {"--simulate", "--fast"},
+          EXIT_USAGE,
+          {},
+          {"Project1: --fast belongs to a run; it needs --run.", HELP_HINT}},
+    Usage{"HelpTellsTheClassOptions",
+          {"--help"},
+          EXIT_NORMAL,
+          {"--skip <seconds>", "--figures <file.csv>", "--csv-dialect <form>", "excel-ru"},
+          {}},
+    Usage{"SkipWithoutRun",
+          {"--simulate", "--skip", "5"},
+          EXIT_USAGE,
+          {},
+          {"Project1: --skip belongs to a run; it needs --run.", HELP_HINT}},
+    Usage{"SkipAsLongAsTheRun",
+          {"--simulate", "--run", "5", "--skip", "5"},
+          EXIT_USAGE,
+          {},
+          {"Project1: --skip: seconds from 0 to less than the run's 5", HELP_HINT}},
+    Usage{"SkipNegative", {"--simulate", "--run", "5", "--skip", "-1"}, EXIT_USAGE, {}, {"--skip: seconds from 0"}},
+    Usage{"DialectWithoutReport",
+          {"--simulate", "--run", "5", "--csv-dialect", "excel-ru"},
+          EXIT_USAGE,
+          {},
+          {"Project1: --csv-dialect belongs to a report; it needs --report.", HELP_HINT}},
+    Usage{"FiguresWithoutReport",
+          {"--simulate", "--run", "5", "--figures", "class.csv"},
+          EXIT_USAGE,
+          {},
+          {"Project1: --figures belongs to a report; it needs --report.", HELP_HINT}},
+    Usage{"FiguresIntoTheSamplesFile",
+          {"--simulate", "--run", "5", "--report", "run.csv", "--figures", "./run.csv"},
+          EXIT_USAGE,
+          {},
+          {"Project1: --figures: another file than --report's", HELP_HINT}},
+    Usage{"RunTooShort",
+          {"--simulate", "--run", "0.05"},
+          EXIT_USAGE,
+          {},
+          {"Project1: --run: seconds from 0.1 to 3600", HELP_HINT}},
+    Usage{"RunTooLong", {"--simulate", "--run", "3600.5"}, EXIT_USAGE, {}, {"--run: seconds from 0.1 to 3600"}},
+    Usage{"RunNotANumber", {"--simulate", "--run", "5s"}, EXIT_USAGE, {}, {"--run: seconds from 0.1 to 3600"}},
+    Usage{"RunNotFinite", {"--simulate", "--run", "nan"}, EXIT_USAGE, {}, {"--run: seconds from 0.1 to 3600"}},
+    Usage{"RunWithoutItsValue",
+          {"--simulate", "--run"},
+          EXIT_USAGE,
+          {},
+          {"Missing value after '--run'"},
+          TRunAs::AlsoAsProcess}};
+
+std::vector<Usage> UsagesRun(bool asProcess) {
+    std::vector<Usage> cases;
+    for (const Usage& c : USAGES) {
+        if (c.RunAs == TRunAs::AlsoAsProcess || c.RunAs == (asProcess ? TRunAs::OnlyAsProcess : TRunAs::InProcess))
+            cases.push_back(c);
+    }
+    return cases;
+}
+
+const auto USAGE_NAME = [](const ::testing::TestParamInfo<Usage>& info) { return std::string(info.param.Name); };
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Usages, ::testing::ValuesIn(UsagesRun(false)), USAGE_NAME);
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::ValuesIn(UsagesRun(true)), USAGE_NAME);
 
 #ifdef __linux__
 class PortOption : public ::testing::TestWithParam<Usage> {};

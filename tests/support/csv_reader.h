@@ -6,10 +6,13 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,5 +72,40 @@ inline QDateTime WallTime(const QString& text) {
     if (!iso.match(text).hasMatch()) return {};
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
+
+// A file's bytes; failing the test if it cannot be read.
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// A row's fields by the header's names.
+using TFields = std::map<QString, QString>;
+
+// Every row after the header, by the header's names; every row as long as
+// the header.
+inline std::vector<TFields> NamedRows(const QByteArray& csv) {
+    const QList<QStringList> rows = Rows(csv);
+    std::vector<TFields> named;
+    if (rows.isEmpty()) return named;
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].size(), rows[0].size()) << "row " << r;
+        TFields fields;
+        for (qsizetype i = 0; i < rows[0].size() && i < rows[r].size(); ++i) fields[rows[0][i]] = rows[r][i];
+        named.push_back(fields);
+    }
+    return named;
+}
+
+// The figures' file beside a samples file: a header and exactly one row,
+// as named fields (none where the file has another number of rows).
+inline TFields Summary(const QByteArray& csv) {
+    const std::vector<TFields> rows = NamedRows(csv);
+    EXPECT_EQ(rows.size(), 1u) << "the figures' file has one row under its header";
+    return rows.size() == 1 ? rows.front() : TFields{};
+}
+
+inline TFields SummaryFile(const QString& path) { return Summary(ReadAll(path)); }
 
 }  // namespace csv_test

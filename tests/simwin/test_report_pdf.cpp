@@ -96,17 +96,6 @@ protected:
     int Code = 128;
 };
 
-std::map<QString, QString> Summary(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QList<QStringList> rows = csv_test::Rows(file.readAll());
-    std::map<QString, QString> fields;
-    EXPECT_EQ(rows.size(), 2);
-    if (rows.size() != 2) return fields;
-    for (qsizetype i = 0; i < rows[0].size() && i < rows[1].size(); ++i) fields[rows[0][i]] = rows[1][i];
-    return fields;
-}
-
 // A figure printed to `decimals` places is the file's figure rounded so.
 void ExpectPrinted(double printed, const std::map<QString, QString>& summary, const char* column, int decimals) {
     ASSERT_TRUE(summary.count(QString::fromLatin1(column))) << column;
@@ -161,7 +150,7 @@ TEST_F(ReportWindow, HoldsTheStudentTheSettingsTheChartAndTheFiguresOfTheFigures
 
     // The figures are the figures file's, to the report's decimals, over
     // the span it names.
-    const std::map<QString, QString> summary = Summary(dir.filePath(QStringLiteral("run.quality.csv")));
+    const std::map<QString, QString> summary = csv_test::SummaryFile(dir.filePath(QStringLiteral("run.quality.csv")));
     ASSERT_EQ(summary.at(QStringLiteral("figures_over")), QStringLiteral("chart"));
     ExpectPrinted(pdf_test::Numbers(pdf_test::LineAfter(text, QStringLiteral("за отрезок графика:"))).value(0, -1),
                   summary, "span_s", 2);

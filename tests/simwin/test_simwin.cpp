@@ -45,6 +45,7 @@
 #include "erase_question.h"
 #include "lptregisters.h"
 #include "plant.h"
+#include "plant_print.h"
 #include "sample_csv_reader.h"
 #include "spreadsheet_csv_reader.h"
 #include "simulator.h"
@@ -897,12 +898,7 @@ TEST_F(SimWindow, TheWheelOverABoxWithoutTheFocusScrollsTheColumnAndChangesNoSet
         EXPECT_EQ(shown(), before);
     }
     const lpt::TPlantSettings after = Plant->Settings();
-    EXPECT_EQ(after.Motion, settings.Motion);
-    EXPECT_EQ(after.DeadBandVolts, settings.DeadBandVolts);
-    EXPECT_EQ(after.CentreVolts, settings.CentreVolts);
-    EXPECT_EQ(after.NoiseVolts, settings.NoiseVolts);
-    EXPECT_EQ(after.PulseMode, settings.PulseMode);
-    EXPECT_EQ(after.Pin10, settings.Pin10);
+    EXPECT_EQ(after, settings) << "the wheel over a box without the focus changes no setting";
 
     // A click gives the box the focus; then the wheel changes its setting.
     auto* band = Find<QDoubleSpinBox>("DeadBand");
@@ -1004,25 +1000,7 @@ TEST_P(EachControl, ChangesItsOwnSettingOnlyAndTheDriftGoesOn) {
     lpt::TPlantSettings expected = start;
     GetParam().Expect(expected);
     const lpt::TPlantSettings& got = plant.Settings();
-    EXPECT_EQ(got.Motion, expected.Motion);
-    EXPECT_EQ(got.CentreVolts, expected.CentreVolts);
-    EXPECT_EQ(got.DriftVoltsPerSecond, expected.DriftVoltsPerSecond);
-    EXPECT_EQ(got.SineAmplitudeVolts, expected.SineAmplitudeVolts);
-    EXPECT_EQ(got.SinePeriodSeconds, expected.SinePeriodSeconds);
-    EXPECT_EQ(got.WalkStepVolts, expected.WalkStepVolts);
-    EXPECT_EQ(got.StepHeightVolts, expected.StepHeightVolts);
-    EXPECT_EQ(got.StepPeriodSeconds, expected.StepPeriodSeconds);
-    EXPECT_EQ(got.Speed, expected.Speed);
-    EXPECT_EQ(got.DeadBandVolts, expected.DeadBandVolts);
-    EXPECT_EQ(got.NoiseVolts, expected.NoiseVolts);
-    EXPECT_EQ(got.Seed, expected.Seed);
-    EXPECT_EQ(got.PulseMode, expected.PulseMode);
-    EXPECT_EQ(got.PulseMilliseconds, expected.PulseMilliseconds);
-    EXPECT_EQ(got.PulseRepeatMilliseconds, expected.PulseRepeatMilliseconds);
-    EXPECT_EQ(got.Pin10, expected.Pin10);
-    EXPECT_EQ(got.Pin11, expected.Pin11);
-    EXPECT_EQ(got.LagMilliseconds, expected.LagMilliseconds);
-    EXPECT_EQ(got.DelayMilliseconds, expected.DelayMilliseconds);
+    EXPECT_EQ(got, expected);
 
     // The target has not moved back to the centre, and it still rises.
     EXPECT_NEAR(plant.Now().TargetVolts, before, 1e-9);

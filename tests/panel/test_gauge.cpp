@@ -48,10 +48,11 @@ TEST(Gauge, StartsAtZeroOf255) {
 }
 
 // The drift display sets the upper limit to the reference, then the value to
-// the distance of the code from it.
+// the distance of the code from it; the distances are worked out by hand
+// (the form's own tests hold the form to taking them).
 struct DriftCase {
     int reference;
-    int code;
+    int distance;  // of the code named in the table's comment
     int progress;
     int percent;
 };
@@ -62,15 +63,18 @@ TEST_P(GaugeDriftTable, ShowsTheDriftInPerCentOfTheReference) {
     const DriftCase& c = GetParam();
     TGauge gauge;
     ASSERT_TRUE(gauge.SetMaxValue(c.reference));
-    gauge.SetProgress(std::abs(c.code - c.reference));
+    gauge.SetProgress(c.distance);
     EXPECT_EQ(gauge.MaxValue(), c.reference);
     EXPECT_EQ(gauge.Progress(), c.progress);
     EXPECT_EQ(gauge.PercentDone(), c.percent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GaugeDriftTable,
-                         ::testing::Values(DriftCase{128, 131, 3, 2}, DriftCase{128, 128, 0, 0}, DriftCase{0, 5, 0, 0},
-                                           DriftCase{100, 0, 100, 100}, DriftCase{10, 200, 10, 100}));
+                         ::testing::Values(DriftCase{128, 3, 3, 2},        // code 131
+                                           DriftCase{128, 0, 0, 0},        // code 128
+                                           DriftCase{0, 5, 0, 0},          // code 5: no reference, no share
+                                           DriftCase{100, 100, 100, 100},  // code 0
+                                           DriftCase{10, 190, 10, 100}));  // code 200: clamped to the reference
 
 TEST(Gauge, ClampsTheProgressIntoItsLimits) {
     TGauge gauge;

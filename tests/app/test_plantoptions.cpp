@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plant_print.h"
 #include "plantoptions.h"
 
 namespace {
@@ -24,26 +25,6 @@ lpt::TPlantSettings Parse(const QStringList& arguments, QString* error) {
     return PlantSettingsFromOptions(parser, error);
 }
 
-void ExpectSameSettings(const lpt::TPlantSettings& a, const lpt::TPlantSettings& b) {
-    EXPECT_EQ(a.Motion, b.Motion);
-    EXPECT_DOUBLE_EQ(a.CentreVolts, b.CentreVolts);
-    EXPECT_DOUBLE_EQ(a.DriftVoltsPerSecond, b.DriftVoltsPerSecond);
-    EXPECT_DOUBLE_EQ(a.SineAmplitudeVolts, b.SineAmplitudeVolts);
-    EXPECT_DOUBLE_EQ(a.SinePeriodSeconds, b.SinePeriodSeconds);
-    EXPECT_DOUBLE_EQ(a.WalkStepVolts, b.WalkStepVolts);
-    EXPECT_DOUBLE_EQ(a.StepHeightVolts, b.StepHeightVolts);
-    EXPECT_DOUBLE_EQ(a.StepPeriodSeconds, b.StepPeriodSeconds);
-    EXPECT_DOUBLE_EQ(a.Speed, b.Speed);
-    EXPECT_DOUBLE_EQ(a.DeadBandVolts, b.DeadBandVolts);
-    EXPECT_DOUBLE_EQ(a.NoiseVolts, b.NoiseVolts);
-    EXPECT_EQ(a.Seed, b.Seed);
-    EXPECT_EQ(a.PulseMode, b.PulseMode);
-    EXPECT_EQ(a.PulseMilliseconds, b.PulseMilliseconds);
-    EXPECT_EQ(a.PulseRepeatMilliseconds, b.PulseRepeatMilliseconds);
-    EXPECT_DOUBLE_EQ(a.LagMilliseconds, b.LagMilliseconds);
-    EXPECT_DOUBLE_EQ(a.DelayMilliseconds, b.DelayMilliseconds);
-}
-
 class PlantOptions : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(PlantOptions, SetTheStartSettings) {
@@ -52,7 +33,7 @@ TEST_P(PlantOptions, SetTheStartSettings) {
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     lpt::TPlantSettings expected;
     GetParam().Expect(expected);
-    ExpectSameSettings(got, expected);
+    EXPECT_EQ(got, expected);
 }
 
 using S = lpt::TPlantSettings;
@@ -127,7 +108,7 @@ TEST_P(BadPlantOption, IsNamedAndGivesTheDefaults) {
     const lpt::TPlantSettings got = Parse(GetParam().Arguments, &error);
     EXPECT_TRUE(error.startsWith(QStringLiteral("--") + QString::fromLatin1(GetParam().Option) + ':'))
         << error.toStdString();
-    ExpectSameSettings(got, lpt::TPlantSettings{});
+    EXPECT_EQ(got, lpt::TPlantSettings{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 // A run without a window as a user starts it, and its two files read back
 // plainly: the figures' file as named fields, the samples file as rows of
-// named fields. Shared by the tests that check the figures against the
+// named fields (csv_reader.h). Shared by the tests that check the figures against the
 // samples.
 #pragma once
 
@@ -9,12 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cmath>
 #include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "csv_reader.h"
+#include "figures_oracle.h"
 #include "program_process.h"
 
 namespace figures_test {
@@ -22,27 +24,9 @@ namespace figures_test {
 // Only a guard against a hang.
 constexpr int RUN_GUARD_MS = 120'000;
 
-using TFields = std::map<QString, QString>;
-
-inline QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-// Every row after the header, by the header's names.
-inline std::vector<TFields> NamedRows(const QByteArray& csv) {
-    const QList<QStringList> rows = csv_test::Rows(csv);
-    std::vector<TFields> named;
-    if (rows.isEmpty()) return named;
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        EXPECT_EQ(rows[r].size(), rows[0].size()) << "row " << r;
-        TFields fields;
-        for (qsizetype i = 0; i < rows[0].size() && i < rows[r].size(); ++i) fields[rows[0][i]] = rows[r][i];
-        named.push_back(fields);
-    }
-    return named;
-}
+using csv_test::NamedRows;
+using csv_test::ReadAll;
+using csv_test::TFields;
 
 struct TReport {
     int ExitStatus = -1;
@@ -63,10 +47,31 @@ inline TReport RunWithReport(const QStringList& arguments) {
     EXPECT_EQ(run.ExitStatus, 0) << run.Err.toStdString();
     if (run.ExitStatus != 0) return report;
     report.SamplesCsv = ReadAll(path);
-    const std::vector<TFields> summary = NamedRows(ReadAll(dir.filePath(QStringLiteral("run.quality.csv"))));
-    EXPECT_EQ(summary.size(), 1u);
-    if (summary.size() == 1) report.Figures = summary.front();
+    report.Figures = csv_test::SummaryFile(dir.filePath(QStringLiteral("run.quality.csv")));
     return report;
+}
+
+// A samples file as the reference reads it: the figures' moments (the rows
+// marked figures_row), their times, and every code written with its time.
+struct TSamples {
+    std::vector<figures_oracle::TMoment> Moments;
+    std::vector<double> MomentTimesMs;
+    std::vector<std::size_t> MomentRows;  // indices into Codes
+    std::vector<figures_oracle::TCodeAt> Codes;
+};
+
+inline TSamples ReadSamples(const QByteArray& samplesCsv) {
+    TSamples samples;
+    for (const TFields& row : NamedRows(samplesCsv)) {
+        const double time = row.at("time_ms").toDouble();
+        const int code = row.at("code").toInt();
+        samples.Codes.push_back({time, code});
+        if (row.at("figures_row") != "1") continue;
+        samples.Moments.push_back({code, std::llround(row.at("target_code").toDouble() * figures_oracle::UNIT)});
+        samples.MomentTimesMs.push_back(time);
+        samples.MomentRows.push_back(samples.Codes.size() - 1);
+    }
+    return samples;
 }
 
 }  // namespace figures_test

@@ -1,6 +1,6 @@
 // Every figure of a run without a window, counted again from its samples
 // file by a plain reader that follows the README's definitions ("How the
-// figures are counted") and nothing of the program's code: it must print
+// figures are counted", figures_oracle.h) and nothing of the program's code: it must print
 // the same digits as the figures' file. Each definition moved by one
 // sample must give other digits, or the recount would prove nothing.
 #include <QString>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "figures_files.h"
+#include "figures_oracle.h"
 
 namespace {
 
@@ -69,130 +70,60 @@ std::vector<TRow> Rows(const QByteArray& samplesCsv) {
     return rows;
 }
 
-// The figures' columns as the README defines them.
+// The figures' columns as the README defines them, by the one reference.
 TFields Recounted(const std::vector<TRow>& rows, double bandMv, const TDefinitions& d) {
-    std::vector<TRow> moments;
+    using namespace figures_oracle;
+    std::vector<TMoment> moments;
+    std::vector<double> momentTimes;
+    std::vector<TCodeAt> codes;
     for (const TRow& row : rows) {
-        if (row.Moment) moments.push_back(row);
+        codes.push_back({row.TimeMs, row.Code});
+        if (!row.Moment) continue;
+        EXPECT_EQ(row.Error, std::int64_t{row.Code} * UNIT - row.Target) << "at " << row.TimeMs << " ms";
+        moments.push_back({row.Code, row.Target});
+        momentTimes.push_back(row.TimeMs);
     }
     moments.erase(moments.begin(), moments.begin() + d.SkipFirstMoments);
+    momentTimes.erase(momentTimes.begin(), momentTimes.begin() + d.SkipFirstMoments);
     const auto n = static_cast<std::int64_t>(moments.size());
     const double span = static_cast<double>(n) * 0.01;
     TFields f;
     f["samples"] = QString::number(n);
     f["span_s"] = Printed(span, 3);
 
-    const auto halfBand = static_cast<std::int64_t>(std::llround(bandMv * 0.051 / 2 * 10000));
-    std::int64_t sumAbs = 0, sumSquares = 0, largest = 0, inBand = 0;
-    for (const TRow& m : moments) {
-        const std::int64_t error = std::abs(m.Error);
-        EXPECT_EQ(m.Error, std::int64_t{m.Code} * 10000 - m.Target);
-        sumAbs += error;
-        sumSquares += error * error;
-        largest = std::max(largest, error);
-        inBand += error <= halfBand ? 1 : 0;
-    }
-    const double mean = static_cast<double>(sumAbs) / static_cast<double>(n) / 10000;
-    const double rms = std::sqrt(static_cast<double>(sumSquares) / static_cast<double>(n)) / 10000;
-    const double max = static_cast<double>(largest) / 10000;
-    f["mean_abs_error_codes"] = Printed(mean, 4);
-    f["rms_error_codes"] = Printed(rms, 4);
-    f["max_abs_error_codes"] = Printed(max, 4);
-    f["mean_abs_error_mV"] = Printed(mean * 5000 / 255, 3);
-    f["rms_error_mV"] = Printed(rms * 5000 / 255, 3);
-    f["max_abs_error_mV"] = Printed(max * 5000 / 255, 3);
-    f["in_band_percent"] = Printed(100.0 * static_cast<double>(inBand) / static_cast<double>(n), 3);
+    const TErrors e = Errors(moments, std::llround(bandMv * 0.051 / 2 * UNIT));
+    f["mean_abs_error_codes"] = Printed(e.MeanAbs, 4);
+    f["rms_error_codes"] = Printed(e.Rms, 4);
+    f["max_abs_error_codes"] = Printed(e.MaxAbs, 4);
+    f["mean_abs_error_mV"] = Printed(e.MeanAbs * 5000 / 255, 3);
+    f["rms_error_mV"] = Printed(e.Rms * 5000 / 255, 3);
+    f["max_abs_error_mV"] = Printed(e.MaxAbs * 5000 / 255, 3);
+    f["in_band_percent"] = Printed(e.InBandPercent, 3);
 
-    const double from = moments.front().TimeMs - 10 + 10 * d.StepWindowShift;
-    const double to = moments.back().TimeMs + 10 * d.StepWindowShift;
-    int steps = 0, reversals = 0, direction = 0;
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        if (rows[i].Code == rows[i - 1].Code) continue;
-        const int sign = rows[i].Code > rows[i - 1].Code ? 1 : -1;
-        const bool reversed = direction != 0 && sign != direction;
-        direction = sign;
-        // The times are written to the microsecond: compared to half of
-        // one, so that a step on an edge (the plant's first sample lies 10
-        // ms before the first moment) is not moved across it by the
-        // binary rounding of the decimal times.
-        constexpr double HALF_MICROSECOND_MS = 0.0005;
-        if (rows[i].TimeMs < from - HALF_MICROSECOND_MS || rows[i].TimeMs >= to - HALF_MICROSECOND_MS) continue;
-        ++steps;
-        reversals += reversed ? 1 : 0;
-    }
-    f["steps_per_s"] = Printed(steps / span, 4);
-    f["reversals_per_s"] = Printed(reversals / span, 4);
+    // The steps from a grid period before the first moment to the last.
+    const TSteps steps =
+        Steps(codes, momentTimes.front() - 10 + 10 * d.StepWindowShift, momentTimes.back() + 10 * d.StepWindowShift);
+    f["steps_per_s"] = Printed(steps.Steps / span, 4);
+    f["reversals_per_s"] = Printed(steps.Reversals / span, 4);
 
-    // The lag, step by step as the README numbers them.
-    std::int64_t highest = moments.front().Target, lowest = highest;
-    for (const TRow& m : moments) {
-        highest = std::max(highest, m.Target);
-        lowest = std::min(lowest, m.Target);
-    }
+    // The lag, looked for within 10 s at most.
+    const TLag lag = Lag(moments, 1000, d.SearchRangeExtra);
     f["tracking_lag_ms"] = "";
-    f["lag_search_ms"] = "";
-    if (highest - lowest <= 10000) {
-        f["tracking_lag_reason"] = "target_too_still";
-        return f;
-    }
-    const std::int64_t turn = std::max<std::int64_t>(10000, (highest - lowest) / 4);
-    std::optional<std::int64_t> halfPeriod, lastTurn;
-    int rising = 0;
-    std::int64_t highAt = 0, lowAt = 0;
-    for (std::int64_t i = 0; i < n; ++i) {
-        const auto t = [&moments](std::int64_t at) { return moments[static_cast<std::size_t>(at)].Target; };
-        if (t(i) > t(highAt)) highAt = i;
-        if (t(i) < t(lowAt)) lowAt = i;
-        std::optional<std::int64_t> turned;
-        if (rising >= 0 && t(highAt) - t(i) > turn) {
-            if (rising > 0) turned = highAt;
-            rising = -1;
-            lowAt = i;
-        } else if (rising <= 0 && t(i) - t(lowAt) > turn) {
-            if (rising < 0) turned = lowAt;
-            rising = 1;
-            highAt = i;
-        }
-        if (!turned) continue;
-        if (lastTurn) halfPeriod = std::min(halfPeriod.value_or(*turned - *lastTurn), *turned - *lastTurn);
-        lastTurn = turned;
-    }
-    std::int64_t range = 1000;
-    if (halfPeriod) range = std::min(range, *halfPeriod);
-    QString atTheEnd = QStringLiteral("search_limit");
-    if (n / 4 < range) {
-        range = n / 4;
-        atTheEnd = QStringLiteral("span_too_short");
-    }
-    range += d.SearchRangeExtra;
-    f["lag_search_ms"] = Printed(static_cast<double>(range) * 10, 3);
-    std::vector<std::int64_t> sums;
-    for (std::int64_t k = -range; k <= range; ++k) {
-        std::int64_t sum = 0;
-        for (std::int64_t i = range; i <= n - 1 - range; ++i) {
-            const std::int64_t difference = std::int64_t{moments[static_cast<std::size_t>(i)].Code} * 10000 -
-                                            moments[static_cast<std::size_t>(i - k)].Target;
-            sum += difference * difference;
-        }
-        sums.push_back(sum);
-    }
-    const std::int64_t best = *std::min_element(sums.begin(), sums.end());
-    std::int64_t lag = 0;
-    for (std::int64_t distance = 0; distance <= range; ++distance) {
-        if (sums[static_cast<std::size_t>(range + distance)] == best) {
-            lag = distance;
+    f["lag_search_ms"] = lag.SearchMoments ? Printed(static_cast<double>(*lag.SearchMoments) * 10, 3) : "";
+    switch (lag.Outcome) {
+        case TLagOutcome::Lag:
+            f["tracking_lag_reason"] = "";
+            f["tracking_lag_ms"] = Printed(static_cast<double>(lag.LagMoments) * 10, 3);
             break;
-        }
-        if (sums[static_cast<std::size_t>(range - distance)] == best) {
-            lag = -distance;
+        case TLagOutcome::TargetTooStill:
+            f["tracking_lag_reason"] = "target_too_still";
             break;
-        }
-    }
-    if (lag == range || lag == -range) {
-        f["tracking_lag_reason"] = atTheEnd;
-    } else {
-        f["tracking_lag_reason"] = "";
-        f["tracking_lag_ms"] = Printed(static_cast<double>(lag) * 10, 3);
+        case TLagOutcome::SpanTooShort:
+            f["tracking_lag_reason"] = "span_too_short";
+            break;
+        case TLagOutcome::SearchLimit:
+            f["tracking_lag_reason"] = "search_limit";
+            break;
     }
     return f;
 }
