@@ -59,3 +59,37 @@ TEST(RealTimeRun, StartsInStepAtTheLoopsFirstTick) {
 }
 
 }  // namespace
+
+// A real-time run counts the ticks that came late over its figures' span
+// and says so on its lines and in its figures' file, the same count in
+// both; a fast run keeps the tick on its own clock and leaves both columns
+// empty. However loaded the machine, a late tick waited more than one and a
+// half ticks.
+TEST(RealTimeRun, TellsTheLateTicksOnItsLinesAndInItsFiguresFile) {
+    const figures_test::TReport real =
+        figures_test::RunWithReport({"--simulate", "--motion", "sine:0.5:5", "--tick", "2", "--run", "2"});
+    ASSERT_FALSE(real.Figures.empty());
+    const QString late = real.Figures.at("late_ticks");
+    const QString wait = real.Figures.at("longest_wait_ms");
+    ASSERT_FALSE(late.isEmpty());
+    bool number = false;
+    const int count = late.toInt(&number);
+    ASSERT_TRUE(number) << late.toStdString();
+    EXPECT_TRUE(real.Out.contains(QStringLiteral("longest wait between ticks: "))) << real.Out.toStdString();
+    if (count == 0) {
+        EXPECT_EQ(wait, QStringLiteral("0"));
+        EXPECT_TRUE(real.Out.contains(QStringLiteral("  late ticks: none over the figures' span\n")))
+            << real.Out.toStdString();
+    } else {
+        EXPECT_GT(wait.toDouble(), 3.0);
+        EXPECT_TRUE(real.Out.contains(QStringLiteral("  late ticks: %1 over the figures' span").arg(count)))
+            << real.Out.toStdString();
+    }
+
+    const figures_test::TReport fast =
+        figures_test::RunWithReport({"--simulate", "--motion", "sine:0.5:5", "--tick", "2", "--run", "2", "--fast"});
+    ASSERT_FALSE(fast.Figures.empty());
+    EXPECT_EQ(fast.Figures.at("late_ticks"), QString());
+    EXPECT_EQ(fast.Figures.at("longest_wait_ms"), QString());
+    EXPECT_FALSE(fast.Out.contains(QStringLiteral("late ticks"))) << fast.Out.toStdString();
+}

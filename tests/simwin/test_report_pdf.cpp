@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -33,6 +34,8 @@
 #include "simulator.h"
 #include "simwindow.h"
 #include "stepped_clock.h"
+#include "ticklateness.h"
+#include "timebase.h"
 
 namespace {
 
@@ -362,3 +365,53 @@ TEST_F(ReportWindow, PicturesGrowTheirTextAndLinesWithTheirSizeAndCarryACaption)
 }
 
 }  // namespace
+
+// The main window's late ticks, counted over the figures' span: in
+// "Качество слежения", in the figures' file and in the report. A tick that
+// leaves the span leaves the count.
+TEST_F(ReportWindow, CountsTheLateTicksOverTheFiguresSpanWhereverTheFiguresGo) {
+    TTickLateness lateness;
+    // The main window's time base, on the test's clock.
+    Window->UseTimeBase(TTimeBase(Clock.Clock()));
+    Find<QSpinBox>("Span")->setValue(5);
+    Window->FollowLateTicks(lateness);
+    Run(2s);
+    auto* figures = Find<QLabel>("QualityFigures");
+    Find<QPushButton>("ResetQuality")->click();
+    Run(1s);
+    EXPECT_TRUE(figures->text().endsWith(QStringLiteral("\nтактов с опозданием нет"))) << figures->text().toStdString();
+
+    // Ticks on the window's time base: the second waited 40 ms.
+    const std::chrono::microseconds now = Window->TimeBase().Now();
+    lateness.Tick(now - 50ms, 1ms);
+    lateness.Tick(now - 10ms, 1ms);
+    lateness.Tick(now - 9ms, 1ms);
+    Run(1s);
+    const QString shown = figures->text();
+    EXPECT_TRUE(shown.endsWith(
+        QStringLiteral("\nтактов с опозданием 1, ожидание до %1 мс").arg(QLocale().toString(40.0, 'f', 1))))
+        << shown.toStdString();
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("run.csv"));
+    QSignalSpy csvSaved(Window.get(), &TSimWindow::CsvSaved);
+    Window->SaveCsvTo(csv);
+    ASSERT_TRUE(csvSaved.wait(SAVE_WAIT_MS));
+    const auto summary = csv_test::SummaryFile(dir.filePath(QStringLiteral("run.quality.csv")));
+    EXPECT_EQ(summary.at(QStringLiteral("late_ticks")), QStringLiteral("1"));
+    EXPECT_EQ(summary.at(QStringLiteral("longest_wait_ms")), QStringLiteral("40"));
+    if (pdf_test::MissingTools().isEmpty()) {
+        Window->SetStudent({QStringLiteral("Иванова Мария"), QStringLiteral("10Б")});
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        ASSERT_TRUE(SaveReport(pdf));
+        const QString text = pdf_test::Text(pdf).simplified();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("Тактов с опозданием: 1 (самое долгое ожидание 40 мс): "
+                                         "показатели искажены")))
+            << text.toStdString();
+    }
+
+    // Five seconds on, the late tick is out of the chart's span.
+    Run(5s);
+    EXPECT_TRUE(figures->text().endsWith(QStringLiteral("\nтактов с опозданием нет"))) << figures->text().toStdString();
+}
