@@ -427,10 +427,7 @@ void PrintAgainstReference(const TRunFigures& reference) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenWithoutDisplay();
     // As the program itself does before its window exists.
     RequestPreciseWakeups();
     TProfilingApplication app(argc, argv);

@@ -18,6 +18,9 @@ class QObject;
 class QEvent;
 class QTimer;
 
+// The offscreen platform where no display is set, before the application
+// is made; the display that is set (by xvfb-run, say) otherwise.
+void UseOffscreenWithoutDisplay();
 // CPU time of this process, in seconds.
 double CpuSeconds();
 // VmRSS from /proc/self/status, in kB; 0 where there is no such file.
