@@ -1,6 +1,6 @@
 #include "recording_platform.h"
 
-#include "../hex.h"
+#include "../support/hex.h"
 
 #include <windows.h>
 

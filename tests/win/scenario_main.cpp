@@ -107,6 +107,10 @@ const char* KindName(lpt::TPortFailureKind kind) {
             return "PortLibraryIncomplete";
         case lpt::TPortFailureKind::PortLibraryDriverClosed:
             return "PortLibraryDriverClosed";
+        case lpt::TPortFailureKind::NodeMissing:
+            return "NodeMissing";
+        case lpt::TPortFailureKind::NotAPort:
+            return "NotAPort";
         case lpt::TPortFailureKind::Unknown:
             break;
     }
