@@ -219,21 +219,16 @@ void DriveFast(TForm1& form, TRunClocks& clocks, lpt::TLptPlant& plant, TLoopRec
 }
 
 // The run in real time: the window's own timers drive the loop until the
-// run's length has passed since its first tick. Returns the longest wait
-// between two ticks: a loaded machine delays them, and that tells a student
-// whether the figures were disturbed.
-microseconds DriveInRealTime(QApplication& app, const TForm1& form, TRunClocks& clocks, lpt::TLptPlant& plant,
-                             TLoopRecorder& recorder) {
-    microseconds longestWait{0};
+// run's length has passed since its first tick. The window times its ticks
+// itself (TForm1::LateTicks): a loaded machine delays them, and that tells a
+// student whether the figures were disturbed.
+void DriveInRealTime(QApplication& app, const TForm1& form, TRunClocks& clocks, lpt::TLptPlant& plant,
+                     TLoopRecorder& recorder) {
     // Connected after the window's own handler: the first tick reads
     // the plant at its start, then the plant's clock starts.
-    std::optional<microseconds> lastTick;
     const QMetaObject::Connection ticks = QObject::connect(form.Timers().Tick, &QTimer::timeout, &app, [&] {
-        const microseconds now = clocks.Steady();
-        if (lastTick) longestWait = std::max(longestWait, now - *lastTick);
-        lastTick = now;
         if (clocks.LoopStart) return;
-        clocks.LoopStart = now;
+        clocks.LoopStart = clocks.Steady();
         if (clocks.Skip.count() > 0) {
             QTimer::singleShot(std::chrono::ceil<milliseconds>(clocks.Skip), Qt::PreciseTimer, &app,
                                [&plant, &recorder] { RestartFiguresNow(plant, recorder); });
@@ -242,22 +237,20 @@ microseconds DriveInRealTime(QApplication& app, const TForm1& form, TRunClocks& 
                            &QCoreApplication::quit);
     });
     app.exec();
-    // The ticks' times are read: a later tick must not reach into this
-    // function's variables.
+    // A later tick must not reach into this function's variables.
     QObject::disconnect(ticks);
     // A timer may end the loop a little early: the plant's clock still
     // reaches the run's length.
     while (clocks.Steady() - *clocks.LoopStart < clocks.RunLength) std::this_thread::sleep_for(microseconds(200));
-    return longestWait;
 }
 
-// Runs the loop for the run's length. Returns the longest wait between two
-// ticks in real time; a fast run waits for none.
-microseconds DriveLoop(QApplication& app, TForm1& form, TRunClocks& clocks, lpt::TLptPlant& plant,
-                       TLoopRecorder& recorder) {
-    if (!clocks.Fast) return DriveInRealTime(app, form, clocks, plant, recorder);
-    DriveFast(form, clocks, plant, recorder);
-    return microseconds{0};
+// Runs the loop for the run's length.
+void DriveLoop(QApplication& app, TForm1& form, TRunClocks& clocks, lpt::TLptPlant& plant, TLoopRecorder& recorder) {
+    if (clocks.Fast) {
+        DriveFast(form, clocks, plant, recorder);
+    } else {
+        DriveInRealTime(app, form, clocks, plant, recorder);
+    }
 }
 
 // The ticks that came late from the figures' start (--skip) to the run's
@@ -452,13 +445,13 @@ int RunWithoutWindow(int argc, char** argv, const TProgramOptions& options) {
     TLoopRecorder recorder(
         plant, [&form] { return form.ReferenceText(); },
         std::chrono::ceil<milliseconds>(clocks.RunLength) + SPAN_MARGIN);
-    const microseconds longestWait = DriveLoop(app, form, clocks, plant, recorder);
+    DriveLoop(app, form, clocks, plant, recorder);
     const microseconds end = plant.Now().Time;
     const TRunOutcome outcome{start,
                               end,
                               base.Since(run.Fast ? plant.StartedAt() : *clocks.LoopStart),
                               clocks.Skip,
-                              longestWait,
+                              run.Fast ? microseconds{0} : form.LateTicks().LongestWait(),
                               LateTicksOverFigures(form, base, clocks),
                               TTrackingSettings{form.TrackingTickMs(), form.SinglePulseMode()},
                               plant.Settings(),

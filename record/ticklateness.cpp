@@ -7,6 +7,7 @@ void TTickLateness::Tick(std::chrono::microseconds now, std::chrono::microsecond
     FLast = now;
     if (!last) return;
     const std::chrono::microseconds wait = now - *last;
+    FLongestWait = std::max(FLongestWait, wait);
     // wait > 1.5 periods, in whole microseconds.
     if (2 * wait <= 3 * period) return;
     ++FTotal.Late;

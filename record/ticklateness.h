@@ -44,6 +44,9 @@ public:
 
     // Every late tick since the object was made.
     const TLateTickFigures& Total() const { return FTotal; }
+    // The longest wait between two ticks since the object was made, late
+    // or not.
+    std::chrono::microseconds LongestWait() const { return FLongestWait; }
     // The late ticks at moments from `from` to `to`, both included, among
     // the newest KEPT.
     TLateTickFigures Between(std::chrono::microseconds from, std::chrono::microseconds to) const;
@@ -56,4 +59,5 @@ private:
     std::optional<std::chrono::microseconds> FLast;
     std::deque<TLate> FLate;
     TLateTickFigures FTotal;
+    std::chrono::microseconds FLongestWait{0};
 };

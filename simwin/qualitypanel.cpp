@@ -17,7 +17,8 @@ constexpr int FRAMES_PER_FIGURES = 8;
 
 }  // namespace
 
-TQualityPanel::TQualityPanel(TLoopRecorder& recorder, std::function<std::optional<TLateTickFigures>()> lateTicks,
+TQualityPanel::TQualityPanel(TLoopRecorder& recorder,
+                             std::function<std::optional<TLateTickFigures>(double spanSeconds)> lateTicks,
                              QObject* parent)
     : QObject(parent), FRecorder(recorder), FLateTicks(std::move(lateTicks)) {
     FFigures = new QLabel;
@@ -114,11 +115,11 @@ void TQualityPanel::Show() {
                                millivolts(f.MaxAbsError), locale.toString(f.InBandPercent, 'f', 1),
                                locale.toString(f.StepsPerSecond, 'f', 1))
                           .arg(locale.toString(f.ReversalsPerSecond, 'f', 1), lag) +
-                      LateTicksLine(locale));
+                      LateTicksLine(locale, f.SpanSeconds));
 }
 
-QString TQualityPanel::LateTicksLine(const QLocale& locale) const {
-    const std::optional<TLateTickFigures> late = FLateTicks ? FLateTicks() : std::nullopt;
+QString TQualityPanel::LateTicksLine(const QLocale& locale, double spanSeconds) const {
+    const std::optional<TLateTickFigures> late = FLateTicks ? FLateTicks(spanSeconds) : std::nullopt;
     if (!late) return {};
     if (late->Late == 0) return u'\n' + TSimText::tr("тактов с опозданием нет");
     return u'\n' + TSimText::tr("тактов с опозданием %1, ожидание до %2 мс")

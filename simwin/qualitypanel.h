@@ -29,7 +29,8 @@ public:
     // The recorder counts the figures and must outlive the panel;
     // `lateTicks` tells the tracking ticks that came late over the figures'
     // span, none where they are not timed.
-    TQualityPanel(TLoopRecorder& recorder, std::function<std::optional<TLateTickFigures>()> lateTicks, QObject* parent);
+    TQualityPanel(TLoopRecorder& recorder, std::function<std::optional<TLateTickFigures>(double spanSeconds)> lateTicks,
+                  QObject* parent);
 
     QGroupBox* Group() const { return FGroup; }
     // The chart's span: figures over it start afresh with a new one, those
@@ -50,10 +51,10 @@ private:
     void SetToolTips();
     // The figures' last line: the ticks that came late, where they are
     // timed.
-    QString LateTicksLine(const QLocale& locale) const;
+    QString LateTicksLine(const QLocale& locale, double spanSeconds) const;
 
     TLoopRecorder& FRecorder;
-    std::function<std::optional<TLateTickFigures>()> FLateTicks;
+    std::function<std::optional<TLateTickFigures>(double spanSeconds)> FLateTicks;
     std::chrono::seconds FChartSpan{0};
     // Frames since the figures were last shown.
     int FFramesSinceShown = 0;

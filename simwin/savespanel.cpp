@@ -128,10 +128,11 @@ void TSavesPanel::SaveCsvTo(const QString& path, TCsvDialect dialect) {
                                             wallStart = FTimeBase.WallStart()](const TCsvChunkSink& sink) {
                          SamplesCsv(snapshot, plantStart, wallStart, sink);
                      })});
+    const TQualityFigures figures = FRecorder.Figures();
     files.push_back(
         {summaryPath, 1,
-         InCsvDialect(dialect, [summary = QualitySummaryCsv(FSources.Tracking(), FPlant.Settings(), FRecorder.Figures(),
-                                                            FSources.Cover(), FSources.LateTicks())](
+         InCsvDialect(dialect, [summary = QualitySummaryCsv(FSources.Tracking(), FPlant.Settings(), figures,
+                                                            FSources.Cover(), FSources.LateTicks(figures.SpanSeconds))](
                                    const TCsvChunkSink& sink) { sink(summary); })});
     TCsvSaver::Shared().SaveTogether(
         std::move(files), this,
@@ -227,7 +228,7 @@ TLabReport TSavesPanel::Report() const {
     report.Step = FSources.LastStep();
     report.Figures = FRecorder.Figures();
     report.Cover = FSources.Cover();
-    report.LateTicks = FSources.LateTicks();
+    report.LateTicks = FSources.LateTicks(report.Figures.SpanSeconds);
     return report;
 }
 

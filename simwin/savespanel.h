@@ -36,9 +36,9 @@ struct TSaveSources {
     std::function<std::optional<TTrackingSettings>()> Tracking;
     std::function<TFiguresCover()> Cover;
     std::function<std::optional<TStepReport>()> LastStep;
-    // The tracking ticks that came late over the figures' span; none where
-    // they are not timed.
-    std::function<std::optional<TLateTickFigures>()> LateTicks;
+    // The tracking ticks that came late over the last `spanSeconds` (the
+    // figures' span); none where they are not timed.
+    std::function<std::optional<TLateTickFigures>(double spanSeconds)> LateTicks;
 };
 
 class TSavesPanel : public QObject {

@@ -110,11 +110,10 @@ void TSimWindow::FollowLateTicks(const TTickLateness& lateness) {
     FQuality->Show();
 }
 
-std::optional<TLateTickFigures> TSimWindow::LateTicksOverFigures() const {
+std::optional<TLateTickFigures> TSimWindow::LateTicksOver(double spanSeconds) const {
     if (FLateTicks == nullptr) return std::nullopt;
     const std::chrono::microseconds now = FTimeBase.Now();
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::duration<double>(FRecorder.Figures().SpanSeconds));
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(spanSeconds));
     return FLateTicks->Between(now - span, now);
 }
 
@@ -122,7 +121,7 @@ void TSimWindow::BuildPanels() {
     FSettings = new TPlantSettingsPanel(FPlant, this);
     FLines = new TLinesPanel(this);
     FQuality = new TQualityPanel(
-        FRecorder, [this] { return LateTicksOverFigures(); }, this);
+        FRecorder, [this](double spanSeconds) { return LateTicksOver(spanSeconds); }, this);
     FStep = new TStepPanel(FPlant, FRecorder, this);
     FChartControls = new TChartControls(this);
     TSaveSources sources;
@@ -131,7 +130,7 @@ void TSimWindow::BuildPanels() {
     sources.Tracking = [this] { return TrackingSettings(); };
     sources.Cover = [this] { return FQuality->Cover(); };
     sources.LastStep = [this] { return FStep->LastStep(); };
-    sources.LateTicks = [this] { return LateTicksOverFigures(); };
+    sources.LateTicks = [this](double spanSeconds) { return LateTicksOver(spanSeconds); };
     FSaves = new TSavesPanel(this, FPlant, FRecorder, FTimeBase, std::move(sources));
 }
 

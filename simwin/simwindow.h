@@ -107,7 +107,8 @@ public:
     // window: "Качество слежения", the figures' file and the report count
     // them over the figures' span. Without them none are told.
     void FollowLateTicks(const TTickLateness& lateness);
-    std::optional<TLateTickFigures> LateTicksOverFigures() const;
+    // The late ticks over the last `spanSeconds` (the figures' span).
+    std::optional<TLateTickFigures> LateTicksOver(double spanSeconds) const;
 
 public slots:
     // One display frame: the plant caught up, the lines and the chart shown

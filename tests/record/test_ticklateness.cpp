@@ -46,6 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
                     TLatenessCase{"TheFirstTickHasNothingBeforeIt", 1ms, {50ms}, 0, 0us}),
     [](const testing::TestParamInfo<TLatenessCase>& info) { return std::string(info.param.Name); });
 
+TEST(TickLateness, TellsTheLongestWaitOfAllTicksLateOrNot) {
+    TTickLateness lateness;
+    for (const microseconds tick : {0us, 1400us, 2000us, 3000us}) lateness.Tick(tick, 1ms);
+    EXPECT_EQ(lateness.LongestWait(), 1400us);
+    EXPECT_EQ(lateness.Total(), TLateTickFigures{});
+    // Across a restart nothing is waited for.
+    lateness.Restart();
+    lateness.Tick(50ms, 1ms);
+    lateness.Tick(53ms, 1ms);
+    EXPECT_EQ(lateness.LongestWait(), 3ms);
+}
+
 TEST(TickLateness, ARestartForgetsTheTickBefore) {
     // Tracking switched off for a second and on again: the first tick after
     // is not late, and what was counted before stays counted.
