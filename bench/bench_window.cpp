@@ -350,7 +350,7 @@ void RunSetting(const TSetting& setting, int seconds) {
     }
     std::printf("   code changes          %8.1f /s against %d set\n", double(codeChanges) / elapsed,
                 1000 / timers.Tick->interval());
-    if (periods.Timeouts() > 1) periods.Print("tick periods", timers.Tick->interval());
+    if (periods.Periods() > 0) periods.Print("tick periods", timers.Tick->interval());
     Measured[setting.Name] = {double(codeChanges) / elapsed, 100.0 * cpu / elapsed};
     std::printf("   CPU                   %8.1f %% of one core\n", 100.0 * cpu / elapsed);
     std::printf("   resident memory       %8ld kB at start, %ld kB at end (%+ld kB)\n", residentStartKb, residentEndKb,

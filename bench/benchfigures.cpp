@@ -13,6 +13,16 @@
 namespace {
 
 constexpr std::size_t DEAREST_SHOWN = 8;
+// The histogram's buckets: a microsecond each below FINE_US, COARSE_US
+// each above, up to 10 s; the last holds all that is longer.
+constexpr qint64 FINE_US = 10'000;
+constexpr qint64 COARSE_US = 100;
+constexpr qint64 BUCKETS = FINE_US + (10'000'000 - FINE_US) / COARSE_US + 1;
+
+double BucketStartMs(std::size_t bucket) {
+    const auto b = static_cast<qint64>(bucket);
+    return double(b < FINE_US ? b : FINE_US + (b - FINE_US) * COARSE_US) * 1e-3;
+}
 
 }  // namespace
 
@@ -50,39 +60,60 @@ void RunFor(int ms) {
     loop.exec();
 }
 
-double Percentile(const std::vector<double>& sorted, double fraction) {
-    if (sorted.empty()) return 0;
-    const auto rank = static_cast<std::size_t>(std::ceil(fraction * double(sorted.size())));
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+TDurationHistogram::TDurationHistogram() : FBuckets(BUCKETS, 0) {}
+
+void TDurationHistogram::Add(qint64 ns) {
+    const qint64 us = std::max<qint64>(ns / 1000, 0);
+    const qint64 bucket = us < FINE_US ? us : std::min<qint64>(FINE_US + (us - FINE_US) / COARSE_US, BUCKETS - 1);
+    ++FBuckets[static_cast<std::size_t>(bucket)];
+    ++FCount;
+    FLargestNs = std::max(FLargestNs, ns);
+}
+
+void TDurationHistogram::Clear() {
+    std::fill(FBuckets.begin(), FBuckets.end(), 0);
+    FCount = 0;
+    FLargestNs = 0;
+}
+
+double TDurationHistogram::PercentileMs(double fraction) const {
+    if (FCount == 0) return 0;
+    const auto rank = std::clamp<long>(static_cast<long>(std::ceil(fraction * double(FCount))), 1, FCount);
+    long seen = 0;
+    for (std::size_t bucket = 0; bucket < FBuckets.size(); ++bucket) {
+        seen += FBuckets[bucket];
+        if (seen >= rank) return BucketStartMs(bucket);
+    }
+    return LargestMs();
+}
+
+long TDurationHistogram::CountAbove(double ms) const {
+    long above = 0;
+    for (std::size_t bucket = 0; bucket < FBuckets.size(); ++bucket) {
+        if (BucketStartMs(bucket) > ms) above += FBuckets[bucket];
+    }
+    return above;
 }
 
 TTickPeriods::TTickPeriods(const QTimer* timer) {
-    FMomentsNs.reserve(1 << 20);
     QObject::connect(timer, &QTimer::timeout, [this] {
-        if (FClock.isValid()) FMomentsNs.push_back(FClock.nsecsElapsed());
+        if (!FClock.isValid()) return;
+        const qint64 now = FClock.nsecsElapsed();
+        if (FLastNs) FPeriods.Add(now - *FLastNs);
+        FLastNs = now;
     });
 }
 
 void TTickPeriods::Restart() {
-    FMomentsNs.clear();
+    FPeriods.Clear();
+    FLastNs.reset();
     FClock.start();
 }
 
-std::vector<double> TTickPeriods::SortedPeriodsMs() const {
-    std::vector<double> periods;
-    for (std::size_t i = 1; i < FMomentsNs.size(); ++i) {
-        periods.push_back(double(FMomentsNs[i] - FMomentsNs[i - 1]) * 1e-6);
-    }
-    std::sort(periods.begin(), periods.end());
-    return periods;
-}
-
 void TTickPeriods::Print(const char* label, double setMs) const {
-    const std::vector<double> periods = SortedPeriodsMs();
-    const auto late = std::count_if(periods.begin(), periods.end(), [setMs](double p) { return p > 2 * setMs; });
     std::printf("   %-21s p50 %.2f  p99 %.2f  p99.9 %.2f  largest %.1f ms;  %ld late (> %.0f ms)\n", label,
-                Percentile(periods, 0.5), Percentile(periods, 0.99), Percentile(periods, 0.999),
-                periods.empty() ? 0.0 : periods.back(), long(late), 2 * setMs);
+                FPeriods.PercentileMs(0.5), FPeriods.PercentileMs(0.99), FPeriods.PercentileMs(0.999),
+                FPeriods.LargestMs(), FPeriods.CountAbove(2 * setMs), 2 * setMs);
 }
 
 const char* WorkName(TWork work) {
@@ -108,17 +139,13 @@ const char* WorkName(TWork work) {
     return "other";
 }
 
-TEventProfile::TEventProfile(TClassify classify) : FClassify(std::move(classify)) {
-    FOpen.reserve(64);
-    FStretchesMs.reserve(1 << 20);
-    FFramesMs.reserve(1 << 16);
-}
+TEventProfile::TEventProfile(TClassify classify) : FClassify(std::move(classify)) { FOpen.reserve(64); }
 
 void TEventProfile::Restart() {
     FOwnNs.fill(0);
     FDeliveries.fill(0);
-    FStretchesMs.clear();
-    FFramesMs.clear();
+    FStretches.Clear();
+    FFrames.Clear();
     FByReceiver.clear();
     FClock.start();
     FCounting = true;
@@ -148,8 +175,8 @@ void TEventProfile::Leave(bool entered) {
         return;
     }
     if (open.Work == TWork::Tracking) return;
-    FStretchesMs.push_back(double(took) * 1e-6);
-    if (open.Frame) FFramesMs.push_back(double(took) * 1e-6);
+    FStretches.Add(took);
+    if (open.Frame) FFrames.Add(took);
 }
 
 void TEventProfile::Print(double seconds) const {
@@ -159,20 +186,21 @@ void TEventProfile::Print(double seconds) const {
         std::printf("     %-19s %8.2f ms/s in %ld events\n", WorkName(static_cast<TWork>(i)),
                     double(FOwnNs[i]) * 1e-6 / seconds, FDeliveries[i]);
     }
-    std::vector<std::pair<std::pair<std::string, int>, TCost>> dearest(FByReceiver.begin(), FByReceiver.end());
+    std::vector<std::pair<std::pair<const char*, int>, TCost>> dearest(FByReceiver.begin(), FByReceiver.end());
     std::sort(dearest.begin(), dearest.end(),
               [](const auto& a, const auto& b) { return a.second.OwnNs > b.second.OwnNs; });
     dearest.resize(std::min<std::size_t>(dearest.size(), DEAREST_SHOWN));
     std::printf("   the dearest receivers (class, event type):\n");
     for (const auto& [key, cost] : dearest) {
-        std::printf("     %-28s %4d %8.2f ms/s in %ld events\n", key.first.c_str(), key.second,
+        std::printf("     %-28s %4d %8.2f ms/s in %ld events\n", key.first, key.second,
                     double(cost.OwnNs) * 1e-6 / seconds, cost.Deliveries);
     }
-    for (auto [label, values] : {std::pair{"stretches (no tick)", FStretchesMs}, std::pair{"frames", FFramesMs}}) {
-        std::sort(values.begin(), values.end());
-        std::printf("   %-21s p50 %.3f  p99 %.3f  p99.9 %.3f  largest %.2f ms  (%zu)\n", label, Percentile(values, 0.5),
-                    Percentile(values, 0.99), Percentile(values, 0.999), values.empty() ? 0.0 : values.back(),
-                    values.size());
+    for (const auto& [label, values] :
+         {std::pair<const char*, const TDurationHistogram*>{"stretches (no tick)", &FStretches},
+          std::pair<const char*, const TDurationHistogram*>{"frames", &FFrames}}) {
+        std::printf("   %-21s p50 %.3f  p99 %.3f  p99.9 %.3f  largest %.2f ms  (%ld)\n", label,
+                    values->PercentileMs(0.5), values->PercentileMs(0.99), values->PercentileMs(0.999),
+                    values->LargestMs(), values->Count());
     }
 }
 

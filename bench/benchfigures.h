@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 #include <map>
-#include <string>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,25 +31,43 @@ QString LoadAverage();
 // Runs the event loop for the given time.
 void RunFor(int ms);
 
-// The value below which the given fraction of the sorted values lie (the
-// nearest rank); 0 for none.
-double Percentile(const std::vector<double>& sorted, double fraction);
+// Durations counted in buckets: to the microsecond below 10 ms, to 0.1 ms
+// below 10 s, longer ones in one; the largest is kept exactly. Its memory is
+// taken whole when it is made, so that a long run's resident memory is the
+// measured program's, not the measurement's.
+class TDurationHistogram {
+public:
+    TDurationHistogram();
+    void Add(qint64 ns);
+    void Clear();
+    long Count() const { return FCount; }
+    // The value below which the given fraction of the durations lie (the
+    // nearest rank, to its bucket's start), in ms; 0 for none.
+    double PercentileMs(double fraction) const;
+    double LargestMs() const { return double(FLargestNs) * 1e-6; }
+    // The durations of buckets wholly above `ms`.
+    long CountAbove(double ms) const;
 
-// The moments a timer fired, for the distribution of its periods.
+private:
+    std::vector<quint32> FBuckets;
+    long FCount = 0;
+    qint64 FLargestNs = 0;
+};
+
+// The periods of a timer's timeouts.
 class TTickPeriods {
 public:
     explicit TTickPeriods(const QTimer* timer);
     // Forgets what came before: counting starts at the next timeout.
     void Restart();
-    // Periods in milliseconds, sorted.
-    std::vector<double> SortedPeriodsMs() const;
-    long Timeouts() const { return static_cast<long>(FMomentsNs.size()); }
-    // "p50 1.00  p99 1.02  p99.9 1.40  largest 3.10 ms  late 12 (> 2 × set)"
+    long Periods() const { return FPeriods.Count(); }
+    // "p50 1.00  p99 1.02  p99.9 1.40  largest 3.1 ms;  12 late (> 2 ms)"
     void Print(const char* label, double setMs) const;
 
 private:
     QElapsedTimer FClock;
-    std::vector<qint64> FMomentsNs;
+    std::optional<qint64> FLastNs;
+    TDurationHistogram FPeriods;
 };
 
 // What keeps the window's thread busy, told by the event and its receiver.
@@ -102,9 +120,10 @@ private:
     std::vector<TOpen> FOpen;
     std::array<qint64, static_cast<std::size_t>(TWork::Count)> FOwnNs{};
     std::array<long, static_cast<std::size_t>(TWork::Count)> FDeliveries{};
-    std::map<std::pair<std::string, int>, TCost> FByReceiver;
-    std::vector<double> FStretchesMs;
-    std::vector<double> FFramesMs;
+    // By the class name's address: a class's metaObject keeps one.
+    std::map<std::pair<const char*, int>, TCost> FByReceiver;
+    TDurationHistogram FStretches;
+    TDurationHistogram FFrames;
     bool FCounting = false;
 };
 
