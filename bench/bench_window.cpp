@@ -60,6 +60,7 @@
 #include "simulator.h"
 #include "samplerecord.h"
 #include "simwindow.h"
+#include "tickgrid.h"
 #include "stripchart.h"
 #include "unit1.h"
 
@@ -253,6 +254,11 @@ bool Within(const QObject* object, const std::function<bool(const QObject*)>& is
 // The window's own timers by role; the chart, the log and the simulator
 // window by their classes; the rest as any widget's.
 TWork Classify(const TForm1::TTimers& timers, QObject* receiver, QEvent* event) {
+    // The thread's millisecond grid wakes it for the timers that keep to
+    // their period and sends their timeouts from there.
+    if (event->type() == QEvent::SockAct && qobject_cast<const TTickGrid*>(receiver->parent())) {
+        return TWork::Tracking;
+    }
     if (event->type() == QEvent::Timer) {
         if (receiver == timers.Tick || receiver == timers.Latch) return TWork::Tracking;
         if (receiver == timers.Monitor || receiver == timers.Drift) return TWork::MonitorDrift;

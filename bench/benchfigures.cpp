@@ -170,13 +170,22 @@ void TEventProfile::Leave(bool entered) {
     TCost& cost = FByReceiver[{open.ClassName, open.EventType}];
     cost.OwnNs += took - open.NestedNs;
     ++cost.Deliveries;
+    // A window's repaint delivers paint events to its widgets; a request
+    // that the frame limiter holds back delivers none.
+    const bool painted = open.Frame && open.NestedNs > 0;
     if (!FOpen.empty()) {
         FOpen.back().NestedNs += took;
+        // A frame painted right after the timeouts of the thread's
+        // millisecond grid, within its wake-up, holds the thread as long.
+        if (painted) {
+            FStretches.Add(took);
+            FFrames.Add(took);
+        }
         return;
     }
     if (open.Work == TWork::Tracking) return;
     FStretches.Add(took);
-    if (open.Frame) FFrames.Add(took);
+    if (painted) FFrames.Add(took);
 }
 
 void TEventProfile::Print(double seconds) const {

@@ -97,7 +97,7 @@ public:
     void Leave(bool entered);
     // Prints each work's share of the thread (ms per second), the dearest
     // receivers and events, and the distribution of stretches that were not a tracking tick: all of them,
-    // and the window frames (update requests) alone.
+    // and the window frames (update requests that repainted widgets) alone.
     void Print(double seconds) const;
 
 private:

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 
 class QWidget;
 
@@ -30,6 +31,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The longest a due frame waits for the timeouts of the thread's next
+    // millisecond (TTickGrid).
+    static constexpr std::chrono::milliseconds GRID_WAIT_LIMIT{2};
+
+    bool WaitForTimeouts();
+    void FrameDue();
     void DeliverFrame();
 
     QWidget* FWindow;
@@ -37,4 +44,5 @@ private:
     QElapsedTimer FSinceFrame;
     QTimer FNextFrame;
     bool FDelivering = false;
+    bool FWaitingForTimeouts = false;
 };

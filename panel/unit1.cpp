@@ -54,6 +54,7 @@
 #include "savefailurebox.h"
 #include "spinedit.h"
 #include "strtoint.h"
+#include "ticktimer.h"
 #include "ui_unit1.h"
 
 namespace {
@@ -301,7 +302,9 @@ int TForm1::Tag(const QObject* control) { return control->property("Tag").toInt(
 void TForm1::SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
 
 QTimer* TForm1::CreateTimer(const char* name, int interval, bool enabled) {
-    auto* timer = new QTimer(this);
+    // Timers that keep to their period: a 1 ms tick gives a thousand steps a
+    // second, where Qt's own timers skip a period in a dozen or so.
+    auto* timer = new TTickTimer(this);
     timer->setObjectName(QString::fromLatin1(name));
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(interval);

@@ -1,0 +1,48 @@
+#include "ticktimer.h"
+
+#include <QCoreApplication>
+#include <QTimerEvent>
+#include <utility>
+
+#include "tickgrid.h"
+
+TTickTimer::TTickTimer(QObject* parent) : QTimer(parent), FGrid(TTickGrid::Acquire()) {
+    if (!FGrid->Works()) return;
+    // start() and stop() change "active", and a restart of a running timer
+    // stops it first, so every start moves the timer's points on the grid.
+    FActiveWatch = bindableActive().addNotifier([this] { FollowQtTimer(); });
+    FIntervalWatch = bindableInterval().addNotifier([this] { FollowQtTimer(); });
+    FSingleShotWatch = bindableSingleShot().addNotifier([this] { FollowQtTimer(); });
+}
+
+TTickTimer::~TTickTimer() {
+    FGrid->Stop(this);
+    TTickGrid::Release();
+}
+
+bool TTickTimer::OnGrid() const { return FGrid->Runs(this); }
+
+void TTickTimer::FollowQtTimer() {
+    if (isActive() && !isSingleShot() && interval() > 0) {
+        FGrid->Start(this, interval());
+    } else {
+        FGrid->Stop(this);
+    }
+}
+
+void TTickTimer::GridTimeout() {
+    if (!isActive()) return;
+    // Sent as Qt's own timeouts are, through the application's event
+    // delivery (its filters and its notify() see them alike).
+    QTimerEvent timeout(timerId());
+    FGridTimeout = true;
+    QCoreApplication::sendEvent(this, &timeout);
+}
+
+void TTickTimer::timerEvent(QTimerEvent* event) {
+    // Qt's own timer still runs beside the grid; its timeouts are dropped
+    // while the grid gives them.
+    const bool fromGrid = std::exchange(FGridTimeout, false);
+    if (event->timerId() == timerId() && OnGrid() && !fromGrid) return;
+    QTimer::timerEvent(event);
+}
