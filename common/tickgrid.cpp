@@ -21,8 +21,7 @@ std::int64_t SteadyNowNs() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 #else
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 #endif
 }
@@ -120,7 +119,8 @@ bool TTickGrid::RunAfterNextTimeouts(QObject* context, std::function<void()> wor
 void TTickGrid::ArmForNext() {
 #ifdef Q_OS_LINUX
     std::optional<TTickSchedule::TPoint> next = FSchedule.Next();
-    if (!FAfterTimeouts.empty()) next = std::min(next.value_or(FAfterTimeouts.front().Point), FAfterTimeouts.front().Point);
+    if (!FAfterTimeouts.empty())
+        next = std::min(next.value_or(FAfterTimeouts.front().Point), FAfterTimeouts.front().Point);
     if (next == FArmedFor) return;
     FArmedFor = next;
     itimerspec at{};
