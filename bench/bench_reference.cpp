@@ -8,7 +8,13 @@
 // code changes at every tick. No timer slack is asked for, no batching, no
 // caching: stock Qt.
 //
-//     bench_reference [--seconds N]
+//     bench_reference [--seconds N] [--tick-ms N]
+//     bench_reference --spin
+//
+// --tick-ms sets the tracking tick's period (the line monitor and the drift
+// display stay at 1 ms): 1000 is the program's start-up setting. --spin only
+// keeps one core busy until it is stopped, as the load that the window
+// benchmark's --busy option puts on the machine.
 //
 // It prints the same figures as bench_window, under the setting name
 // "reference", and a last line the benchmark reads:
@@ -24,6 +30,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "benchfigures.h"
 #include "lptio.h"
@@ -36,13 +43,13 @@ namespace {
 constexpr int DEFAULT_SECONDS = 60;
 constexpr int SETTLE_MS = 1000;
 constexpr std::uint8_t PIVOT_CODE = 128;
-constexpr int TICK_MS = 1;
+constexpr int MONITOR_MS = 1;
 // A log of stock widgets keeps its lines bounded, as any long-running one
 // must.
 constexpr int LOG_LINES = 10'000;
 
 struct TReferenceWindow : QWidget {
-    explicit TReferenceWindow(lpt::TLptSimulator& simulator) : Port(simulator) {
+    TReferenceWindow(lpt::TLptSimulator& simulator, int tickMs) : Port(simulator) {
         auto* column = new QVBoxLayout(this);
         auto* row = new QHBoxLayout;
         for (QLabel* label : {Code, Lines, Drift}) row->addWidget(label);
@@ -53,8 +60,9 @@ struct TReferenceWindow : QWidget {
         resize(480, 360);
         for (QTimer* timer : {&Monitor, &Tick, &DriftDisplay}) {
             timer->setTimerType(Qt::PreciseTimer);
-            timer->setInterval(TICK_MS);
+            timer->setInterval(MONITOR_MS);
         }
+        Tick.setInterval(tickMs);
         connect(&Monitor, &QTimer::timeout, this, [this] {
             const std::uint8_t data = Port.ReadPort(lpt::LPT2, lpt::LPT_DATA);
             const std::uint8_t status = Port.ReadPort(lpt::LPT2, lpt::LPT_STATE);
@@ -94,6 +102,10 @@ struct TReferenceWindow : QWidget {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--spin") == 0) {
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+    }
     UseOffscreenWithoutDisplay();
     TProfilingApplication app(argc, argv);
     QCommandLineParser parser;
@@ -101,8 +113,11 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Seconds to run."), QStringLiteral("N"),
                       QString::number(DEFAULT_SECONDS)});
+    parser.addOption({QStringLiteral("tick-ms"), QStringLiteral("The tracking tick's period."), QStringLiteral("N"),
+                      QStringLiteral("1")});
     parser.process(app);
     const int seconds = std::max(1, parser.value(QStringLiteral("seconds")).toInt());
+    const int tickMs = std::max(1, parser.value(QStringLiteral("tick-ms")).toInt());
 
     lpt::TLptSimulator port;
     port.OnDataWrite([&port](std::uint16_t base, std::uint8_t code) {
@@ -110,7 +125,7 @@ int main(int argc, char** argv) {
                        code <= PIVOT_CODE ? lpt::TLptPlant::STATUS_BELOW_TARGET : lpt::TLptPlant::STATUS_ABOVE_TARGET);
     });
     port.SetStatus(lpt::LPT_BASE_378, lpt::TLptPlant::STATUS_BELOW_TARGET);
-    TReferenceWindow window(port);
+    TReferenceWindow window(port, tickMs);
     window.show();
     window.Start();
     RunFor(SETTLE_MS);
@@ -137,9 +152,9 @@ int main(int argc, char** argv) {
     app.SetProfile(nullptr);
 
     const double stepsPerSecond = double(window.Steps - stepsBefore) / elapsed;
-    std::printf("\n== reference: stock Qt, the same port work, 1 ms tick, a label and a log line per tick\n");
-    std::printf("   tracking steps        %8.1f /s against %d set\n", stepsPerSecond, 1000 / TICK_MS);
-    periods.Print("tick periods", TICK_MS);
+    std::printf("\n== reference: stock Qt, the same port work, %d ms tick, a label and a log line per tick\n", tickMs);
+    std::printf("   tracking steps        %8.1f /s against %.0f set\n", stepsPerSecond, 1000.0 / tickMs);
+    periods.Print("tick periods", tickMs);
     std::printf("   CPU                   %8.1f %% of one core\n", 100.0 * cpu / elapsed);
     std::printf("   resident memory       %8ld kB at start, %ld kB at end\n", residentStartKb, ResidentKb());
     profile.Print(elapsed);

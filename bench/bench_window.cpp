@@ -2,7 +2,7 @@
 // shown, over the simulated port, run for a given time in each setting, with
 // the figures printed per setting. It never judges them.
 //
-//     bench_window [--seconds N] [setting...]
+//     bench_window [--seconds N] [--busy N] [setting...]
 //
 // Settings (all of them when none is named):
 //   startup          the window as it starts, over the plant of --simulate
@@ -18,8 +18,12 @@
 //                    10 s: the longest line-monitor gap and the code changes
 //                    per second during the saves and outside them
 //   reference        the stock-Qt reference (bench_reference, beside this
-//                    program) run as a process of its own for as long, and
-//                    every setting's steps and CPU read against it
+//                    program) run as a process of its own for as long, at a
+//                    1 ms tick and, when startup ran, at the start-up tick,
+//                    and every setting's steps and CPU read against it
+//
+// --busy N keeps N cores busy (bench_reference --spin) for the whole run,
+// references included: the run under load.
 //
 // Each setting prints the timers' rates, the tracking tick's periods (p50,
 // p99, p99.9, largest, and the ticks that came later than twice their
@@ -32,12 +36,12 @@
 // offscreen platform. CPU time is this process's only: a display server's
 // share of the drawing is not in it.
 #include <QApplication>
-#include <QProcess>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -60,8 +64,9 @@
 #include "simulator.h"
 #include "samplerecord.h"
 #include "simwindow.h"
-#include "tickgrid.h"
 #include "stripchart.h"
+#include "tickgrid.h"
+#include "trackingtick.h"
 #include "unit1.h"
 
 namespace {
@@ -386,13 +391,15 @@ void RunSetting(const TSetting& setting, int seconds) {
     std::fflush(stdout);
 }
 
-// Runs the stock-Qt reference beside this program for as long as a setting
-// runs, prints what it prints, and reads its figures.
-std::optional<TRunFigures> RunReference(int seconds) {
+// Runs the stock-Qt reference after the settings for as long as each ran,
+// with the given tracking tick, prints what it prints, and reads its
+// figures.
+std::optional<TRunFigures> RunReference(int seconds, int tickMs) {
     QProcess reference;
     reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reference.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference"),
-                    {QStringLiteral("--seconds"), QString::number(seconds)});
+    reference.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference"),
+        {QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--tick-ms"), QString::number(tickMs)});
     if (!reference.waitForFinished((seconds + 60) * 1000)) {
         std::printf("\n== reference: bench_reference did not run (%s)\n", qPrintable(reference.errorString()));
         return std::nullopt;
@@ -414,21 +421,48 @@ std::optional<TRunFigures> RunReference(int seconds) {
     return figures;
 }
 
-// Each worst case against the reference of the same run.
-void PrintAgainstReference(const TRunFigures& reference) {
-    std::printf("\n== against the reference (%.1f steps/s at %.1f %% CPU)\n", reference.StepsPerSecond,
-                reference.CpuPercent);
+// Each worst case against the reference at a 1 ms tick, and the start-up
+// settings against the reference at the start-up tick, of the same run.
+void PrintAgainstReference(const std::optional<TRunFigures>& worst, const std::optional<TRunFigures>& startup) {
+    std::printf("\n== against the reference\n");
     for (const auto& [name, figures] : Measured) {
         if (name == "startup") {
-            std::printf("   %-21s CPU %.2f × the reference's\n", name.c_str(),
-                        figures.CpuPercent / reference.CpuPercent);
+            if (startup) {
+                std::printf("   %-21s CPU %.2f × the reference's at a %d ms tick (%.1f %%)\n", name.c_str(),
+                            figures.CpuPercent / startup->CpuPercent, TRACKING_TICK_DEFAULT_MS, startup->CpuPercent);
+            }
             continue;
         }
-        std::printf("   %-21s steps %.2f ×, CPU %.2f × the reference's\n", name.c_str(),
-                    figures.StepsPerSecond / reference.StepsPerSecond, figures.CpuPercent / reference.CpuPercent);
+        if (worst) {
+            std::printf("   %-21s steps %.2f ×, CPU %.2f × the reference's at a 1 ms tick (%.1f steps/s, %.1f %%)\n",
+                        name.c_str(), figures.StepsPerSecond / worst->StepsPerSecond,
+                        figures.CpuPercent / worst->CpuPercent, worst->StepsPerSecond, worst->CpuPercent);
+        }
     }
     std::fflush(stdout);
 }
+
+// Processes that keep a core busy each, for the benchmark's run under load;
+// stopped when it ends.
+class TBusyProcesses {
+public:
+    explicit TBusyProcesses(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto& process = FProcesses.emplace_back(std::make_unique<QProcess>());
+            process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference"),
+                           {QStringLiteral("--spin")});
+        }
+    }
+    ~TBusyProcesses() {
+        for (auto& process : FProcesses) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> FProcesses;
+};
 
 }  // namespace
 
@@ -446,6 +480,9 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("prefill"),
                       QStringLiteral("Seconds of the worst case that worst-simulator-save fills the records with."),
                       QStringLiteral("S"), QString::number(PrefillSeconds)});
+    parser.addOption({QStringLiteral("busy"),
+                      QStringLiteral("Processes that keep a core busy each during the whole run (the load)."),
+                      QStringLiteral("N"), QStringLiteral("0")});
     parser.addPositionalArgument(QStringLiteral("setting"),
                                  QStringLiteral("startup, worst-log, worst-nolog, worst-simulator, "
                                                 "worst-simulator-save, reference; all of them when none is named."));
@@ -453,9 +490,11 @@ int main(int argc, char** argv) {
     const int seconds = std::max(1, parser.value(QStringLiteral("seconds")).toInt());
     PrefillSeconds = std::max(0, parser.value(QStringLiteral("prefill")).toInt());
     const QStringList named = parser.positionalArguments();
+    const int busy = std::max(0, parser.value(QStringLiteral("busy")).toInt());
+    const TBusyProcesses load(busy);
 
-    std::printf("bench_window: %d s per setting, display platform \"%s\"\n", seconds,
-                qPrintable(QGuiApplication::platformName()));
+    std::printf("bench_window: %d s per setting, display platform \"%s\", %d busy processes\n", seconds,
+                qPrintable(QGuiApplication::platformName()), busy);
     for (const QString& name : named) {
         if (name != QStringLiteral("reference") &&
             std::none_of(SETTINGS.begin(), SETTINGS.end(), [&name](const TSetting& s) { return name == s.Name; })) {
@@ -466,7 +505,10 @@ int main(int argc, char** argv) {
         if (named.isEmpty() || named.contains(QLatin1String(setting.Name))) RunSetting(setting, seconds);
     }
     if (named.isEmpty() || named.contains(QStringLiteral("reference"))) {
-        if (const std::optional<TRunFigures> reference = RunReference(seconds)) PrintAgainstReference(*reference);
+        const std::optional<TRunFigures> worst = RunReference(seconds, 1);
+        std::optional<TRunFigures> startup;
+        if (Measured.contains("startup")) startup = RunReference(seconds, TRACKING_TICK_DEFAULT_MS);
+        PrintAgainstReference(worst, startup);
     }
     return 0;
 }

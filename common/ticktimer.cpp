@@ -1,5 +1,6 @@
 #include "ticktimer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimerEvent>
 #include <utility>
@@ -34,6 +35,14 @@ void TTickTimer::GridTimeout() {
     if (!isActive()) return;
     // Sent as Qt's own timeouts are, through the application's event
     // delivery (its filters and its notify() see them alike).
+    // Qt's own timer counts its period afresh from each of the grid's
+    // timeouts: due after the grid's next one, it does not wake the thread
+    // while the grid keeps time, and remainingTime() stays the time to the
+    // next timeout.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        dispatcher->unregisterTimer(timerId());
+        dispatcher->registerTimer(timerId(), interval(), timerType(), this);
+    }
     QTimerEvent timeout(timerId());
     FGridTimeout = true;
     QCoreApplication::sendEvent(this, &timeout);

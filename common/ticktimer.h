@@ -4,7 +4,9 @@
 // several periods it times out once, not once per period missed, like any
 // QTimer. It is a QTimer in every other way: start, stop, the interval,
 // isActive and remainingTime are Qt's, and Qt's own registration of the
-// timer stays (its timeouts are dropped while the grid gives them). A
+// timer stays, started afresh at each of the grid's timeouts (should it
+// still time out, as it may when the thread was busy, that timeout is
+// dropped while the grid gives them). A
 // single-shot or zero-interval timer, and any timer on a system without the
 // grid's kernel timer, is a plain QTimer.
 #pragma once
