@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::size_t DEAREST_SHOWN = 8;
+constexpr qint64 LONG_STRETCH_NS = 500'000;
 // The histogram's buckets: a microsecond each below FINE_US, COARSE_US
 // each above, up to 10 s; the last holds all that is longer.
 constexpr qint64 FINE_US = 10'000;
@@ -146,6 +147,7 @@ void TEventProfile::Restart() {
     FDeliveries.fill(0);
     FStretches.Clear();
     FFrames.Clear();
+    FLongStretches.clear();
     FByReceiver.clear();
     FClock.start();
     FCounting = true;
@@ -173,19 +175,19 @@ void TEventProfile::Leave(bool entered) {
     // A window's repaint delivers paint events to its widgets; a request
     // that the frame limiter holds back delivers none.
     const bool painted = open.Frame && open.NestedNs > 0;
+    const auto stretch = [&] {
+        FStretches.Add(took);
+        if (painted) FFrames.Add(took);
+        if (took > LONG_STRETCH_NS) ++FLongStretches[{open.ClassName, open.EventType}];
+    };
     if (!FOpen.empty()) {
         FOpen.back().NestedNs += took;
         // A frame painted right after the timeouts of the thread's
         // millisecond grid, within its wake-up, holds the thread as long.
-        if (painted) {
-            FStretches.Add(took);
-            FFrames.Add(took);
-        }
+        if (painted) stretch();
         return;
     }
-    if (open.Work == TWork::Tracking) return;
-    FStretches.Add(took);
-    if (painted) FFrames.Add(took);
+    if (open.Work != TWork::Tracking) stretch();
 }
 
 void TEventProfile::Print(double seconds) const {
@@ -210,6 +212,13 @@ void TEventProfile::Print(double seconds) const {
         std::printf("   %-21s p50 %.3f  p99 %.3f  p99.9 %.3f  largest %.2f ms  (%ld)\n", label,
                     values->PercentileMs(0.5), values->PercentileMs(0.99), values->PercentileMs(0.999),
                     values->LargestMs(), values->Count());
+    }
+    std::vector<std::pair<std::pair<const char*, int>, long>> longest(FLongStretches.begin(), FLongStretches.end());
+    std::sort(longest.begin(), longest.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    longest.resize(std::min<std::size_t>(longest.size(), DEAREST_SHOWN));
+    std::printf("   stretches over 0.5 ms, by receiver (class, event type):%s\n", longest.empty() ? " none" : "");
+    for (const auto& [key, count] : longest) {
+        std::printf("     %-28s %4d %8.1f /s\n", key.first, key.second, double(count) / seconds);
     }
 }
 

@@ -97,7 +97,8 @@ public:
     void Leave(bool entered);
     // Prints each work's share of the thread (ms per second), the dearest
     // receivers and events, and the distribution of stretches that were not a tracking tick: all of them,
-    // and the window frames (update requests that repainted widgets) alone.
+    // and the window frames (update requests that repainted widgets) alone;
+    // and what the stretches over half a millisecond were.
     void Print(double seconds) const;
 
 private:
@@ -124,6 +125,9 @@ private:
     std::map<std::pair<const char*, int>, TCost> FByReceiver;
     TDurationHistogram FStretches;
     TDurationHistogram FFrames;
+    // The stretches over half a millisecond (the room a 1 ms tick leaves),
+    // by the receiver's class and the event's type: what held the thread.
+    std::map<std::pair<const char*, int>, long> FLongStretches;
     bool FCounting = false;
 };
 

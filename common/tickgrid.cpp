@@ -121,15 +121,21 @@ void TTickGrid::ArmForNext() {
     std::optional<TTickSchedule::TPoint> next = FSchedule.Next();
     if (!FAfterTimeouts.empty())
         next = std::min(next.value_or(FAfterTimeouts.front().Point), FAfterTimeouts.front().Point);
+    // The kernel timer wakes the thread then anyway.
     if (next == FArmedFor) return;
-    FArmedFor = next;
+    // A timer due at the very next point (one of 1 ms) sets the kernel
+    // timer going at every point, so that a wake-up needs no new setting.
+    const bool everyPoint = next && *next <= PointAtOrBefore(SteadyNowNs()) + 1;
     itimerspec at{};
     if (next) {
         const std::int64_t ns = *next * NS_PER_POINT;
         at.it_value = {time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+        if (everyPoint) at.it_interval = {0, long(NS_PER_POINT)};
     }
     // An absolute moment already past wakes the thread at once; zero disarms.
     timerfd_settime(FKernelTimer, TFD_TIMER_ABSTIME, &at, nullptr);
+    FArmedFor = next;
+    FEveryPoint = everyPoint;
 #endif
 }
 
@@ -144,8 +150,10 @@ void TTickGrid::WakeUp() {
         due.emplace_back(static_cast<TTickTimer*>(const_cast<void*>(key)));
     }
     // A handler may stop or start timers, or run a nested event loop in
-    // which the grid wakes again: the schedule has moved on already.
-    FArmedFor.reset();
+    // which the grid wakes again: the schedule has moved on already. The
+    // kernel timer wakes the thread next at the point after this one if it
+    // goes at every point, and not at all otherwise.
+    FArmedFor = FEveryPoint ? std::optional<TTickSchedule::TPoint>(now + 1) : std::nullopt;
     ArmForNext();
     for (const QPointer<TTickTimer>& timer : due) {
         if (timer && FSchedule.Has(timer.data())) timer->GridTimeout();
@@ -158,4 +166,10 @@ void TTickGrid::WakeUp() {
         if (next.Context) next.Work();
         if (!due.empty()) break;
     }
+}
+
+void RunAfterNextTimeouts(QObject* context, std::function<void()> work, std::chrono::milliseconds within) {
+    TTickGrid* grid = TTickGrid::OfThisThread();
+    if (grid != nullptr && grid->RunAfterNextTimeouts(context, work, within)) return;
+    work();
 }

@@ -100,7 +100,10 @@ private:
     int FKernelTimer = -1;
     QSocketNotifier* FWakeUps = nullptr;
     TTickSchedule FSchedule;
+    // The point the kernel timer wakes the thread at next, and whether it
+    // goes on at every point after it.
     std::optional<TTickSchedule::TPoint> FArmedFor;
+    bool FEveryPoint = false;
     struct TAfterTimeouts {
         QPointer<QObject> Context;
         std::function<void()> Work;
@@ -110,3 +113,10 @@ private:
     std::deque<TAfterTimeouts> FAfterTimeouts;
     int FUsers = 0;
 };
+
+// Runs `work` right after the timeouts of the calling thread's next
+// millisecond when timers on its grid are due within `within`, at once
+// otherwise (no grid on this system, or no timer due soon). Work queued for
+// later is dropped if `context` is destroyed first.
+void RunAfterNextTimeouts(QObject* context, std::function<void()> work,
+                          std::chrono::milliseconds within = std::chrono::milliseconds(2));

@@ -3,11 +3,14 @@
 #include <QPlainTextEdit>
 
 #include "framelimiter.h"
+#include "tickgrid.h"
 
 TCodeLog::TCodeLog(QPlainTextEdit* view) : QObject(view), FView(view) {
     FNextBatch.setSingleShot(true);
     FNextBatch.setInterval(TFrameLimiter::FRAME_INTERVAL_MS);
-    connect(&FNextBatch, &QTimer::timeout, this, &TCodeLog::Flush);
+    // The batch is laid out right after a millisecond's ticks, not in the
+    // way of one.
+    connect(&FNextBatch, &QTimer::timeout, this, [this] { RunAfterNextTimeouts(this, [this] { Flush(); }); });
 }
 
 void TCodeLog::Append(const QString& line) {

@@ -22,6 +22,7 @@
 #include "simtexts.h"
 #include "steppanel.h"
 #include "stripchart.h"
+#include "tickgrid.h"
 
 namespace {
 
@@ -98,7 +99,9 @@ TSimWindow::TSimWindow(lpt::TLptPlant& plant, std::function<QString()> reference
 
     FFrameTimer = new QTimer(this);
     FFrameTimer->setInterval(FRAME_INTERVAL_MS);
-    connect(FFrameTimer, &QTimer::timeout, this, &TSimWindow::Refresh);
+    // Each frame's data are taken right after a millisecond's ticks, not
+    // in the way of one.
+    connect(FFrameTimer, &QTimer::timeout, this, [this] { RunAfterNextTimeouts(this, [this] { Refresh(); }); });
     FFrameTimer->start();
     Refresh();
 }
