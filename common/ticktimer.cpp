@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QTimerEvent>
 #include <utility>
 
@@ -32,7 +33,11 @@ void TTickTimer::FollowQtTimer() {
 }
 
 void TTickTimer::GridTimeout() {
-    if (!isActive()) return;
+    // As Qt's own timers: a timeout whose handler runs an event loop of
+    // its own (a modal box) is not sent again from inside that loop; the
+    // other timers go on.
+    if (!isActive() || FInTimeout) return;
+    const QScopedValueRollback inTimeout(FInTimeout, true);
     // Sent as Qt's own timeouts are, through the application's event
     // delivery (its filters and its notify() see them alike).
     // Qt's own timer counts its period afresh from each of the grid's
@@ -46,6 +51,8 @@ void TTickTimer::GridTimeout() {
     QTimerEvent timeout(timerId());
     FGridTimeout = true;
     QCoreApplication::sendEvent(this, &timeout);
+    // An event filter may have kept the event from the timer.
+    FGridTimeout = false;
 }
 
 void TTickTimer::timerEvent(QTimerEvent* event) {

@@ -38,6 +38,8 @@ private:
     TTickGrid* FGrid = nullptr;
     // The timer event being delivered is the grid's.
     bool FGridTimeout = false;
+    // A timeout of the grid's is being handled.
+    bool FInTimeout = false;
     QPropertyNotifier FActiveWatch;
     QPropertyNotifier FIntervalWatch;
     QPropertyNotifier FSingleShotWatch;

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -129,6 +130,32 @@ TEST(TickTimer, AThreadBusyForManyPeriodsGetsOneTimeoutAndTheTimerGoesOn) {
     const int count = timeouts.count();
     RunEventsFor(60);
     EXPECT_EQ(timeouts.count(), count) << "no timeout after stop()";
+}
+
+TEST(TickTimer, AHandlerThatRunsAnEventLoopIsNotEnteredAgainWhileTheOtherTimersGoOn) {
+    TTickTimer looping;
+    TTickTimer other;
+    int loopingTimeouts = 0;
+    int depth = 0;
+    int deepest = 0;
+    int otherTimeouts = 0;
+    QObject::connect(&looping, &QTimer::timeout, [&] {
+        ++loopingTimeouts;
+        deepest = std::max(deepest, ++depth);
+        // As a modal box would, for a while.
+        if (loopingTimeouts == 1) RunEventsFor(40);
+        --depth;
+    });
+    QObject::connect(&other, &QTimer::timeout, [&] { ++otherTimeouts; });
+    looping.start(1);
+    other.start(1);
+    for (int wait = 0; loopingTimeouts == 0 && wait < 100; ++wait) RunEventsFor(5);
+    ASSERT_GE(loopingTimeouts, 1);
+    EXPECT_EQ(deepest, 1) << "the looping handler was entered again from its own loop";
+    EXPECT_GE(otherTimeouts, 5) << "the other timer stood still during the loop";
+    const int afterLoop = loopingTimeouts;
+    RunEventsFor(30);
+    EXPECT_GT(loopingTimeouts, afterLoop) << "the looping timer goes on after its loop";
 }
 
 TEST(TickTimer, ASingleShotTimesOutOnce) {
