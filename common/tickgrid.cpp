@@ -89,6 +89,11 @@ TTickGrid::TTickGrid() {
 }
 
 TTickGrid::~TTickGrid() {
+    // The work still waiting for a millisecond's timeouts runs from the
+    // event loop instead.
+    for (TAfterTimeouts& waiting : FAfterTimeouts) {
+        if (waiting.Context) QMetaObject::invokeMethod(waiting.Context, std::move(waiting.Work), Qt::QueuedConnection);
+    }
 #ifdef Q_OS_LINUX
     if (FKernelTimer >= 0) {
         delete FWakeUps;

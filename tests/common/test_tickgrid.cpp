@@ -225,4 +225,32 @@ TEST(FrameLimiter, WithTimersOnTheGridAFrameIsPaintedRightAfterAMillisecondsTime
     EXPECT_GE(frames, 5);
 }
 
+TEST(FrameLimiter, AFrameWaitingForTheTimeoutsIsPaintedWhenTheLastTimerOnTheGridGoes) {
+    if (!GRID) GTEST_SKIP() << "no millisecond grid on this system";
+    TPaintedWindow window;
+    window.resize(100, 40);
+    new TFrameLimiter(&window, 10);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RunEventsFor(30);
+    TEventTrail trail;
+    {
+        TTickTimer tick;
+        tick.start(1);
+        window.update();
+        // The repaint request reaches the limiter, which hands the frame
+        // to the grid; then the grid goes with its only timer.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(TTickGrid::OfThisThread() != nullptr);
+        QCoreApplication::instance()->installEventFilter(&trail);
+    }
+    EXPECT_EQ(TTickGrid::OfThisThread(), nullptr);
+    RunEventsFor(50);
+    QCoreApplication::instance()->removeEventFilter(&trail);
+    EXPECT_NE(
+        std::find(trail.Events.begin(), trail.Events.end(), std::pair<QObject*, QEvent::Type>{&window, QEvent::Paint}),
+        trail.Events.end())
+        << "the window was not painted after the grid went";
+}
+
 }  // namespace
