@@ -338,10 +338,19 @@ void RunSetting(const TSetting& setting, int seconds) {
     const bool longRun = seconds >= 2 * MEMORY_WINDOW_S;
     long residentFirstKb = 0;
     long residentLastKb = 0;
+    // The change history's entries meanwhile: the records grow by design,
+    // a sample and an entry per code change, within their bounds.
+    qint64 historyFirst = 0;
+    qint64 historyLast = 0;
     if (longRun) {
-        QTimer::singleShot(MEMORY_WINDOW_S * 1000, &form, [&residentFirstKb] { residentFirstKb = ResidentKb(); });
-        QTimer::singleShot((seconds - MEMORY_WINDOW_S) * 1000, &form,
-                           [&residentLastKb] { residentLastKb = ResidentKb(); });
+        QTimer::singleShot(MEMORY_WINDOW_S * 1000, &form, [&residentFirstKb, &historyFirst, &form] {
+            residentFirstKb = ResidentKb();
+            historyFirst = form.History().Added();
+        });
+        QTimer::singleShot((seconds - MEMORY_WINDOW_S) * 1000, &form, [&residentLastKb, &historyLast, &form] {
+            residentLastKb = ResidentKb();
+            historyLast = form.History().Added();
+        });
     }
 
     const long residentStartKb = ResidentKb();
@@ -370,6 +379,12 @@ void RunSetting(const TSetting& setting, int seconds) {
         std::printf("                         %8ld kB after %d s, %ld kB %d s before the end (%+ld kB)\n",
                     residentFirstKb, MEMORY_WINDOW_S, residentLastKb, MEMORY_WINDOW_S,
                     residentLastKb - residentFirstKb);
+        std::printf(
+            "                         the change history took %lld entries meanwhile (%.1f bytes of growth each)\n",
+            static_cast<long long>(historyLast - historyFirst),
+            historyLast > historyFirst
+                ? 1024.0 * double(residentLastKb - residentFirstKb) / double(historyLast - historyFirst)
+                : 0.0);
     }
     std::printf("   longest Timer1 gap    %8.1f ms\n", double(longestGapNs) * 1e-6);
     if (saves) {
