@@ -79,6 +79,12 @@ constexpr std::uint8_t PIVOT_CODE = 128;
 constexpr int WORST_TICK_MS = 1;
 // How often the save setting saves both records.
 constexpr int SAVE_INTERVAL_MS = 10'000;
+// The reference program is found beside this one, under its own name.
+#ifdef Q_OS_WIN
+const QLatin1String EXE_SUFFIX(".exe");
+#else
+const QLatin1String EXE_SUFFIX("");
+#endif
 
 const std::array<const char*, 4> TIMER_NAMES = {"Timer1", "Timer2", "Timer3", "Timer4"};
 const std::array<const char*, 4> TIMER_ROLES = {"line monitor", "tracking", "single pulse", "drift display"};
@@ -376,7 +382,7 @@ void RunSetting(const TSetting& setting, int seconds) {
         std::printf("   resident memory peak  %8ld kB\n", residentPeakKb);
     }
     profile.Print(elapsed);
-    std::printf("   load average (1 min)  %8s at the end\n", qPrintable(LoadAverage()));
+    PrintLoadAverage();
     std::fflush(stdout);
 }
 
@@ -385,7 +391,7 @@ void RunSetting(const TSetting& setting, int seconds) {
 std::optional<TRunFigures> RunReference(int seconds) {
     QProcess reference;
     reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reference.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference"),
+    reference.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference") + EXE_SUFFIX,
                     {QStringLiteral("--seconds"), QString::number(seconds)});
     if (!reference.waitForFinished((seconds + 60) * 1000)) {
         std::printf("\n== reference: bench_reference did not run (%s)\n", qPrintable(reference.errorString()));
