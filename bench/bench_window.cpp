@@ -31,6 +31,10 @@
 // The display is whatever is set (for instance by xvfb-run); with none, the
 // offscreen platform. CPU time is this process's only: a display server's
 // share of the drawing is not in it.
+//
+// Built for Windows (PROJECT1_WINDOWS_BENCHMARKS; scripts/bench-windows.sh
+// runs it under Wine) it prints the same figures, CPU and memory being the
+// process's times and working set, and no load average: Windows keeps none.
 #include <QApplication>
 #include <QProcess>
 #include <QCommandLineParser>
