@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     std::printf("   CPU                   %8.1f %% of one core\n", 100.0 * cpu / elapsed);
     std::printf("   resident memory       %8ld kB at start, %ld kB at end\n", residentStartKb, ResidentKb());
     profile.Print(elapsed);
-    std::printf("   load average (1 min)  %8s at the end\n", qPrintable(LoadAverage()));
+    PrintLoadAverage();
     std::printf("figures: steps_per_s=%.1f cpu_percent=%.2f\n", stepsPerSecond, 100.0 * cpu / elapsed);
     std::fflush(stdout);
     return 0;

@@ -35,6 +35,10 @@
 // The display is whatever is set (for instance by xvfb-run); with none, the
 // offscreen platform. CPU time is this process's only: a display server's
 // share of the drawing is not in it.
+//
+// Built for Windows (PROJECT1_WINDOWS_BENCHMARKS; scripts/bench-windows.sh
+// runs it under Wine) it prints the same figures, CPU and memory being the
+// process's times and working set, and no load average: Windows keeps none.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -85,6 +89,12 @@ constexpr std::uint8_t PIVOT_CODE = 128;
 constexpr int WORST_TICK_MS = 1;
 // How often the save setting saves both records.
 constexpr int SAVE_INTERVAL_MS = 10'000;
+// The reference program is found beside this one, under its own name.
+#ifdef Q_OS_WIN
+const QLatin1String EXE_SUFFIX(".exe");
+#else
+const QLatin1String EXE_SUFFIX("");
+#endif
 
 const std::array<const char*, 4> TIMER_NAMES = {"Timer1", "Timer2", "Timer3", "Timer4"};
 const std::array<const char*, 4> TIMER_ROLES = {"line monitor", "tracking", "single pulse", "drift display"};
@@ -402,7 +412,7 @@ void RunSetting(const TSetting& setting, int seconds) {
         std::printf("   resident memory peak  %8ld kB\n", residentPeakKb);
     }
     profile.Print(elapsed);
-    std::printf("   load average (1 min)  %8s at the end\n", qPrintable(LoadAverage()));
+    PrintLoadAverage();
     std::fflush(stdout);
 }
 
@@ -413,7 +423,7 @@ std::optional<TRunFigures> RunReference(int seconds, int tickMs) {
     QProcess reference;
     reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     reference.start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference") + EXE_SUFFIX,
         {QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--tick-ms"), QString::number(tickMs)});
     if (!reference.waitForFinished((seconds + 60) * 1000)) {
         std::printf("\n== reference: bench_reference did not run (%s)\n", qPrintable(reference.errorString()));
@@ -464,7 +474,7 @@ public:
     explicit TBusyProcesses(int count) {
         for (int i = 0; i < count; ++i) {
             auto& process = FProcesses.emplace_back(std::make_unique<QProcess>());
-            process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference"),
+            process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference") + EXE_SUFFIX,
                            {QStringLiteral("--spin")});
         }
     }

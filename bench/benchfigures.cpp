@@ -2,13 +2,11 @@
 
 #include <QEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -34,25 +32,12 @@ void UseOffscreenWithoutDisplay() {
     }
 }
 
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-long ResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+void PrintLoadAverage() {
+    if (const std::optional<QString> load = LoadAverage()) {
+        std::printf("   load average (1 min)  %8s at the end\n", qPrintable(*load));
+    } else {
+        std::printf("   load average (1 min)  not available on Windows\n");
     }
-    return 0;
-}
-
-QString LoadAverage() {
-    QFile loadavg(QStringLiteral("/proc/loadavg"));
-    if (!loadavg.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
-    return QString::fromLatin1(loadavg.readLine().split(' ').value(0));
 }
 
 void RunFor(int ms) {

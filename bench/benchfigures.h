@@ -21,13 +21,17 @@ class QTimer;
 // The offscreen platform where no display is set, before the application
 // is made; the display that is set (by xvfb-run, say) otherwise.
 void UseOffscreenWithoutDisplay();
-// CPU time of this process, in seconds.
+// CPU time of this process (all its threads, user and kernel), in seconds.
 double CpuSeconds();
-// VmRSS from /proc/self/status, in kB; 0 where there is no such file.
+// Resident memory in kB: VmRSS from /proc/self/status on Linux, the working
+// set on Windows; 0 where it cannot be read.
 long ResidentKb();
 // The machine's load over the last minute: the figures of a shared machine
-// read differently under load.
-QString LoadAverage();
+// read differently under load. Windows has no such figure: there none.
+std::optional<QString> LoadAverage();
+// The load line that ends each setting's figures: the load where there is
+// one, that there is none on Windows.
+void PrintLoadAverage();
 // Runs the event loop for the given time.
 void RunFor(int ms);
 
