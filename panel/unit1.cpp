@@ -203,10 +203,15 @@ TForm1::TForm1(lpt::TLptPlatform& platform, QWidget* parent)
     setFixedSize(FORM_CLIENT_WIDTH, FORM_CLIENT_HEIGHT);
     move(FORM_LEFT, FORM_TOP);
 
-    Timer1 = CreateTimer("Timer1", MONITOR_INTERVAL_MS, true);
-    Timer2 = CreateTimer("Timer2", TRACKING_TICK_DEFAULT_MS, true);
-    Timer3 = CreateTimer("Timer3", TRACKING_TICK_DEFAULT_MS, false);
-    Timer4 = CreateTimer("Timer4", DRIFT_INTERVAL_MS, true);
+    // The loop's two timers keep to their period (TTickTimer): a 1 ms tick
+    // gives a thousand steps a second, where Qt's own timers skip a period
+    // in a dozen or so. The line monitor and the drift display show what
+    // the loop did; Qt's own timers serve them, and while the tick runs at
+    // every millisecond they time out in its wake-ups.
+    Timer1 = CreateTimer<QTimer>("Timer1", MONITOR_INTERVAL_MS, true);
+    Timer2 = CreateTimer<TTickTimer>("Timer2", TRACKING_TICK_DEFAULT_MS, true);
+    Timer3 = CreateTimer<TTickTimer>("Timer3", TRACKING_TICK_DEFAULT_MS, false);
+    Timer4 = CreateTimer<QTimer>("Timer4", DRIFT_INTERVAL_MS, true);
 
     // Every control and timer carries a Tag, 0 at start; Qt's inner parts
     // of composite widgets are not controls of the window.
@@ -301,10 +306,9 @@ int TForm1::Tag(const QObject* control) { return control->property("Tag").toInt(
 
 void TForm1::SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
 
+template <typename TTimer>
 QTimer* TForm1::CreateTimer(const char* name, int interval, bool enabled) {
-    // Timers that keep to their period: a 1 ms tick gives a thousand steps a
-    // second, where Qt's own timers skip a period in a dozen or so.
-    auto* timer = new TTickTimer(this);
+    auto* timer = new TTimer(this);
     timer->setObjectName(QString::fromLatin1(name));
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(interval);

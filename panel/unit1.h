@@ -190,6 +190,7 @@ private:
     void StepTowardsAgreement();
     void ReportReferenceError(const QString& message);
     void ClearReferenceError();
+    template <typename TTimer>
     QTimer* CreateTimer(const char* name, int interval, bool enabled);
     void UseDesignFonts();
     void UseDesignColours();
