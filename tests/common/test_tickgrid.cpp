@@ -182,9 +182,16 @@ protected:
     }
 };
 
+// A shown window whose repaints a frame limiter of 10 ms holds back.
 class TPaintedWindow : public QWidget {
 public:
     int Value = 0;
+
+    TPaintedWindow() {
+        resize(100, 40);
+        new TFrameLimiter(this, 10);
+        show();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawText(rect(), QString::number(Value)); }
@@ -193,9 +200,6 @@ protected:
 TEST(FrameLimiter, WithTimersOnTheGridAFrameIsPaintedRightAfterAMillisecondsTimeouts) {
     if (!GRID) GTEST_SKIP() << "no millisecond grid on this system";
     TPaintedWindow window;
-    window.resize(100, 40);
-    new TFrameLimiter(&window, 10);
-    window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     TTickTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -228,9 +232,6 @@ TEST(FrameLimiter, WithTimersOnTheGridAFrameIsPaintedRightAfterAMillisecondsTime
 TEST(FrameLimiter, AFrameWaitingForTheTimeoutsIsPaintedWhenTheLastTimerOnTheGridGoes) {
     if (!GRID) GTEST_SKIP() << "no millisecond grid on this system";
     TPaintedWindow window;
-    window.resize(100, 40);
-    new TFrameLimiter(&window, 10);
-    window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     RunEventsFor(30);
     TEventTrail trail;
