@@ -100,9 +100,10 @@ public:
     bool Enter(QObject* receiver, QEvent* event);
     void Leave(bool entered);
     // Prints each work's share of the thread (ms per second), the dearest
-    // receivers and events, and the distribution of stretches that were not a tracking tick: all of them,
-    // and the window frames (update requests that repainted widgets) alone;
-    // and what the stretches over half a millisecond were.
+    // receivers and events, the distribution of the stretches that were not
+    // a tracking tick (all of them, and the window frames, the update
+    // requests that repainted widgets, alone) and what held the thread in
+    // the stretches over half a millisecond.
     void Print(double seconds) const;
 
 private:

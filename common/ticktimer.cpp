@@ -38,8 +38,6 @@ void TTickTimer::GridTimeout() {
     // other timers go on.
     if (!isActive() || FInTimeout) return;
     const QScopedValueRollback inTimeout(FInTimeout, true);
-    // Sent as Qt's own timeouts are, through the application's event
-    // delivery (its filters and its notify() see them alike).
     // Qt's own timer counts its period afresh from each of the grid's
     // timeouts: due after the grid's next one, it does not wake the thread
     // while the grid keeps time, and remainingTime() stays the time to the
@@ -48,6 +46,8 @@ void TTickTimer::GridTimeout() {
         dispatcher->unregisterTimer(timerId());
         dispatcher->registerTimer(timerId(), interval(), timerType(), this);
     }
+    // Sent as Qt's own timeouts are, through the application's event
+    // delivery (its filters and its notify() see them alike).
     QTimerEvent timeout(timerId());
     FGridTimeout = true;
     QCoreApplication::sendEvent(this, &timeout);
