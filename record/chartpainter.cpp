@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -69,10 +71,22 @@ TValueScale ValueScale(const QRect& strip, double low, double high) {
     return {double(strip.top()), double(strip.bottom()), low, high};
 }
 
-// Draws a trace's runs, gaps left open.
-void DrawTrace(QPainter& painter, const TColumnBuckets& trace, const TRecordColumns& columns, const TTimeScale& time,
-               const TValueScale& value, bool held) {
-    for (const QList<QPointF>& run : PointRuns(trace, columns.FirstColumn(), columns.LastColumn())) {
+// The column that a trace is drawn from so that every line coming into
+// `column` is drawn: that of its last point before the column before it
+// (a line is drawn to the nearest pixel, which may lie a column early).
+std::int64_t RunStart(const TColumnBuckets& trace, std::int64_t column, std::int64_t firstColumn) {
+    const std::deque<TColumnBucket>& buckets = trace.Buckets();
+    const auto after = std::lower_bound(buckets.begin(), buckets.end(), column - 1,
+                                        [](const TColumnBucket& bucket, std::int64_t c) { return bucket.Column < c; });
+    if (after == buckets.begin()) return firstColumn;
+    return std::max(firstColumn, std::prev(after)->Column);
+}
+
+// Draws a trace's runs from `fromColumn` on, gaps left open.
+void DrawTrace(QPainter& painter, const TColumnBuckets& trace, const TRecordColumns& columns, std::int64_t fromColumn,
+               const TTimeScale& time, const TValueScale& value, bool held) {
+    const std::int64_t start = RunStart(trace, fromColumn, columns.FirstColumn());
+    for (const QList<QPointF>& run : PointRuns(trace, start, columns.LastColumn())) {
         QPolygonF line = held ? StepPolyline(run) : QPolygonF(run);
         for (QPointF& point : line) point = {time.X(point.x()), value.Y(point.y())};
         if (line.size() == 1) {
@@ -230,10 +244,9 @@ struct TChartPainter::TFrame {
     TTimeScale Time;
 };
 
-TChartPainter::TFrame TChartPainter::Frame(const QPainter& painter, const QRect& area, double errorHalfRange,
+TChartPainter::TFrame TChartPainter::Frame(const QFontMetrics& metrics, const QRect& area, double errorHalfRange,
                                            std::chrono::microseconds now,
                                            std::optional<std::int64_t> columnMicroseconds) const {
-    const QFontMetrics metrics = painter.fontMetrics();
     const TChartLayout layout = Layout(area, metrics);
     const std::int64_t columnUs = columnMicroseconds ? *columnMicroseconds : ColumnMicroseconds(layout.Main.width());
     return {area,
@@ -281,7 +294,7 @@ TChartPainter::TTicks TChartPainter::Ticks(const TFrame& frame, double errorHalf
 void TChartPainter::PaintBackground(QPainter& painter, const QRect& area, double errorHalfRange) const {
     // The grid lies at whole seconds from the axis's origin, wherever now
     // is.
-    const TFrame frame = Frame(painter, area, errorHalfRange, FView.Now - FView.Origin, std::nullopt);
+    const TFrame frame = Frame(painter.fontMetrics(), area, errorHalfRange, FView.Now - FView.Origin, std::nullopt);
     const TTicks ticks = Ticks(frame, errorHalfRange);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(area, FStyle.Background);
@@ -411,9 +424,28 @@ void TChartPainter::PaintBandEdges(QPainter& painter, const TFrame& frame) const
 
 void TChartPainter::PaintTraces(QPainter& painter, const QRect& area, const TRecordColumns& columns,
                                 double errorHalfRange) const {
-    const TFrame frame = Frame(painter, area, errorHalfRange, FView.Now, columns.ColumnMicroseconds());
+    const TFrame frame = Frame(painter.fontMetrics(), area, errorHalfRange, FView.Now, columns.ColumnMicroseconds());
     painter.setRenderHint(QPainter::Antialiasing, false);
-    PaintTraceLines(painter, frame, columns);
+    PaintTraceLines(painter, frame, columns, std::nullopt);
+    PaintOverlay(painter, frame);
+}
+
+void TChartPainter::PaintTraceLines(QPainter& painter, const QFontMetrics& metrics, const QRect& area,
+                                    const TRecordColumns& columns, double errorHalfRange,
+                                    std::int64_t fromColumn) const {
+    const TFrame frame = Frame(metrics, area, errorHalfRange, FView.Now, columns.ColumnMicroseconds());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    PaintTraceLines(painter, frame, columns, fromColumn);
+}
+
+void TChartPainter::PaintOverlay(QPainter& painter, const QRect& area, const TRecordColumns& columns,
+                                 double errorHalfRange) const {
+    const TFrame frame = Frame(painter.fontMetrics(), area, errorHalfRange, FView.Now, columns.ColumnMicroseconds());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    PaintOverlay(painter, frame);
+}
+
+void TChartPainter::PaintOverlay(QPainter& painter, const TFrame& frame) const {
     painter.setPen(QPen(FRAME_COLOUR, frame.Thin));
     painter.setBrush(Qt::NoBrush);
     for (const QRect& strip : frame.Strips) painter.drawRect(strip.adjusted(0, 0, -1, -1));
@@ -423,33 +455,49 @@ void TChartPainter::PaintTraces(QPainter& painter, const QRect& area, const TRec
 
 // The traces, the code over the target it follows; each sensor line in its
 // own row.
-void TChartPainter::PaintTraceLines(QPainter& painter, const TFrame& frame, const TRecordColumns& columns) const {
+void TChartPainter::PaintTraceLines(QPainter& painter, const TFrame& frame, const TRecordColumns& columns,
+                                    std::optional<std::int64_t> fromColumn) const {
     const TChartLayout& layout = frame.Layout;
     const TTimeScale& time = frame.Time;
     const qreal thin = frame.Thin;
+    const std::int64_t from = fromColumn ? std::max(*fromColumn, columns.FirstColumn()) : columns.FirstColumn();
+    // The pixel columns drawn: from the left edge of the first column drawn
+    // anew, cleared first.
+    const int left =
+        fromColumn ? std::max(layout.Main.left(), static_cast<int>(std::floor(time.X(double(from) * time.ColumnUs))))
+                   : layout.Main.left();
+    const auto clip = [&](QRect strip) {
+        strip.setLeft(std::max(strip.left(), left));
+        painter.setClipRect(strip);
+        if (fromColumn) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(strip, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+    };
     painter.save();
-    painter.setClipRect(layout.Main);
+    clip(layout.Main);
     painter.setPen(QPen(TARGET_COLOUR, thin));
-    DrawTrace(painter, columns.Target, columns, time, frame.Codes, false);
+    DrawTrace(painter, columns.Target, columns, from, time, frame.Codes, false);
     painter.setPen(QPen(REFERENCE_COLOUR, thin));
-    DrawTrace(painter, columns.Reference, columns, time, frame.Codes, true);
+    DrawTrace(painter, columns.Reference, columns, from, time, frame.Codes, true);
     if (FView.QuantityShown) {
         painter.setPen(QPen(QUANTITY_COLOUR, thin));
-        DrawTrace(painter, columns.Quantity, columns, time, frame.Codes, false);
+        DrawTrace(painter, columns.Quantity, columns, from, time, frame.Codes, false);
     }
     painter.setPen(QPen(CODE_COLOUR, thin));
-    DrawTrace(painter, columns.Code, columns, time, frame.Codes, true);
-    painter.setClipRect(layout.Error);
+    DrawTrace(painter, columns.Code, columns, from, time, frame.Codes, true);
+    clip(layout.Error);
     painter.setPen(QPen(ERROR_COLOUR, thin));
-    DrawTrace(painter, columns.Error, columns, time, frame.Errors, false);
+    DrawTrace(painter, columns.Error, columns, from, time, frame.Errors, false);
     painter.setPen(QPen(LINE_COLOUR, thin));
     for (int row = 0; row < DIGITAL_ROWS; ++row) {
         const QRect rowRect(layout.Digital.left(), layout.Digital.top() + static_cast<int>(row * frame.RowHeight),
                             layout.Digital.width(), static_cast<int>(frame.RowHeight));
-        painter.setClipRect(rowRect);
+        clip(rowRect);
         const TValueScale level{double(rowRect.top() + Px(DIGITAL_ROW_INSET)),
                                 double(rowRect.bottom() - Px(DIGITAL_ROW_INSET)), 0, 1};
-        DrawTrace(painter, row == 0 ? columns.Pin10 : columns.Pin11, columns, time, level, true);
+        DrawTrace(painter, row == 0 ? columns.Pin10 : columns.Pin11, columns, from, time, level, true);
     }
     painter.restore();
 }

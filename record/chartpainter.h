@@ -81,6 +81,17 @@ public:
     // What moves, over the background: the traces, the strips' frames, the
     // pause badge and the readout.
     void PaintTraces(QPainter& painter, const QRect& area, const TRecordColumns& columns, double errorHalfRange) const;
+    // The trace lines alone, on a layer of their own with alpha (an image
+    // kept apart from the background): the pixel columns from the left edge
+    // of column `fromColumn` on are cleared and drawn anew, with the lines
+    // that come into them from earlier columns; those before it are left as
+    // they are. The strips lie where text of these metrics puts them.
+    void PaintTraceLines(QPainter& painter, const QFontMetrics& metrics, const QRect& area,
+                         const TRecordColumns& columns, double errorHalfRange, std::int64_t fromColumn) const;
+    // What goes over the trace lines: the strips' frames, the pause badge
+    // and the readout.
+    void PaintOverlay(QPainter& painter, const QRect& area, const TRecordColumns& columns,
+                      double errorHalfRange) const;
 
     // The error strip's half range that the error in the columns and the
     // band want.
@@ -112,7 +123,7 @@ private:
     struct TTicks;
     // `now` at the main strip's right edge; `columnMicroseconds` each pixel
     // column's time, none: the view's span over the main strip's width.
-    TFrame Frame(const QPainter& painter, const QRect& area, double errorHalfRange, std::chrono::microseconds now,
+    TFrame Frame(const QFontMetrics& metrics, const QRect& area, double errorHalfRange, std::chrono::microseconds now,
                  std::optional<std::int64_t> columnMicroseconds) const;
     TTicks Ticks(const TFrame& frame, double errorHalfRange) const;
     void PaintGrid(QPainter& painter, const TFrame& frame, const TTicks& ticks) const;
@@ -121,7 +132,11 @@ private:
     void PaintTitles(QPainter& painter, const TFrame& frame) const;
     void PaintLegend(QPainter& painter, const TFrame& frame) const;
     void PaintBandEdges(QPainter& painter, const TFrame& frame) const;
-    void PaintTraceLines(QPainter& painter, const TFrame& frame, const TRecordColumns& columns) const;
+    // The trace lines; from a column on, with what they cover there
+    // cleared first, or all of them over what is there.
+    void PaintTraceLines(QPainter& painter, const TFrame& frame, const TRecordColumns& columns,
+                         std::optional<std::int64_t> fromColumn) const;
+    void PaintOverlay(QPainter& painter, const TFrame& frame) const;
     void PaintPauseBadge(QPainter& painter, const TFrame& frame) const;
     void PaintReadout(QPainter& painter, const TFrame& frame) const;
 

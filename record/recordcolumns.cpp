@@ -40,6 +40,7 @@ void TRecordColumns::Rebuild(const TSampleRecord& record, std::int64_t columnMic
     for (TColumnBuckets* trace : {&Target, &Code, &Quantity, &Reference, &Error, &Pin10, &Pin11})
         trace->Reset(columnMicroseconds);
     FValid = true;
+    ++FRebuilds;
     FLastVisited = 0;
     FLastTimeUs = 0;
     record.ForEachSince(std::chrono::microseconds(FFirstColumn * columnMicroseconds), [this](const TChartSample& s) {

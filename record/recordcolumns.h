@@ -29,6 +29,9 @@ public:
     // Samples visited by the last update, and whether it rebuilt.
     std::size_t LastVisited() const { return FLastVisited; }
     bool LastRebuilt() const { return FLastRebuilt; }
+    // How often the columns were rebuilt: what was drawn of them before
+    // the count moved is drawn anew.
+    std::uint64_t Rebuilds() const { return FRebuilds; }
 
     // Target, code and the plant's quantity in codes, the reference (gaps
     // where it is no number), the error (code - target code) and the lines
@@ -49,6 +52,7 @@ private:
     std::int64_t FLastTimeUs = 0;
     std::size_t FLastVisited = 0;
     bool FLastRebuilt = false;
+    std::uint64_t FRebuilds = 0;
 };
 
 // The record's sample in force at `time`: the last one at or before it. None

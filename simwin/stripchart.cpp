@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
@@ -125,7 +126,7 @@ void TStripChart::RecordRestarted() {
 TChartLayout TStripChart::Layout() const { return LayoutFor(rect(), fontMetrics()); }
 
 TChartLayout TStripChart::LayoutFor(const QRect& area, const QFontMetrics& metrics) const {
-    return Painter().Layout(area, metrics);
+    return PainterOf(View()).Layout(area, metrics);
 }
 
 TChartView TStripChart::View() const {
@@ -143,8 +144,22 @@ TChartView TStripChart::View() const {
     return view;
 }
 
-TChartPainter TStripChart::Painter() const {
-    return TChartPainter(View(), {palette().color(QPalette::Window), palette().color(QPalette::WindowText), 1});
+TChartView TStripChart::ShownView() const {
+    TChartView view = View();
+    if (!FPaused) {
+        const std::int64_t columnUs = ColumnMicroseconds(FSpanSeconds, Layout().Main.width());
+        view.Now = view.Origin = std::chrono::microseconds((FloorDiv(FNow.count(), columnUs) + 1) * columnUs);
+    }
+    return view;
+}
+
+TChartPainter TStripChart::PainterOf(const TChartView& view) const {
+    return TChartPainter(view, {palette().color(QPalette::Window), palette().color(QPalette::WindowText), 1});
+}
+
+QRegion TStripChart::StripsRegion() const {
+    const TChartLayout layout = Layout();
+    return QRegion(layout.Main) + layout.Error + layout.Digital;
 }
 
 void TStripChart::Refresh() {
@@ -159,12 +174,35 @@ void TStripChart::Refresh() {
     FDrawnColumn = FColumns.LastColumn();
     FDrawnColumnMicroseconds = columnUs;
     ++FMoves;
-    update();
+    // Only the strips move with now, unless the error strip's range follows
+    // the error to a new one: then its labels too.
+    const double followed =
+        FollowedErrorHalfRange(FShownErrorHalfRange, PainterOf(View()).WantedErrorHalfRange(FColumns));
+    if (FFixedErrorHalfRange || followed == FShownErrorHalfRange) {
+        update(StripsRegion());
+    } else {
+        update();
+    }
 }
 
 void TStripChart::resizeEvent(QResizeEvent*) { Refresh(); }
 
-void TStripChart::paintEvent(QPaintEvent*) {
+bool TStripChart::UpdateBackground(const TChartPainter& painter, double errorHalfRange) {
+    const qreal pixelRatio = devicePixelRatioF();
+    const TBackgroundKey key{size(),         pixelRatio,     FSpanSeconds, errorHalfRange,
+                             FDeadBandVolts, FQuantityShown, FPaused,      PanShift().count()};
+    if (FBackgroundKey == key) return false;
+    FBackground = QPixmap(QSize(qCeil(width() * pixelRatio), qCeil(height() * pixelRatio)));
+    FBackground.setDevicePixelRatio(pixelRatio);
+    QPainter background(&FBackground);
+    background.setFont(font());
+    painter.PaintBackground(background, rect(), errorHalfRange);
+    FBackgroundKey = key;
+    ++FBackgroundsDrawn;
+    return true;
+}
+
+void TStripChart::paintEvent(QPaintEvent* event) {
     const TChartLayout layout = Layout();
     FColumns.Update(FRecord, FNow, layout.Main.width(), ColumnMicroseconds(FSpanSeconds, layout.Main.width()));
     const TChartPainter painter = Painter();
@@ -172,22 +210,21 @@ void TStripChart::paintEvent(QPaintEvent*) {
     const double errorHalfRange = ErrorHalfRange();
     // Everything but the traces stands still while now moves: the grid and
     // its labels lie at fixed times before now. It is drawn once, and again
-    // only when what it shows changes.
-    const qreal pixelRatio = devicePixelRatioF();
-    const TBackgroundKey key{size(),         pixelRatio,     FSpanSeconds, errorHalfRange,
-                             FDeadBandVolts, FQuantityShown, FPaused,      PanShift().count()};
-    if (FBackgroundKey != key) {
-        FBackground = QPixmap(QSize(qCeil(width() * pixelRatio), qCeil(height() * pixelRatio)));
-        FBackground.setDevicePixelRatio(pixelRatio);
-        QPainter background(&FBackground);
-        background.setFont(font());
-        painter.PaintBackground(background, rect(), errorHalfRange);
-        FBackgroundKey = key;
-        ++FBackgroundsDrawn;
-    }
+    // only when what it shows changes; then all of it is shown.
+    if (UpdateBackground(painter, errorHalfRange) && !(QRegion(rect()) - event->region()).isEmpty()) update();
     QPainter widget(this);
     widget.drawPixmap(0, 0, FBackground);
-    painter.PaintTraces(widget, rect(), FColumns, errorHalfRange);
+    if (FPaused) {
+        painter.PaintTraces(widget, rect(), FColumns, errorHalfRange);
+        return;
+    }
+    const qreal pixelRatio = devicePixelRatioF();
+    FTraces.Update(painter, fontMetrics(), rect(), pixelRatio, FColumns, errorHalfRange, FQuantityShown);
+    const QRect strips = layout.Main.united(layout.Error).united(layout.Digital);
+    widget.drawImage(QRectF(strips), FTraces.Image(),
+                     QRectF(strips.x() * pixelRatio, strips.y() * pixelRatio, strips.width() * pixelRatio,
+                            strips.height() * pixelRatio));
+    painter.PaintOverlay(widget, rect(), FColumns, errorHalfRange);
 }
 
 void TStripChart::changeEvent(QEvent* event) {
@@ -197,6 +234,7 @@ void TStripChart::changeEvent(QEvent* event) {
         case QEvent::StyleChange:
         case QEvent::LanguageChange:
             FBackgroundKey.reset();
+            FTraces.Invalidate();
             update();
             break;
         default:

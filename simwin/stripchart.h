@@ -10,11 +10,14 @@
 // It reads the sample record it is given and keeps each trace as the lowest
 // and highest point of each pixel column, taking only the samples recorded
 // since the last frame. The window calls Advance at every frame; the chart
-// repaints only when now has moved by a pixel column or its view changed.
+// repaints its strips only when now has moved by a pixel column, and then
+// draws only the columns that came in (TTraceLayer), or all of it when its
+// view changed.
 #pragma once
 
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +28,7 @@
 #include "chartscale.h"
 #include "recordcolumns.h"
 #include "samplerecord.h"
+#include "tracelayer.h"
 
 class QAction;
 
@@ -101,6 +105,9 @@ public:
     // How often the part that stands still (grid, labels, legend, band) was
     // drawn anew, for tests: once, and again when the view changes.
     qint64 BackgroundsDrawn() const { return FBackgroundsDrawn; }
+    // How often the running chart's trace lines were drawn whole, for tests:
+    // as now moves, only the columns that came in are.
+    qint64 TraceLayersDrawn() const { return FTraces.WholeDraws(); }
 
     // Wide enough for the legend and the titles side by side, high enough
     // for the main strip's volt labels to stand apart and the error strip
@@ -124,8 +131,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // A painter of the view as it stands, with the widget's colours.
-    TChartPainter Painter() const;
+    // The view as the widget draws it: while running, now at the end of
+    // its pixel column, so that the traces lie on whole pixels and scroll
+    // by whole columns.
+    TChartView ShownView() const;
+    // A painter of the view, with the widget's colours; of the view as
+    // shown unless one is given.
+    TChartPainter Painter() const { return PainterOf(ShownView()); }
+    TChartPainter PainterOf(const TChartView& view) const;
+    // Draws the cached background anew if what it shows changed; whether it
+    // did.
+    bool UpdateBackground(const TChartPainter& painter, double errorHalfRange);
+    // Where the traces move: the three strips.
+    QRegion StripsRegion() const;
     // The traces brought up to now for the layout, and a repaint asked for
     // if the picture moved.
     void Refresh();
@@ -174,4 +192,6 @@ private:
     QPixmap FBackground;
     std::optional<TBackgroundKey> FBackgroundKey;
     qint64 FBackgroundsDrawn = 0;
+    // The running chart's trace lines, scrolled along with now.
+    TTraceLayer FTraces;
 };

@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,48 @@ TEST_F(StripChart, KeepsItsBackgroundWhileNowMovesAndDrawsItAnewForANewView) {
         EXPECT_EQ(Chart.BackgroundsDrawn(), before + 1) << change.What;
         EXPECT_EQ(Shown(Chart), Chart.Image(Chart.size()).convertToFormat(QImage::Format_RGB32)) << change.What;
     }
+}
+
+// While it runs, the chart scrolls the trace lines it drew and draws only
+// the columns that came in, with the one before them. After any move of now,
+// by part of a column or by several, with the code, the target and the
+// sensor lines moving every few milliseconds and the reference breaking off,
+// the picture must be the one drawn whole in a single pass.
+TEST_F(StripChart, TracesScrolledWithNowAreTheTracesDrawnWhole) {
+    const auto columnUs = microseconds(ColumnMicroseconds(Chart.SpanSeconds(), Chart.Layout().Main.width()));
+    Chart.repaint();
+    const qint64 wholeDraws = Chart.TraceLayersDrawn();
+    const std::uint8_t statuses[] = {lpt::TLptPlant::STATUS_ABOVE_TARGET, lpt::TLptPlant::STATUS_AT_TARGET,
+                                     lpt::TLptPlant::STATUS_BELOW_TARGET};
+    std::mt19937 random(30);
+    std::uniform_int_distribution<int> codeStep(-3, 3);
+    std::uniform_int_distribution<int> statusPick(0, 2);
+    int code = HELD_CODE;
+    microseconds t = 30s;
+    const microseconds moves[] = {columnUs / 3, columnUs / 3,     columnUs / 2, columnUs, 2 * columnUs,
+                                  columnUs / 5, 7 * columnUs,     columnUs,     0us,      3 * columnUs + columnUs / 2,
+                                  columnUs,     columnUs / 2 + 1us};
+    for (int round = 0; round < 3; ++round) {
+        for (const microseconds move : moves) {
+            const microseconds until = Chart.ShownNow() + move;
+            for (; t <= until; t += 7ms) {
+                code = std::clamp(code + codeStep(random), HELD_CODE - 10, HELD_CODE + 10);
+                const double target = HELD_TARGET_VOLTS + 0.05 * std::sin(static_cast<double>(t.count()) / 3e5);
+                const double reference = (t / 200ms) % 4 == 0 ? std::numeric_limits<double>::quiet_NaN() : code - 2;
+                Record.Offer({t, target, static_cast<std::uint8_t>(code), statuses[statusPick(random)]}, reference);
+            }
+            Chart.Advance(until);
+            Chart.repaint();
+            ASSERT_EQ(Shown(Chart), Chart.Image(Chart.size()).convertToFormat(QImage::Format_RGB32))
+                << "round " << round << ", after a move of " << move.count() << " µs";
+        }
+    }
+    EXPECT_EQ(Chart.TraceLayersDrawn(), wholeDraws) << "a move of now drew the traces whole";
+    // A jump past the whole span draws them whole, once.
+    Chart.Advance(Chart.ShownNow() + 100s);
+    Chart.repaint();
+    EXPECT_EQ(Chart.TraceLayersDrawn(), wholeDraws + 1);
+    EXPECT_EQ(Shown(Chart), Chart.Image(Chart.size()).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(StripChart, PauseHoldsNowUntilResumed) {
