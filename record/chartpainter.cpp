@@ -176,6 +176,7 @@ QSize TChartPainter::MinimumSize(const QFontMetrics& metrics) const {
 }
 
 TChartLayout TChartPainter::Layout(const QRect& area, const QFontMetrics& metrics) const {
+    if (FKnownLayout && FKnownLayout->Area == area) return FKnownLayout->Layout;
     const int leftWidth = std::max({metrics.horizontalAdvance(QStringLiteral("\u2212255")),
                                     metrics.horizontalAdvance(QStringLiteral("Pin11"))}) +
                           Px(LABEL_GAP);

@@ -69,6 +69,10 @@ public:
 
     // Where the strips lie in `area` for text of these metrics.
     TChartLayout Layout(const QRect& area, const QFontMetrics& metrics) const;
+    // The layout in `area`, measured already for the text painted with:
+    // painting in that area takes it rather than measuring the texts again,
+    // as a frame of the screen's chart need not.
+    void SetLayout(const QRect& area, const TChartLayout& layout) { FKnownLayout = {area, layout}; }
     // The traces of the view's span over `columns` pixel columns: the
     // columns' duration in whole microseconds.
     std::int64_t ColumnMicroseconds(int columns) const;
@@ -142,4 +146,9 @@ private:
 
     TChartView FView;
     TChartStyle FStyle;
+    struct TKnownLayout {
+        QRect Area;
+        TChartLayout Layout;
+    };
+    std::optional<TKnownLayout> FKnownLayout;
 };

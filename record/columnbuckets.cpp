@@ -43,9 +43,11 @@ std::vector<QList<QPointF>> PointRuns(const TColumnBuckets& buckets, std::int64_
                                       std::int64_t lastColumn) {
     std::vector<QList<QPointF>> runs;
     bool startRun = true;
-    for (const TColumnBucket& bucket : buckets.Buckets()) {
-        if (bucket.Column < firstColumn) continue;
-        if (bucket.Column > lastColumn) break;
+    const std::deque<TColumnBucket>& all = buckets.Buckets();
+    const auto first = std::lower_bound(all.begin(), all.end(), firstColumn,
+                                        [](const TColumnBucket& bucket, std::int64_t c) { return bucket.Column < c; });
+    for (auto at = first; at != all.end() && at->Column <= lastColumn; ++at) {
+        const TColumnBucket& bucket = *at;
         if (startRun) runs.emplace_back();
         QList<QPointF>& run = runs.back();
         if (bucket.Low == bucket.High) {

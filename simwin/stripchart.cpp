@@ -123,10 +123,15 @@ void TStripChart::RecordRestarted() {
     update();
 }
 
-TChartLayout TStripChart::Layout() const { return LayoutFor(rect(), fontMetrics()); }
+TChartLayout TStripChart::Layout() const {
+    if (!FLayout || FLayout->Size != size() || FLayout->Font != font() || FLayout->QuantityShown != FQuantityShown) {
+        FLayout = TMeasuredLayout{size(), font(), FQuantityShown, LayoutFor(rect(), fontMetrics())};
+    }
+    return FLayout->Layout;
+}
 
 TChartLayout TStripChart::LayoutFor(const QRect& area, const QFontMetrics& metrics) const {
-    return PainterOf(View()).Layout(area, metrics);
+    return TChartPainter(View(), Style()).Layout(area, metrics);
 }
 
 TChartView TStripChart::View() const {
@@ -153,13 +158,21 @@ TChartView TStripChart::ShownView() const {
     return view;
 }
 
-TChartPainter TStripChart::PainterOf(const TChartView& view) const {
-    return TChartPainter(view, {palette().color(QPalette::Window), palette().color(QPalette::WindowText), 1});
+TChartStyle TStripChart::Style() const {
+    return {palette().color(QPalette::Window), palette().color(QPalette::WindowText), 1};
 }
 
-QRegion TStripChart::StripsRegion() const {
+TChartPainter TStripChart::PainterOf(const TChartView& view) const {
+    TChartPainter painter(view, Style());
+    painter.SetLayout(rect(), Layout());
+    return painter;
+}
+
+QRect TStripChart::StripsRect() const {
+    // One rectangle, the gaps between the strips with it: a region of several
+    // would clip every pixel of the frame by its spans.
     const TChartLayout layout = Layout();
-    return QRegion(layout.Main) + layout.Error + layout.Digital;
+    return layout.Main.united(layout.Error).united(layout.Digital);
 }
 
 void TStripChart::Refresh() {
@@ -179,7 +192,7 @@ void TStripChart::Refresh() {
     const double followed =
         FollowedErrorHalfRange(FShownErrorHalfRange, PainterOf(View()).WantedErrorHalfRange(FColumns));
     if (FFixedErrorHalfRange || followed == FShownErrorHalfRange) {
-        update(StripsRegion());
+        update(StripsRect());
     } else {
         update();
     }
@@ -220,7 +233,7 @@ void TStripChart::paintEvent(QPaintEvent* event) {
     }
     const qreal pixelRatio = devicePixelRatioF();
     FTraces.Update(painter, fontMetrics(), rect(), pixelRatio, FColumns, errorHalfRange, FQuantityShown);
-    const QRect strips = layout.Main.united(layout.Error).united(layout.Digital);
+    const QRect strips = StripsRect();
     widget.drawImage(QRectF(strips), FTraces.Image(),
                      QRectF(strips.x() * pixelRatio, strips.y() * pixelRatio, strips.width() * pixelRatio,
                             strips.height() * pixelRatio));
@@ -235,6 +248,7 @@ void TStripChart::changeEvent(QEvent* event) {
         case QEvent::LanguageChange:
             FBackgroundKey.reset();
             FTraces.Invalidate();
+            FLayout.reset();
             update();
             break;
         default:

@@ -17,7 +17,6 @@
 
 #include <QImage>
 #include <QPixmap>
-#include <QRegion>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -94,7 +93,8 @@ public:
     TChartView View() const;
     std::optional<double> FixedErrorRange() const { return FFixedErrorHalfRange; }
 
-    // Where the strips lie in the widget.
+    // Where the strips lie in the widget: measured once for its size, font
+    // and legend.
     TChartLayout Layout() const;
     // The traces as of the last frame.
     const TRecordColumns& Columns() const { return FColumns; }
@@ -143,7 +143,8 @@ private:
     // did.
     bool UpdateBackground(const TChartPainter& painter, double errorHalfRange);
     // Where the traces move: the three strips.
-    QRegion StripsRegion() const;
+    QRect StripsRect() const;
+    TChartStyle Style() const;
     // The traces brought up to now for the layout, and a repaint asked for
     // if the picture moved.
     void Refresh();
@@ -194,4 +195,12 @@ private:
     qint64 FBackgroundsDrawn = 0;
     // The running chart's trace lines, scrolled along with now.
     TTraceLayer FTraces;
+    // The layout as last measured, and what for.
+    struct TMeasuredLayout {
+        QSize Size;
+        QFont Font;
+        bool QuantityShown;
+        TChartLayout Layout;
+    };
+    mutable std::optional<TMeasuredLayout> FLayout;
 };
