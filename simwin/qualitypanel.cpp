@@ -9,6 +9,7 @@
 
 #include "looprecorder.h"
 #include "simtexts.h"
+#include "steadylabels.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ TQualityPanel::TQualityPanel(TLoopRecorder& recorder,
     FFigures->setObjectName(QStringLiteral("QualityFigures"));
     FFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Wrapped to the settings column's width: the figures must not widen it.
-    FFigures->setWordWrap(true);
+    // New figures four times a second lay the column out again only when
+    // they take another height.
+    FFiguresPanel = new TSteadyWrappedLabel(FFigures);
     FReset = new QPushButton(TSimText::tr("Сброс"));
     FReset->setObjectName(QStringLiteral("ResetQuality"));
     connect(FReset, &QPushButton::clicked, this, &TQualityPanel::Restart);
@@ -39,7 +42,7 @@ TQualityPanel::TQualityPanel(TLoopRecorder& recorder,
     FGroup = new QGroupBox(TSimText::tr("Качество слежения"));
     auto* layout = new QVBoxLayout(FGroup);
     layout->addWidget(FOver);
-    layout->addWidget(FFigures);
+    layout->addWidget(FFiguresPanel);
     layout->addWidget(FReset, 0, Qt::AlignLeft);
     SetToolTips();
 }
@@ -88,7 +91,7 @@ void TQualityPanel::Frame() {
 void TQualityPanel::Show() {
     const TQualityFigures f = FRecorder.Figures();
     if (f.Samples == 0) {
-        FFigures->setText(TSimText::tr("нет данных"));
+        FFiguresPanel->SetText(TSimText::tr("нет данных"));
         return;
     }
     // Figures as an axis shows them: no group separator.
@@ -107,7 +110,7 @@ void TQualityPanel::Show() {
     } else if (f.NoLag == TNoLag::SpanTooShort) {
         lag = TSimText::tr("— (отрезок короток: лучший сдвиг на ±%1 с)").arg(range);
     }
-    FFigures->setText(TSimText::tr("за %1 с\nошибка, коды: средняя %2, СКО %3, наибольшая %4\n"
+    FFiguresPanel->SetText(TSimText::tr("за %1 с\nошибка, коды: средняя %2, СКО %3, наибольшая %4\n"
                                    "ошибка, мВ: средняя %5, СКО %6, наибольшая %7\n"
                                    "в зоне %8 %\nшагов %9 в с, разворотов %10 в с\nзапаздывание %11")
                           .arg(locale.toString(f.SpanSeconds, 'f', 1), codes(f.MeanAbsError), codes(f.RmsError),

@@ -17,6 +17,7 @@ class QLabel;
 class QLocale;
 class QPushButton;
 class TLoopRecorder;
+class TSteadyWrappedLabel;
 
 class TQualityPanel : public QObject {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     int FFramesSinceShown = 0;
     QGroupBox* FGroup = nullptr;
     QLabel* FFigures = nullptr;
+    TSteadyWrappedLabel* FFiguresPanel = nullptr;
     QPushButton* FReset = nullptr;
     // What the figures cover: the chart's span (0) or the whole record (1).
     QComboBox* FOver = nullptr;

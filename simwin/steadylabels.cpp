@@ -58,3 +58,40 @@ void TSteadyLabels::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) Measure();
 }
+
+TSteadyWrappedLabel::TSteadyWrappedLabel(QLabel* label, QWidget* parent) : QWidget(parent), FLabel(label) {
+    label->setParent(this);
+    label->setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void TSteadyWrappedLabel::SetText(const QString& text) {
+    if (FLabel->text() == text) return;
+    FLabel->setText(text);
+    const int height = heightForWidth(width());
+    if (height == FHeight) return;
+    FHeight = height;
+    updateGeometry();
+}
+
+QSize TSteadyWrappedLabel::sizeHint() const { return FLabel->sizeHint(); }
+
+QSize TSteadyWrappedLabel::minimumSizeHint() const { return FLabel->minimumSizeHint(); }
+
+int TSteadyWrappedLabel::heightForWidth(int width) const { return FLabel->heightForWidth(width); }
+
+void TSteadyWrappedLabel::resizeEvent(QResizeEvent*) {
+    FLabel->setGeometry(rect());
+    FHeight = heightForWidth(width());
+}
+
+void TSteadyWrappedLabel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        FHeight = -1;
+        updateGeometry();
+    }
+}
+

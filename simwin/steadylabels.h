@@ -41,3 +41,32 @@ private:
     QList<QSize> FSizes;
     QSize FHint;
 };
+
+// One word-wrapped label whose text changes often (figures shown a few times
+// a second) in a layout. A label asks its layout for a new pass at every new
+// text, and the settings column then lays itself out again and measures
+// every wrapped text in it. Here the label lies in a panel without a layout
+// of its own, which asks for a new pass only when the new text takes another
+// height at the panel's width; otherwise the label only repaints.
+class TSteadyWrappedLabel : public QWidget {
+public:
+    // Takes the label and wraps its words.
+    explicit TSteadyWrappedLabel(QLabel* label, QWidget* parent = nullptr);
+
+    void SetText(const QString& text);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QLabel* FLabel;
+    // The label's height at the panel's width when last measured.
+    int FHeight = -1;
+};
+

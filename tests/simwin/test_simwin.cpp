@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,7 @@
 #include "simwindow.h"
 #include "stripchart.h"
 #include "stepped_clock.h"
+#include "steadylabels.h"
 #include "unit1.h"
 
 namespace {
@@ -1352,6 +1354,61 @@ TEST(SimWindowPlaceNoRoom, TakesTheScreensRightPartAsSmallAsItMayBe) {
     EXPECT_GE(place.width(), 600);
     EXPECT_GE(place.height(), 350);
     EXPECT_EQ(place.right(), room.right());
+}
+
+}  // namespace
+
+namespace {
+
+// Layout requests that reach one widget.
+class TLayoutRequestCounter : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) ++Count;
+        return false;
+    }
+};
+
+// New quality figures a few times a second must not lay the settings column
+// out again while they take the same height: that measures every wrapped
+// text in it and costs the loop's ticks. A text that takes more lines, or
+// wraps at the column's width, does, and the label gets the room for it.
+TEST(SteadyWrappedLabel, LaysItsColumnOutAgainOnlyForANewHeight) {
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    auto* label = new QLabel;
+    auto* panel = new TSteadyWrappedLabel(label);
+    layout->addWidget(panel);
+    layout->addStretch();
+    panel->SetText(QStringLiteral("средняя 1,00\nСКО 2,00"));
+    column.resize(300, 400);
+    column.show();
+    QApplication::processEvents();
+    TLayoutRequestCounter requests;
+    column.installEventFilter(&requests);
+
+    panel->SetText(QStringLiteral("средняя 3,25\nСКО 4,75"));
+    QApplication::processEvents();
+    EXPECT_EQ(requests.Count, 0);
+    EXPECT_EQ(label->text(), QStringLiteral("средняя 3,25\nСКО 4,75"));
+    const int twoLines = label->height();
+
+    panel->SetText(QStringLiteral("средняя 3,25\nСКО 4,75\nв зоне 12,5 %"));
+    QApplication::processEvents();
+    EXPECT_EQ(requests.Count, 1);
+    EXPECT_GT(label->height(), twoLines);
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+
+    const QString wrapped = QStringLiteral("запаздывание — (лучший сдвиг на краю поиска, ±12,50 с) ").repeated(3);
+    panel->SetText(QStringLiteral("средняя 3,25\nСКО 4,75\n") + wrapped);
+    QApplication::processEvents();
+    EXPECT_EQ(requests.Count, 2);
+    EXPECT_EQ(label->width(), panel->width());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_LE(panel->width(), 300);
 }
 
 }  // namespace
