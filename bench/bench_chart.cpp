@@ -65,7 +65,8 @@ private:
 void BM_ChartFrame(benchmark::State& state) {
     TRunningChart run(std::chrono::seconds(state.range(0)));
     for (auto _ : state) run.Frame();
-    state.counters["paints"] = benchmark::Counter(static_cast<double>(run.Chart.Moves()), benchmark::Counter::kAvgIterations);
+    state.counters["paints"] =
+        benchmark::Counter(static_cast<double>(run.Chart.Moves()), benchmark::Counter::kAvgIterations);
     state.counters["traces drawn whole"] = static_cast<double>(run.Chart.TraceLayersDrawn());
 }
 BENCHMARK(BM_ChartFrame)->Arg(5)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);

@@ -94,8 +94,7 @@ public:
                          const TRecordColumns& columns, double errorHalfRange, std::int64_t fromColumn) const;
     // What goes over the trace lines: the strips' frames, the pause badge
     // and the readout.
-    void PaintOverlay(QPainter& painter, const QRect& area, const TRecordColumns& columns,
-                      double errorHalfRange) const;
+    void PaintOverlay(QPainter& painter, const QRect& area, const TRecordColumns& columns, double errorHalfRange) const;
 
     // The error strip's half range that the error in the columns and the
     // band want.

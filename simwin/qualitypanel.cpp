@@ -111,14 +111,14 @@ void TQualityPanel::Show() {
         lag = TSimText::tr("— (отрезок короток: лучший сдвиг на ±%1 с)").arg(range);
     }
     FFiguresPanel->SetText(TSimText::tr("за %1 с\nошибка, коды: средняя %2, СКО %3, наибольшая %4\n"
-                                   "ошибка, мВ: средняя %5, СКО %6, наибольшая %7\n"
-                                   "в зоне %8 %\nшагов %9 в с, разворотов %10 в с\nзапаздывание %11")
-                          .arg(locale.toString(f.SpanSeconds, 'f', 1), codes(f.MeanAbsError), codes(f.RmsError),
-                               codes(f.MaxAbsError), millivolts(f.MeanAbsError), millivolts(f.RmsError),
-                               millivolts(f.MaxAbsError), locale.toString(f.InBandPercent, 'f', 1),
-                               locale.toString(f.StepsPerSecond, 'f', 1))
-                          .arg(locale.toString(f.ReversalsPerSecond, 'f', 1), lag) +
-                      LateTicksLine(locale, f.SpanSeconds));
+                                        "ошибка, мВ: средняя %5, СКО %6, наибольшая %7\n"
+                                        "в зоне %8 %\nшагов %9 в с, разворотов %10 в с\nзапаздывание %11")
+                               .arg(locale.toString(f.SpanSeconds, 'f', 1), codes(f.MeanAbsError), codes(f.RmsError),
+                                    codes(f.MaxAbsError), millivolts(f.MeanAbsError), millivolts(f.RmsError),
+                                    millivolts(f.MaxAbsError), locale.toString(f.InBandPercent, 'f', 1),
+                                    locale.toString(f.StepsPerSecond, 'f', 1))
+                               .arg(locale.toString(f.ReversalsPerSecond, 'f', 1), lag) +
+                           LateTicksLine(locale, f.SpanSeconds));
 }
 
 QString TQualityPanel::LateTicksLine(const QLocale& locale, double spanSeconds) const {

@@ -94,4 +94,3 @@ void TSteadyWrappedLabel::changeEvent(QEvent* event) {
         updateGeometry();
     }
 }
-

@@ -69,4 +69,3 @@ private:
     // The label's height at the panel's width when last measured.
     int FHeight = -1;
 };
-

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-void TTraceLayer::Update(const TChartPainter& painter, const QFontMetrics& metrics, const QRect& area,
-                         qreal pixelRatio, const TRecordColumns& columns, double errorHalfRange, bool quantityShown) {
+void TTraceLayer::Update(const TChartPainter& painter, const QFontMetrics& metrics, const QRect& area, qreal pixelRatio,
+                         const TRecordColumns& columns, double errorHalfRange, bool quantityShown) {
     const TChartLayout layout = painter.Layout(area, metrics);
-    const TKey key{area.size(),   pixelRatio,     layout.Main,   layout.Error,       layout.Digital,
-                   columns.ColumnMicroseconds(), errorHalfRange, quantityShown, columns.Rebuilds()};
+    const TKey key{area.size(),    pixelRatio,     layout.Main,
+                   layout.Error,   layout.Digital, columns.ColumnMicroseconds(),
+                   errorHalfRange, quantityShown,  columns.Rebuilds()};
     const std::int64_t moved = columns.LastColumn() - FLastColumn;
     // Whole device pixels per column, or the columns cannot be scrolled.
     const bool wholePixels = pixelRatio == std::round(pixelRatio);
@@ -43,8 +44,9 @@ void TTraceLayer::Scroll(const TChartLayout& layout, int columns) {
     constexpr int BYTES_PER_PIXEL = 4;
     for (int y = inImage.top(); y <= inImage.bottom(); ++y) {
         uchar* row = FImage.scanLine(y) + static_cast<std::ptrdiff_t>(inImage.left()) * BYTES_PER_PIXEL;
-        if (kept > 0) std::memmove(row, row + static_cast<std::ptrdiff_t>(shift) * BYTES_PER_PIXEL,
-                                   static_cast<std::size_t>(kept) * BYTES_PER_PIXEL);
+        if (kept > 0)
+            std::memmove(row, row + static_cast<std::ptrdiff_t>(shift) * BYTES_PER_PIXEL,
+                         static_cast<std::size_t>(kept) * BYTES_PER_PIXEL);
         std::memset(row + static_cast<std::ptrdiff_t>(std::max(kept, 0)) * BYTES_PER_PIXEL, 0,
                     static_cast<std::size_t>(std::min(shift, inImage.width())) * BYTES_PER_PIXEL);
     }

@@ -167,8 +167,8 @@ TEST_F(StripChart, TracesScrolledWithNowAreTheTracesDrawnWhole) {
     std::uniform_int_distribution<int> statusPick(0, 2);
     int code = HELD_CODE;
     microseconds t = 30s;
-    const microseconds moves[] = {columnUs / 3, columnUs / 3,     columnUs / 2, columnUs, 2 * columnUs,
-                                  columnUs / 5, 7 * columnUs,     columnUs,     0us,      3 * columnUs + columnUs / 2,
+    const microseconds moves[] = {columnUs / 3, columnUs / 3,      columnUs / 2, columnUs, 2 * columnUs,
+                                  columnUs / 5, 7 * columnUs,      columnUs,     0us,      3 * columnUs + columnUs / 2,
                                   columnUs,     columnUs / 2 + 1us};
     for (int round = 0; round < 3; ++round) {
         for (const microseconds move : moves) {
