@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "event_counter.h"
+
 namespace {
 
 struct PercentCase {
@@ -130,40 +132,29 @@ TEST(Gauge, FillsItsShareInBlueFromTheLeft) {
     EXPECT_TRUE(IsFillBlue(full, 120, 7));
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 TEST(Gauge, RepaintsOnlyWhenSomethingChanges) {
     TGauge gauge;
     gauge.resize(125, 15);
     gauge.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
     QApplication::processEvents();
-    PaintCounter counter;
+    TEventCounter counter(QEvent::Paint);
     gauge.installEventFilter(&counter);
 
     gauge.SetProgress(0);
     gauge.SetProgress(-3);
     ASSERT_TRUE(gauge.SetMaxValue(255));
     QApplication::processEvents();
-    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(counter.Count, 0);
 
     gauge.SetProgress(7);
     QApplication::processEvents();
-    EXPECT_GE(counter.paints, 1);
+    EXPECT_GE(counter.Count, 1);
 
-    counter.paints = 0;
+    counter.Count = 0;
     ASSERT_TRUE(gauge.SetMaxValue(9));
     QApplication::processEvents();
-    EXPECT_GE(counter.paints, 1);
+    EXPECT_GE(counter.Count, 1);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "codehistory.h"
 #include "csv_save.h"
 #include "erase_question.h"
+#include "event_counter.h"
 #include "lptregisters.h"
 #include "plant.h"
 #include "plant_print.h"
@@ -1360,18 +1361,6 @@ TEST(SimWindowPlaceNoRoom, TakesTheScreensRightPartAsSmallAsItMayBe) {
 
 namespace {
 
-// Layout requests that reach one widget.
-class TLayoutRequestCounter : public QObject {
-public:
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::LayoutRequest) ++Count;
-        return false;
-    }
-};
-
 // New quality figures a few times a second must not lay the settings column
 // out again while they take the same height: that measures every wrapped
 // text in it and costs the loop's ticks. A text that takes more lines, or
@@ -1387,7 +1376,7 @@ TEST(SteadyWrappedLabel, LaysItsColumnOutAgainOnlyForANewHeight) {
     column.resize(300, 400);
     column.show();
     QApplication::processEvents();
-    TLayoutRequestCounter requests;
+    TEventCounter requests(QEvent::LayoutRequest);
     column.installEventFilter(&requests);
 
     panel->SetText(QStringLiteral("средняя 3,25\nСКО 4,75"));

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "chartpicture.h"
+#include "event_counter.h"
 #include "lptregisters.h"
 #include "plant.h"
 
@@ -34,18 +35,6 @@ const QColor QUANTITY_COLOUR(0xe0, 0x80, 0x00);
 constexpr int HELD_CODE = 100;
 constexpr double HELD_TARGET_VOLTS = 4;
 constexpr QSize CHART_SIZE(800, 500);
-
-// Counts the paints a widget gets.
-class TPaintCounter : public QObject {
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++Paints;
-        return false;
-    }
-};
 
 class StripChart : public ::testing::Test {
 protected:
@@ -80,7 +69,8 @@ protected:
 
     TSampleRecord Record;
     TStripChart Chart{Record};
-    TPaintCounter Counter;
+    // The paints the chart gets.
+    TEventCounter Counter{QEvent::Paint};
 };
 
 TEST_F(StripChart, RepaintsOnlyWhenNowMovesByAPixelColumn) {
@@ -89,16 +79,16 @@ TEST_F(StripChart, RepaintsOnlyWhenNowMovesByAPixelColumn) {
     // To the start of a column, then frames within it: no repaint.
     Chart.Advance(microseconds((30s / columnUs + 1) * columnUs.count()));
     QApplication::processEvents();
-    const int paints = Counter.Paints;
+    const int paints = Counter.Count;
     for (int frame = 1; frame < 3; ++frame) {
         Chart.Advance(Chart.ShownNow() + columnUs / 3);
         QApplication::processEvents();
     }
-    EXPECT_EQ(Counter.Paints, paints);
+    EXPECT_EQ(Counter.Count, paints);
     // Into the next column: one.
     Chart.Advance(Chart.ShownNow() + columnUs / 3 + 1us);
     QApplication::processEvents();
-    EXPECT_EQ(Counter.Paints, paints + 1);
+    EXPECT_EQ(Counter.Count, paints + 1);
 }
 
 // What the widget shows, as one image format.
