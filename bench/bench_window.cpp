@@ -95,6 +95,9 @@ const QLatin1String EXE_SUFFIX(".exe");
 #else
 const QLatin1String EXE_SUFFIX("");
 #endif
+QString ReferenceProgram() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference") + EXE_SUFFIX;
+}
 
 const std::array<const char*, 4> TIMER_NAMES = {"Timer1", "Timer2", "Timer3", "Timer4"};
 const std::array<const char*, 4> TIMER_ROLES = {"line monitor", "tracking", "single pulse", "drift display"};
@@ -422,9 +425,8 @@ void RunSetting(const TSetting& setting, int seconds) {
 std::optional<TRunFigures> RunReference(int seconds, int tickMs) {
     QProcess reference;
     reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reference.start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference") + EXE_SUFFIX,
-        {QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--tick-ms"), QString::number(tickMs)});
+    reference.start(ReferenceProgram(), {QStringLiteral("--seconds"), QString::number(seconds),
+                                         QStringLiteral("--tick-ms"), QString::number(tickMs)});
     if (!reference.waitForFinished((seconds + 60) * 1000)) {
         std::printf("\n== reference: bench_reference did not run (%s)\n", qPrintable(reference.errorString()));
         return std::nullopt;
@@ -474,8 +476,7 @@ public:
     explicit TBusyProcesses(int count) {
         for (int i = 0; i < count; ++i) {
             auto& process = FProcesses.emplace_back(std::make_unique<QProcess>());
-            process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference") + EXE_SUFFIX,
-                           {QStringLiteral("--spin")});
+            process->start(ReferenceProgram(), {QStringLiteral("--spin")});
         }
     }
     ~TBusyProcesses() {
@@ -530,7 +531,7 @@ int main(int argc, char** argv) {
         if (named.isEmpty() || named.contains(QLatin1String(setting.Name))) RunSetting(setting, seconds);
     }
     if (named.isEmpty() || named.contains(QStringLiteral("reference"))) {
-        const std::optional<TRunFigures> worst = RunReference(seconds, 1);
+        const std::optional<TRunFigures> worst = RunReference(seconds, WORST_TICK_MS);
         std::optional<TRunFigures> startup;
         if (Measured.contains("startup")) startup = RunReference(seconds, TRACKING_TICK_DEFAULT_MS);
         PrintAgainstReference(worst, startup);

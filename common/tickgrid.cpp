@@ -15,15 +15,10 @@ namespace {
 
 constexpr std::int64_t NS_PER_POINT = 1'000'000;
 
+// The steady clock is CLOCK_MONOTONIC on Linux, the kernel timer's clock.
 std::int64_t SteadyNowNs() {
-#ifdef Q_OS_LINUX
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-#else
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-#endif
 }
 
 TTickSchedule::TPoint PointAtOrBefore(std::int64_t ns) { return ns / NS_PER_POINT; }
