@@ -21,6 +21,8 @@
 # it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/own-display.sh
+. scripts/windows-dlls.sh
 
 jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
@@ -67,29 +69,8 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 printf '[Paths]\nPrefix = .\nPlugins = .\n' >"$stage/qt.conf"
 gcc_dlls=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
 dll_folders=("$qt/bin" "$gcc_dlls" "/usr/$triplet/lib")
-imports_of() { "$triplet-objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'; }
-find_dll() {
-  local folder file
-  for folder in "${dll_folders[@]}"; do
-    file=$(find "$folder" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
-    [ -n "$file" ] && { echo "$file"; return 0; }
-  done
-  return 1
-}
-queue=("$stage/bench_window.exe" "$stage/bench_reference.exe" "$stage/platforms/qwindows.dll"
-  "$stage/styles/qwindowsvistastyle.dll")
-while [ ${#queue[@]} -gt 0 ]; do
-  file=${queue[0]}
-  queue=("${queue[@]:1}")
-  while read -r dll; do
-    [ -n "$dll" ] || continue
-    [ -z "$(find "$stage" -maxdepth 1 -iname "$dll" -print -quit)" ] || continue
-    if source=$(find_dll "$dll"); then
-      cp "$source" "$stage/"
-      queue+=("$stage/$(basename "$source")")
-    fi
-  done < <(imports_of "$file")
-done
+copy_imported_dlls "$triplet-objdump" "$stage" "${dll_folders[@]}" -- "$stage/bench_window.exe" \
+  "$stage/bench_reference.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/project1-winbench.XXXXXX")
 export WINEPREFIX=$work/wineprefix
@@ -108,12 +89,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own: the first free number from 90 on.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.2; done
+start_own_display
 
 WINEARCH=win64 timeout 120 "$loader" wineboot -i >/dev/null 2>&1 ||
   { echo "the Wine prefix did not boot in $WINEPREFIX" >&2; exit 1; }
@@ -133,7 +109,7 @@ load_before=$(load)
 server_before=$(cpu_ticks "$server_pid")
 xvfb_before=$(cpu_ticks "$xvfb_pid")
 started=$(date +%s%N)
-echo "=== bench_window.exe under $("$loader" --version) on Xvfb :$display; load average (1, 5, 15 min) $load_before"
+echo "=== bench_window.exe under $("$loader" --version) on Xvfb $DISPLAY; load average (1, 5, 15 min) $load_before"
 status=0
 "$loader" "$stage/bench_window.exe" "$@" || status=$?
 elapsed=$(awk -v ns="$(($(date +%s%N) - started))" 'BEGIN { printf "%.1f", ns / 1e9 }')

@@ -20,6 +20,7 @@
 # installer never installs one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/windows-dlls.sh
 
 jobs=$(nproc)
 [ "$jobs" -gt 2 ] && jobs=2
@@ -63,29 +64,8 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
 # Every DLL that something in the folder imports and that one of the folders
 # above holds, until nothing new is imported; the rest are Windows' own.
-imports_of() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'; }
-find_dll() {
-  local folder file
-  for folder in "${dll_folders[@]}"; do
-    file=$(find "$folder" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
-    [ -n "$file" ] && { echo "$file"; return 0; }
-  done
-  return 1
-}
-queue=("$stage/Project1.exe" "$stage/platforms/qwindows.dll" "$stage/platforms/qoffscreen.dll" "$stage/styles/qwindowsvistastyle.dll")
-while [ ${#queue[@]} -gt 0 ]; do
-  file=${queue[0]}
-  queue=("${queue[@]:1}")
-  while read -r dll; do
-    [ -n "$dll" ] || continue
-    found=$(find "$stage" -maxdepth 1 -iname "$dll" -print -quit)
-    [ -z "$found" ] || continue
-    if source=$(find_dll "$dll"); then
-      cp "$source" "$stage/"
-      queue+=("$stage/$(basename "$source")")
-    fi
-  done < <(imports_of "$file")
-done
+copy_imported_dlls "$objdump" "$stage" "${dll_folders[@]}" -- "$stage/Project1.exe" \
+  "$stage/platforms/qwindows.dll" "$stage/platforms/qoffscreen.dll" "$stage/styles/qwindowsvistastyle.dll"
 find "$stage" -iname '*.exe' -o -iname '*.dll' | xargs "$strip" --strip-unneeded
 
 # Qt's own dialog texts (buttons of the message boxes) in Russian, the

@@ -20,6 +20,7 @@ program_folder=$(realpath "$1")
 win_tests=$(realpath "$2")
 work=$(realpath -m "$3")  # Wine takes only an absolute prefix
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/own-display.sh"
 
 loader=/usr/lib/wine/wine64
 wineserver=$(command -v /usr/lib/wine/wineserver64 || command -v wineserver)
@@ -52,12 +53,7 @@ pass() { echo "  ok: $*"; passes=$((passes + 1)); }
 fail() { echo "  FAILED: $*"; failures=$((failures + 1)); }
 
 # A display of our own: the first free number from 90 on.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.2; done
+start_own_display
 
 WINEARCH=win64 timeout 120 "$loader" wineboot -i >/dev/null 2>&1 || { echo "the Wine prefix did not boot in $WINEPREFIX" >&2; exit 1; }
 "$wineserver" -w
